@@ -1,0 +1,117 @@
+#include "data/Connection.h"
+
+#include "data/DbError.h"
+#include "data/Transaction.h"
+
+namespace nopalia::data {
+
+QVariant Connection::scalar(const QString& sql, const Params& params)
+{
+    const Rows rows = query(sql, params);
+    if (rows.isEmpty() || rows.first().size() == 0)
+        return {};
+    return rows.first().at(0);
+}
+
+QString Connection::insertText(const QString& table, const Fields& fields, Params& params)
+{
+    QStringList names;
+    QStringList marks;
+    for (const auto& [name, value] : fields) {
+        names << name;
+        marks << QStringLiteral("?");
+        params << value;
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+qint64 Connection::insertRow(const QString& table, const Fields& fields, const QString& keyColumn)
+{
+    Params params;
+    const QString sql = insertText(table, fields, params);
+    return insert(sql, params, keyColumn);
+}
+
+void Connection::insertPlain(const QString& table, const Fields& fields)
+{
+    Params params;
+    const QString sql = insertText(table, fields, params);
+    exec(sql, params);
+}
+
+Transaction Connection::transaction()
+{
+    return Transaction(*this);
+}
+
+void Connection::enter()
+{
+    if (m_depth == 0)
+        beginTransaction();
+    else
+        exec(QStringLiteral("SAVEPOINT nopalia_sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Connection::leave(bool commit)
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (m_depth == 0) {
+        if (commit)
+            commitTransaction();
+        else
+            rollbackTransaction();
+        return;
+    }
+    const QString name = QStringLiteral("nopalia_sp%1").arg(m_depth);
+    if (commit) {
+        exec(QStringLiteral("RELEASE SAVEPOINT %1").arg(name));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(name));
+        exec(QStringLiteral("RELEASE SAVEPOINT %1").arg(name));
+    }
+}
+
+Transaction::Transaction(Connection& connection) : m_connection(&connection)
+{
+    m_connection->enter();
+}
+
+Transaction::Transaction(Transaction&& other) noexcept
+    : m_connection(other.m_connection), m_open(other.m_open)
+{
+    other.m_open = false;
+}
+
+Transaction::~Transaction() noexcept
+{
+    if (!m_open)
+        return;
+    try {
+        m_connection->leave(false);
+    } catch (...) {
+        // A failed rollback leaves the engine to discard the work when the
+        // connection closes; nothing better can be done from a destructor.
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_open)
+        throw DbError(QStringLiteral("La transacción ya fue cerrada"));
+    m_open = false;
+    m_connection->leave(true);
+}
+
+void Transaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_connection->leave(false);
+}
+
+} // namespace nopalia::data

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "data/Dialect.h"
+#include "data/Rows.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace nopalia::data {
+
+class Transaction;
+
+// Values bound to the `?` placeholders of a statement, in order. Accepted:
+// null QVariant, integers, double, bool, QString, QDate, QDateTime,
+// QByteArray and core::Money.
+using Params = QList<QVariant>;
+// Column name (fixed by the code, never typed by a user) and its value.
+using Fields = QList<QPair<QString, QVariant>>;
+
+// The one gateway to a database. Every statement is prepared and its values
+// bound; statement text never carries a value typed by a user. Failures throw
+// DbError with the engine's message.
+class Connection
+{
+public:
+    virtual ~Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Engine engine() const { return m_dialect.engine(); }
+    const Dialect& dialect() const { return m_dialect; }
+    // Where this connection points, without any password.
+    virtual QString description() const = 0;
+
+    // Runs a statement; returns the number of rows it changed.
+    virtual int exec(const QString& sql, const Params& params = {}) = 0;
+    virtual Rows query(const QString& sql, const Params& params = {}) = 0;
+    // Runs an INSERT and returns the key the engine gave the new row, read on
+    // this same connection, so another workstation inserting at the same
+    // moment never disturbs it.
+    virtual qint64 insert(const QString& sql, const Params& params = {},
+                          const QString& keyColumn = QStringLiteral("Id")) = 0;
+    // Statements without parameters separated by ';' (schema scripts).
+    virtual void execScript(const QString& sql) = 0;
+
+    // First column of the first row; null when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {});
+    // INSERT INTO table (fields...) VALUES (?...), returning the new key.
+    qint64 insertRow(const QString& table, const Fields& fields,
+                     const QString& keyColumn = QStringLiteral("Id"));
+    // INSERT for tables without a generated key.
+    void insertPlain(const QString& table, const Fields& fields);
+
+    // Opens a write transaction (or a savepoint inside one already open).
+    // It rolls back when it leaves scope without commit().
+    Transaction transaction();
+    bool inTransaction() const { return m_depth > 0; }
+
+protected:
+    explicit Connection(Engine engine) : m_dialect(engine) {}
+
+    virtual void beginTransaction() = 0;
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
+
+private:
+    friend class Transaction;
+    void enter();
+    void leave(bool commit);
+    static QString insertText(const QString& table, const Fields& fields, Params& params);
+
+    Dialect m_dialect;
+    int m_depth = 0;
+};
+
+} // namespace nopalia::data

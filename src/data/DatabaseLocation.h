@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/Connection.h"
+#include "data/PgConnection.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace nopalia::data {
+
+// Where a database lives, as line 1 of BaseDeDatos.ini says: a folder
+// written with its trailing separator, to which the file name is appended
+// as it stands (SQLite), or a "postgresql://user@host:port/" prefix, to
+// which the database name is appended (PostgreSQL; a ".db" ending of the
+// file name is dropped).
+class DatabaseLocation
+{
+public:
+    static constexpr const char* BusinessFile = "NOPALIA_PuntoDeVenta.db";
+
+    // `place` is line 1 of BaseDeDatos.ini (or anything of that form);
+    // `fileName` is the business database's name or a company's BaseDeDatos.
+    static DatabaseLocation resolve(const QString& place, const QString& fileName = BusinessFile);
+
+    Engine engine() const { return m_engine; }
+    // SQLite: the full file path.
+    const QString& path() const { return m_path; }
+    // PostgreSQL: server, user and database.
+    const PgTarget& pg() const { return m_pg; }
+    bool isValid() const { return m_valid; }
+    QString description() const;
+
+    // Opens the existing database here. Throws DbError.
+    std::unique_ptr<Connection> open(const QString& password) const;
+    // Creates an empty database here and opens it; fails when one exists.
+    std::unique_ptr<Connection> create(const QString& password) const;
+    bool exists(const QString& password) const;
+
+private:
+    Engine m_engine = Engine::Sqlite;
+    QString m_path;
+    PgTarget m_pg;
+    bool m_valid = false;
+    QString m_error;
+};
+
+} // namespace nopalia::data

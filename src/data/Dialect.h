@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+namespace nopalia::data {
+
+enum class Engine
+{
+    Sqlite,
+    Postgres
+};
+
+// The differences between the two engines in statement text, kept in one
+// place. Everything returned here is fixed SQL text; values always travel as
+// bound parameters.
+class Dialect
+{
+public:
+    explicit Dialect(Engine engine) : m_engine(engine) {}
+    Engine engine() const { return m_engine; }
+
+    QString trueLiteral() const { return m_engine == Engine::Sqlite ? "1" : "true"; }
+    QString falseLiteral() const { return m_engine == Engine::Sqlite ? "0" : "false"; }
+    QString boolLiteral(bool b) const { return b ? trueLiteral() : falseLiteral(); }
+
+    // The current local date-time, to whole seconds.
+    QString now() const;
+    // Integer year / month / day / hour of a date-time column or expression.
+    QString year(const QString& expr) const { return datePart("year", "%Y", expr); }
+    QString month(const QString& expr) const { return datePart("month", "%m", expr); }
+    QString day(const QString& expr) const { return datePart("day", "%d", expr); }
+    QString hour(const QString& expr) const { return datePart("hour", "%H", expr); }
+    // The date part of a date-time as text "yyyy-MM-dd".
+    QString dateText(const QString& expr) const;
+
+    // A predicate that is true when `expr` contains the bound parameter,
+    // ignoring case and Spanish accents. Bind containsPattern(text) to it.
+    QString contains(const QString& expr) const;
+    static QString containsPattern(const QString& text);
+
+    // Column types for the schema.
+    QString identityType() const;
+    QString moneyType() const { return m_engine == Engine::Sqlite ? "BIGINT" : "bigint"; }
+    QString boolType() const { return m_engine == Engine::Sqlite ? "BOOLEAN" : "boolean"; }
+    QString dateTimeType() const
+    {
+        return m_engine == Engine::Sqlite ? "DATETIME" : "timestamp(0)";
+    }
+    QString realType() const { return m_engine == Engine::Sqlite ? "REAL" : "double precision"; }
+
+    // Folds case and accents the way contains() does, for code that filters
+    // in memory.
+    static QString fold(const QString& text);
+
+private:
+    QString datePart(const char* pgField, const char* sqliteFormat, const QString& expr) const;
+    Engine m_engine;
+};
+
+} // namespace nopalia::data

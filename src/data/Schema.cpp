@@ -1,0 +1,291 @@
+#include "data/Schema.h"
+
+#include "data/DbError.h"
+#include "data/FixedRows.h"
+#include "data/PasswordHash.h"
+#include "data/Transaction.h"
+
+#include <QDateTime>
+
+namespace nopalia::data {
+
+namespace {
+
+const QString VersionTable = QStringLiteral("Tbl_App_VersionEsquema");
+
+QString columnType(const Dialect& d, ColumnType t)
+{
+    const bool lite = d.engine() == Engine::Sqlite;
+    switch (t) {
+    case ColumnType::Identity:
+        return d.identityType();
+    case ColumnType::Key:
+        return lite ? "INTEGER PRIMARY KEY" : "integer PRIMARY KEY";
+    case ColumnType::Integer:
+        return lite ? "INTEGER" : "integer";
+    case ColumnType::Text:
+    case ColumnType::Memo:
+        return lite ? "TEXT" : "text";
+    case ColumnType::Bool:
+        return d.boolType();
+    case ColumnType::DateTime:
+        return d.dateTimeType();
+    case ColumnType::Money:
+        return d.moneyType();
+    case ColumnType::Real:
+        return d.realType();
+    }
+    return {};
+}
+
+// Column names that are reserved words are quoted in lower case, so that a
+// statement writing "default" reaches them on both engines.
+QString columnName(const QString& name)
+{
+    if (name.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("\"default\"");
+    return name;
+}
+
+QStringList viewStatements(const Dialect& d)
+{
+    const QString yes = d.trueLiteral();
+    auto setting = [](int id, const char* column) {
+        return QStringLiteral("(SELECT Valor FROM Tbl_App_Configuracion WHERE Id = %1) AS %2")
+            .arg(id)
+            .arg(QLatin1String(column));
+    };
+    const QStringList datos = {
+        setting(2, "NombreEmpresa"), setting(3, "Direccion1"), setting(4, "Direccion2"),
+        setting(5, "Contacto1"),     setting(6, "Contacto2"),  setting(7, "Contacto3"),
+        setting(8, "Contacto4"),     setting(9, "Contacto5"),  setting(15, "RazonSocial"),
+        setting(16, "RFC"),          setting(17, "Mensaje"),   setting(36, "Mensaje2"),
+        setting(37, "Mensaje3"),     setting(38, "Mensaje4"),  setting(40, "Mensaje5"),
+        setting(11, "Logotipo"),
+    };
+    QStringList s;
+    s << "DROP VIEW IF EXISTS View_App_Datos"
+      << "CREATE VIEW View_App_Datos AS SELECT " + datos.join(", ");
+
+    // Value of each family's stock at cost: the main store and every
+    // warehouse.
+    s << "DROP VIEW IF EXISTS View_App_Mercancias"
+      << "CREATE VIEW View_App_Mercancias AS "
+         "SELECT p.Familia AS familia, "
+         "CAST(ROUND(SUM((COALESCE(p.Existencia, 0) + COALESCE(w.Existencia, 0)) * "
+         "COALESCE(p.Costo, 0))) AS BIGINT) AS total "
+         "FROM Tbl_App_Productos p "
+         "LEFT JOIN (SELECT Producto, SUM(Existencia) AS Existencia FROM tbl_app_existencias "
+         "GROUP BY Producto) w ON w.Producto = p.Id "
+         "GROUP BY p.Familia";
+
+    auto movements = [](const char* table, const char* kind) {
+        return QStringLiteral("SELECT Codigo AS CodProd, Nombre AS NomProd, Cantidad AS Cantidad, "
+                              "Fecha AS Fecha, Saldo AS NumMovimiento, '%2' AS TipoMovimiento "
+                              "FROM %1")
+            .arg(QLatin1String(table), QString::fromUtf8(kind));
+    };
+    s << "DROP VIEW IF EXISTS view_app_Kardexproducto"
+      << "CREATE VIEW view_app_Kardexproducto AS " +
+             QStringList{
+                 movements("Tbl_App_Kardex", "Venta"),
+                 movements("Tbl_App_KardexCanceladas", "Venta Cancelada"),
+                 movements("Tbl_App_KardexCompras", "Compra"),
+                 movements("Tbl_App_KardexTraspasos", "Traspaso a Sucursal"),
+                 movements("Tbl_App_KardexApartados", "Apartado"),
+                 QStringLiteral(
+                     "SELECT Codigo, Producto, Cantidad, Fecha, id, 'Traspaso entre Almacenes' "
+                     "FROM tbl_app_KardexTraspasosAlmacenes"),
+                 QStringLiteral("SELECT k.Producto, k.NomProducto, k.Entregados, o.FechaFinal, "
+                                "k.Saldo, 'Orden de Producción' "
+                                "FROM tbl_app_kardexOrdenesDeProduccion k "
+                                "JOIN Tbl_App_SaldosOrdenesDeProduccion o ON o.Id = k.Saldo "
+                                "WHERE o.Liberado = %1")
+                     .arg(yes),
+             }
+                 .join(" UNION ALL ");
+    return s;
+}
+
+// The lookups the counter and the cash cut make, so none scans a table.
+const QStringList CounterIndexes = {
+    "Tbl_App_Productos (CodigoDeBarras)",
+    "Tbl_App_Productos (CodigoProveedor)",
+    "Tbl_App_Productos (Familia)",
+    "Tbl_App_Componentes (Producto)",
+    "tbl_app_existencias (Producto, Almacen)",
+    "Tbl_App_Usuarios (Usuario)",
+    "tbl_app_permisos (Usuario, Modulo)",
+    "Tbl_App_Saldos (Usuario, Corte)",
+    "Tbl_App_Saldos (Fecha)",
+    "Tbl_App_Saldos (Cliente)",
+    "Tbl_App_Kardex (Saldo)",
+    "Tbl_App_Kardex (Usuario, Corte)",
+    "Tbl_App_Kardex (Fecha)",
+    "Tbl_App_Kardex (Codigo)",
+    "Tbl_App_SaldosCanceladas (Usuario, Corte)",
+    "Tbl_App_KardexCanceladas (Saldo)",
+    "Tbl_App_Credito (Cliente)",
+    "Tbl_App_Credito (Documento)",
+    "Tbl_App_Credito (Usuario, Corte)",
+    "Tbl_App_SaldosCredito (Usuario, Corte)",
+    "Tbl_App_KardexCredito (Saldo)",
+    "Tbl_App_KardexCredito (Credito)",
+    "Tbl_App_KardexCredito (Usuario, Corte)",
+    "Tbl_App_KardexRetiros (Usuario, Corte)",
+    "Tbl_App_CorteDeCaja (Usuario, Corte)",
+    "Tbl_App_KardexApartados (Saldo)",
+    "Tbl_App_KardexCotizaciones (Saldo)",
+    "Tbl_App_KardexTraspasos (Saldo)",
+    "Tbl_App_KardexCompras (Saldo)",
+    "Tbl_App_SaldosCompras (Fecha)",
+    "Tbl_App_Kardex_OrdenesDeCompra (Saldo)",
+    "tbl_app_kardexOrdenesDeProduccion (Saldo)",
+    "TblCtrl_KardexCuentasxPagar (Cuenta)",
+};
+
+QString indexName(const QString& spec)
+{
+    // "Tbl_App_Kardex (Usuario, Corte)" -> "ix_tbl_app_kardex_usuario_corte"
+    QString n = spec.toLower();
+    n.remove(u')');
+    n.replace(QLatin1String(", "), QLatin1String("_"));
+    n.replace(QLatin1String(" ("), QLatin1String("_"));
+    return QStringLiteral("ix_") + n;
+}
+
+void migration1Tables(Connection& db)
+{
+    for (const TableDef& t : Schema::tables())
+        db.execScript(Schema::createTableSql(db.dialect(), t));
+    for (const QString& statement : viewStatements(db.dialect()))
+        db.execScript(statement);
+}
+
+void migration2CounterIndexes(Connection& db)
+{
+    for (const QString& spec : CounterIndexes) {
+        const QString table = spec.section(u' ', 0, 0);
+        const QString columns = spec.section(u'(', 1).chopped(1);
+        db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                          .arg(indexName(spec), table, columns));
+    }
+}
+
+bool tableExists(Connection& db, const QString& table)
+{
+    if (db.engine() == Engine::Sqlite)
+        return !db.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = "
+                         "lower(?)",
+                         {table})
+                    .isEmpty();
+    return !db.query("SELECT 1 FROM information_schema.tables WHERE table_schema = "
+                     "current_schema() AND table_name = lower(?)",
+                     {table})
+                .isEmpty();
+}
+
+void setVersion(Connection& db, int version)
+{
+    db.execScript(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Version integer)").arg(VersionTable));
+    db.exec("DELETE FROM " + VersionTable);
+    db.exec("INSERT INTO " + VersionTable + " (Version) VALUES (?)", {version});
+}
+
+void insertFixedRows(Connection& db, const FirstUser& user)
+{
+    for (const SettingRow& s : defaultSettings())
+        db.exec("INSERT INTO Tbl_App_Configuracion (Id, Nombre, Valor) VALUES (?, ?, ?)",
+                {s.id, QString::fromUtf8(s.name), QString::fromUtf8(s.value)});
+    for (const ModuleRow& m : moduleRows())
+        db.exec("INSERT INTO tbl_app_modulos (Id, Nombre, Padre) VALUES (?, ?, ?)",
+                {m.id, m.name, m.parent});
+    if (db.engine() == Engine::Postgres) {
+        // Rows laid with fixed numbers: the generator must continue after them.
+        for (const char* table : {"tbl_app_configuracion", "tbl_app_modulos"})
+            db.query(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), "
+                                    "(SELECT max(id) FROM %1))")
+                         .arg(QLatin1String(table)));
+    }
+    db.exec("INSERT INTO Tbl_App_Consecutivos (Productos, Factureya, OrdenesProduccion) "
+            "VALUES (1, 1, 1)");
+    db.insertRow("Tbl_app_empresas",
+                 {{"Empresa", QStringLiteral("Principal")},
+                  {"BaseDeDatos", QString::fromLatin1("NOPALIA_PuntoDeVenta.db")}});
+    const qint64 userId = db.insertRow(
+        "Tbl_App_Usuarios", {{"Nombre", user.fullName.isEmpty() ? user.name : user.fullName},
+                             {"Usuario", user.name},
+                             {"Password", PasswordHash::hash(user.password)},
+                             {"Activo", true},
+                             {"Fecha", QDateTime::currentDateTime()},
+                             {"Estilo", 0},
+                             {"FondoPantalla", QString()}});
+    db.exec("INSERT INTO tbl_app_permisos (Usuario, Modulo, Opcion) "
+            "SELECT ?, Id, 0 FROM tbl_app_modulos",
+            {userId});
+}
+
+} // namespace
+
+QString Schema::createTableSql(const Dialect& dialect, const TableDef& table)
+{
+    QStringList cols;
+    for (const ColumnDef& c : table.columns)
+        cols << columnName(c.name) + u' ' + columnType(dialect, c.type);
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+        .arg(table.name, cols.join(QStringLiteral(", ")));
+}
+
+const std::vector<Schema::Migration>& Schema::migrations()
+{
+    static const std::vector<Migration> list = {
+        migration1Tables,
+        migration2CounterIndexes,
+    };
+    return list;
+}
+
+int Schema::version(Connection& db)
+{
+    if (!tableExists(db, VersionTable))
+        return 0;
+    return db.scalar("SELECT Version FROM " + VersionTable).toInt();
+}
+
+void Schema::createAtVersion(Connection& db, int version)
+{
+    Transaction tx(db);
+    for (int i = 0; i < version; ++i)
+        migrations()[size_t(i)](db);
+    setVersion(db, version);
+    tx.commit();
+}
+
+void Schema::create(Connection& db, const FirstUser& user)
+{
+    if (user.name.isEmpty())
+        throw DbError(QStringLiteral("Falta el nombre del primer usuario"));
+    if (user.password.isEmpty())
+        throw DbError(QStringLiteral("Falta la contraseña del primer usuario"));
+    if (tableExists(db, QStringLiteral("Tbl_App_Configuracion")))
+        throw DbError(QStringLiteral("La base de datos ya tiene tablas: %1").arg(db.description()));
+    Transaction tx(db);
+    for (const Migration& m : migrations())
+        m(db);
+    setVersion(db, latestVersion());
+    insertFixedRows(db, user);
+    tx.commit();
+}
+
+void Schema::upgrade(Connection& db)
+{
+    for (int v = version(db); v < latestVersion(); ++v) {
+        Transaction tx(db);
+        migrations()[size_t(v)](db);
+        setVersion(db, v + 1);
+        tx.commit();
+    }
+}
+
+} // namespace nopalia::data

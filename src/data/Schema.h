@@ -1,0 +1,73 @@
+#pragma once
+
+#include "data/Connection.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace nopalia::data {
+
+enum class ColumnType
+{
+    Identity,
+    Key,
+    Integer,
+    Text,
+    Memo,
+    Bool,
+    DateTime,
+    Money,
+    Real
+};
+
+struct ColumnDef
+{
+    QString name;
+    ColumnType type;
+    int length = 0; // text(n); inputs enforce it, the column does not
+};
+
+struct TableDef
+{
+    QString name;
+    std::vector<ColumnDef> columns;
+};
+
+// The first user of a new database; the password is stored hashed.
+struct FirstUser
+{
+    QString name;     // sign-in name (Usuario)
+    QString fullName; // Nombre; the sign-in name when empty
+    QString password;
+};
+
+// Every table, view, index and fixed row of a business, configuration or
+// company database, and the numbered migrations that bring an older
+// database up to date. Migration N runs once, in one transaction, and
+// leaves the version at N.
+class Schema
+{
+public:
+    using Migration = std::function<void(Connection&)>;
+
+    static const std::vector<TableDef>& tables();
+    static const std::vector<Migration>& migrations();
+    static int latestVersion() { return int(migrations().size()); }
+
+    // Lays the whole schema and the fixed rows on an empty database, with
+    // the first user holding every right. One transaction.
+    static void create(Connection& db, const FirstUser& user);
+    // Applies the migrations the database has not had yet.
+    static void upgrade(Connection& db);
+    // 0 for a database laid before versions were kept (or an empty one).
+    static int version(Connection& db);
+
+    // For tests of upgrades: schema as of `version`, no fixed rows.
+    static void createAtVersion(Connection& db, int version);
+
+    static QString createTableSql(const Dialect& dialect, const TableDef& table);
+};
+
+} // namespace nopalia::data

@@ -1,0 +1,308 @@
+#include "data/SqliteConnection.h"
+
+#include "core/DateTimeText.h"
+#include "core/Money.h"
+#include "data/DbError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace nopalia::data {
+
+namespace {
+
+constexpr int MaxCachedStatements = 256;
+
+// nopalia_fold(text): lower case without Spanish accents, so "contains"
+// searches ignore both, as on PostgreSQL.
+void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray folded = Dialect::fold(QString::fromUtf8(text)).toUtf8();
+    sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    if (v.userType() == qMetaTypeId<core::Money>()) {
+        sqlite3_bind_int64(stmt, index, v.value<core::Money>().raw());
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        sqlite3_bind_int64(stmt, index, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, v.toDouble());
+        break;
+    case QMetaType::QDateTime: {
+        const QByteArray t = core::dateTimeText(v.toDateTime()).toUtf8();
+        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDate: {
+        const QByteArray t =
+            (v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + " 00:00:00").toUtf8();
+        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+enum class Declared
+{
+    Other,
+    Bool,
+    DateTime
+};
+
+Declared declaredKind(sqlite3_stmt* stmt, int col)
+{
+    const char* decl = sqlite3_column_decltype(stmt, col);
+    if (!decl)
+        return Declared::Other;
+    if (qstricmp(decl, "BOOLEAN") == 0)
+        return Declared::Bool;
+    if (qstricmp(decl, "DATETIME") == 0)
+        return Declared::DateTime;
+    return Declared::Other;
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int col, Declared kind)
+{
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER: {
+        const qint64 i = sqlite3_column_int64(stmt, col);
+        if (kind == Declared::Bool)
+            return QVariant(i != 0);
+        return QVariant(qlonglong(i));
+    }
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, col));
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, col));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, col)));
+    }
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        const QString s = QString::fromUtf8(p, sqlite3_column_bytes(stmt, col));
+        if (kind == Declared::DateTime) {
+            const QDateTime dt = core::dateTimeFromText(s);
+            if (dt.isValid())
+                return QVariant(dt);
+        }
+        return QVariant(s);
+    }
+    }
+}
+
+} // namespace
+
+SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs)
+    : Connection(Engine::Sqlite), m_path(path)
+{
+    const bool existed = QFileInfo::exists(path);
+    if (mode == Mode::OpenExisting && !existed)
+        throw DbError(QStringLiteral("No existe la base de datos: %1").arg(path));
+    if (mode == Mode::Create && !existed) {
+        // Made readable by its owner only before a single byte is written:
+        // the business data is nobody else's to read.
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                       QFile::ReadOwner | QFile::WriteOwner))
+            throw DbError(file.errorString() + QStringLiteral(": ") + path);
+    }
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    const QByteArray p = path.toUtf8();
+    const int rc = sqlite3_open_v2(p.constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg =
+            m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw DbError(msg + QStringLiteral(": ") + path);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    sqlite3_create_function_v2(m_db, "nopalia_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               foldFunction, nullptr, nullptr, nullptr);
+    try {
+        // Reading the header makes a file that is not a database fail here,
+        // not at the first screen.
+        query(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+    if (!existed) {
+        for (const char* suffix : {"-wal", "-shm"})
+            if (QFileInfo::exists(path + suffix))
+                QFile::setPermissions(path + suffix, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    for (sqlite3_stmt* s : std::as_const(m_statements))
+        sqlite3_finalize(s);
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+void SqliteConnection::fail(const QString& sql) const
+{
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+}
+
+sqlite3_stmt* SqliteConnection::prepare(const QString& sql, const Params& params)
+{
+    sqlite3_stmt* stmt = m_statements.value(sql, nullptr);
+    if (!stmt) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                               &stmt, nullptr) != SQLITE_OK)
+            fail(sql);
+        if (!stmt) // only white space or a comment
+            throw DbError(QStringLiteral("Sentencia vacía"), sql);
+        if (m_statements.size() >= MaxCachedStatements) {
+            for (sqlite3_stmt* s : std::as_const(m_statements))
+                sqlite3_finalize(s);
+            m_statements.clear();
+        }
+        m_statements.insert(sql, stmt);
+    }
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size())
+        throw DbError(QStringLiteral("La sentencia espera %1 parámetros y recibió %2")
+                          .arg(expected)
+                          .arg(params.size()),
+                      sql);
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(stmt, i + 1, params[i]);
+    return stmt;
+}
+
+void SqliteConnection::finishStatement(sqlite3_stmt* stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
+int SqliteConnection::exec(const QString& sql, const Params& params)
+{
+    sqlite3_stmt* stmt = prepare(sql, params);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        finishStatement(stmt);
+        throw DbError(msg, sql);
+    }
+    const int changed = sqlite3_changes(m_db);
+    finishStatement(stmt);
+    return changed;
+}
+
+Rows SqliteConnection::query(const QString& sql, const Params& params)
+{
+    sqlite3_stmt* stmt = prepare(sql, params);
+    const int n = sqlite3_column_count(stmt);
+    QStringList names;
+    QList<Declared> kinds;
+    for (int c = 0; c < n; ++c) {
+        names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+        kinds << declaredKind(stmt, c);
+    }
+    Rows rows(QSharedPointer<const Columns>::create(names));
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QVariantList values;
+        values.reserve(n);
+        for (int c = 0; c < n; ++c)
+            values << columnValue(stmt, c, kinds[c]);
+        rows.append(std::move(values));
+    }
+    if (rc != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        finishStatement(stmt);
+        throw DbError(msg, sql);
+    }
+    finishStatement(stmt);
+    return rows;
+}
+
+qint64 SqliteConnection::insert(const QString& sql, const Params& params, const QString&)
+{
+    exec(sql, params);
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+void SqliteConnection::execScript(const QString& sql)
+{
+    char* err = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_exec(m_db, text.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
+        sqlite3_free(err);
+        throw DbError(msg, sql);
+    }
+}
+
+void SqliteConnection::beginTransaction()
+{
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void SqliteConnection::commitTransaction()
+{
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteConnection::rollbackTransaction()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        exec(QStringLiteral("ROLLBACK"));
+}
+
+} // namespace nopalia::data

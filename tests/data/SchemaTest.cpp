@@ -1,0 +1,203 @@
+#include "TestDatabase.h"
+
+#include "data/DbError.h"
+#include "data/FixedRows.h"
+#include "data/PasswordHash.h"
+#include "data/Schema.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace nopalia;
+using nopalia::test::TestDatabase;
+
+namespace {
+
+TEST(Schema, EveryTableAcceptsARowWithEveryColumn)
+{
+    TestDatabase t;
+    for (const data::TableDef& table : data::Schema::tables()) {
+        data::Fields fields;
+        for (const data::ColumnDef& c : table.columns) {
+            QVariant v;
+            switch (c.type) {
+            case data::ColumnType::Identity:
+                continue;
+            case data::ColumnType::Key:
+            case data::ColumnType::Integer:
+                v = 7;
+                break;
+            case data::ColumnType::Text:
+            case data::ColumnType::Memo:
+                v = QStringLiteral("texto");
+                break;
+            case data::ColumnType::Bool:
+                v = true;
+                break;
+            case data::ColumnType::DateTime:
+                v = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+                break;
+            case data::ColumnType::Money:
+                v = QVariant::fromValue(core::Money::fromRaw(12345));
+                break;
+            case data::ColumnType::Real:
+                v = 1.5;
+                break;
+            }
+            const QString name = c.name.compare("Default", Qt::CaseInsensitive) == 0
+                                     ? QStringLiteral("\"default\"")
+                                     : c.name.toLower(); // lower case reaches the mixed-case name
+            fields.append({name, v});
+        }
+        if (fields.isEmpty())
+            continue;
+        EXPECT_NO_THROW(t.db().insertPlain(table.name.toUpper(), fields))
+            << table.name.toStdString();
+    }
+}
+
+TEST(Schema, NewDatabaseHasItsFixedRows)
+{
+    TestDatabase t;
+    auto& db = t.db();
+    EXPECT_EQ(data::Schema::version(db), data::Schema::latestVersion());
+    EXPECT_EQ(db.scalar("select count(*) from Tbl_App_Configuracion").toInt(),
+              int(data::defaultSettings().size()));
+    EXPECT_EQ(db.scalar("select Valor from tbl_app_configuracion where id = ?", {70}).toString(),
+              "0");
+    EXPECT_EQ(db.scalar("select count(*) from tbl_app_modulos").toInt(),
+              int(data::moduleRows().size()));
+    // Every option hangs from a top-level module.
+    EXPECT_EQ(db.scalar("select count(*) from tbl_app_modulos m where Padre <> 0 and not exists "
+                        "(select 1 from tbl_app_modulos p where p.Id = m.Padre and p.Padre = 0)")
+                  .toInt(),
+              0);
+    const auto consecutivos = db.query("select * from Tbl_App_Consecutivos");
+    ASSERT_EQ(consecutivos.size(), 1);
+    EXPECT_EQ(consecutivos.first().toInt("Productos"), 1);
+    EXPECT_EQ(db.scalar("select Empresa from Tbl_app_empresas where Id = 1").toString(),
+              "Principal");
+
+    const auto users = db.query("select * from tbl_app_usuarios");
+    ASSERT_EQ(users.size(), 1);
+    const auto& admin = users.first();
+    EXPECT_EQ(admin.toInt("Id"), 1);
+    EXPECT_EQ(admin.text("Usuario"), TestDatabase::AdminUser);
+    EXPECT_NE(admin.text("Password"), TestDatabase::AdminPassword);
+    EXPECT_TRUE(data::PasswordHash::matches(admin.text("Password"), TestDatabase::AdminPassword));
+    EXPECT_FALSE(data::PasswordHash::matches(admin.text("Password"), "Secreto"));
+    EXPECT_EQ(db.scalar("select count(*) from tbl_app_permisos where Usuario = 1").toInt(),
+              int(data::moduleRows().size()));
+}
+
+TEST(Schema, GeneratedNumbersContinueAfterTheFixedRows)
+{
+    TestDatabase t;
+    EXPECT_GT(t.db().insertRow("tbl_app_modulos", {{"Nombre", "Extra"}, {"Padre", 0}}), 104);
+    EXPECT_EQ(t.db().insertRow("Tbl_App_Usuarios", {{"Usuario", "cajero"}}), 2);
+}
+
+TEST(Schema, PasswordsLeftInClearByAnEarlierInstallationAreComparedExactly)
+{
+    EXPECT_TRUE(data::PasswordHash::matches("Clave1", "Clave1"));
+    EXPECT_FALSE(data::PasswordHash::matches("Clave1", "clave1"));
+    EXPECT_FALSE(data::PasswordHash::matches("Clave1", "Clave1 "));
+}
+
+TEST(Schema, SavedViewsAnswerWithTheirColumns)
+{
+    TestDatabase t;
+    auto& db = t.db();
+    db.exec("update Tbl_App_Configuracion set Valor = ? where Id = ?",
+            {QStringLiteral("Abarrotes O'Higgins"), 2});
+    db.exec("update Tbl_App_Configuracion set Valor = ? where Id = ?",
+            {QStringLiteral("Gracias"), 36});
+    const auto datos = db.query("select * from View_App_Datos");
+    ASSERT_EQ(datos.size(), 1);
+    EXPECT_EQ(datos.first().text("NombreEmpresa"), "Abarrotes O'Higgins");
+    EXPECT_EQ(datos.first().text("Mensaje2"), "Gracias");
+    for (const char* c : {"Direccion1", "Contacto5", "RazonSocial", "RFC", "Mensaje", "Mensaje3",
+                          "Mensaje4", "Mensaje5", "Logotipo"})
+        EXPECT_TRUE(datos.first().has(QString::fromLatin1(c))) << c;
+
+    // Merchandise value by family: main store and warehouses, at cost.
+    const qint64 p1 = db.insertRow("Tbl_App_Productos",
+                                   {{"Familia", 3},
+                                    {"Existencia", 2.0},
+                                    {"Costo", QVariant::fromValue(core::Money::fromPesos(10))}});
+    db.insertRow("Tbl_App_Productos", {{"Familia", 3},
+                                       {"Existencia", 1.5},
+                                       {"Costo", QVariant::fromValue(core::Money::fromPesos(4))}});
+    db.insertRow("tbl_app_existencias", {{"Producto", p1}, {"Almacen", 1}, {"Existencia", 3.0}});
+    const auto merc = db.query("select familia, total from View_App_Mercancias");
+    ASSERT_EQ(merc.size(), 1);
+    EXPECT_EQ(merc.first().toInt("familia"), 3);
+    EXPECT_EQ(merc.first().money("total"), core::Money::fromPesos(56));
+
+    db.insertRow("Tbl_App_Kardex", {{"Codigo", p1},
+                                    {"Nombre", "Lápiz"},
+                                    {"Cantidad", 2.0},
+                                    {"Fecha", QDateTime::currentDateTime()},
+                                    {"Saldo", 9}});
+    db.insertRow("Tbl_App_KardexCompras", {{"Codigo", p1},
+                                           {"Nombre", "Lápiz"},
+                                           {"Cantidad", 5.0},
+                                           {"Fecha", QDateTime::currentDateTime()},
+                                           {"Saldo", 4}});
+    const auto moves = db.query("select * from view_app_Kardexproducto where CodProd = ? "
+                                "order by NumMovimiento",
+                                {p1});
+    ASSERT_EQ(moves.size(), 2);
+    EXPECT_EQ(moves[0].text("TipoMovimiento"), "Compra");
+    EXPECT_EQ(moves[1].text("TipoMovimiento"), "Venta");
+    EXPECT_EQ(moves[1].text("NomProd"), "Lápiz");
+}
+
+TEST(Schema, AnOlderDatabaseIsMigratedAndReopens)
+{
+    TestDatabase t(TestDatabase::Content::Empty);
+    data::Schema::createAtVersion(t.db(), 1);
+    EXPECT_EQ(data::Schema::version(t.db()), 1);
+    const qint64 id =
+        t.db().insertRow("Tbl_App_Productos", {{"Nombre", "Antes"}, {"CodigoDeBarras", "750100"}});
+
+    data::Schema::upgrade(t.db());
+    EXPECT_EQ(data::Schema::version(t.db()), data::Schema::latestVersion());
+    data::Schema::upgrade(t.db()); // nothing left to do
+    auto reopened = t.openAnother();
+    EXPECT_EQ(data::Schema::version(*reopened), data::Schema::latestVersion());
+    EXPECT_EQ(
+        reopened->scalar("select Id from Tbl_App_Productos where CodigoDeBarras = ?", {"750100"})
+            .toLongLong(),
+        id);
+    if (reopened->engine() == data::Engine::Sqlite) {
+        const auto plan = reopened->query("EXPLAIN QUERY PLAN select Id from Tbl_App_Productos "
+                                          "where CodigoDeBarras = ?",
+                                          {"750100"});
+        EXPECT_TRUE(plan.first().text("detail").contains("INDEX"))
+            << plan.first().text("detail").toStdString();
+    }
+}
+
+TEST(Schema, CreatingOverAnExistingSchemaIsRefused)
+{
+    TestDatabase t;
+    EXPECT_THROW(data::Schema::create(t.db(), {"otro", "", "x"}), data::DbError);
+    TestDatabase empty(TestDatabase::Content::Empty);
+    EXPECT_THROW(data::Schema::create(empty.db(), {"", "", "x"}), data::DbError);
+    EXPECT_THROW(data::Schema::create(empty.db(), {"admin", "", ""}), data::DbError);
+}
+
+TEST(Schema, SqliteFileIsReadableByItsOwnerOnly)
+{
+    if (TestDatabase::onPostgres())
+        GTEST_SKIP() << "a file of SQLite's";
+    TestDatabase t(TestDatabase::Content::Empty);
+    const auto perms = QFileInfo(t.location().path()).permissions();
+    EXPECT_TRUE(perms & QFile::ReadOwner);
+    EXPECT_FALSE(perms &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther));
+}
+
+} // namespace
