@@ -1,0 +1,46 @@
+#include "data/Workstation.h"
+
+#include "data/DbError.h"
+#include "data/ProgramFolder.h"
+
+namespace nopalia::data {
+
+Workstation::Workstation(QString carpetaSistema, QLocale locale)
+    : m_carpetaSistema(std::move(carpetaSistema)), m_locale(locale),
+      m_databasePassword(QString::fromLatin1(DeploymentSettings::DefaultDatabasePassword)),
+      m_settings([this] { return m_cnn.get(); }, [this] { return m_cnn2.get(); },
+                 SecretBox(m_carpetaSistema + QStringLiteral("nopalia.key")), locale)
+{}
+
+Connection& Workstation::cnn() const
+{
+    if (!m_cnn)
+        throw DbError(QStringLiteral("No hay conexión con la base de datos"));
+    return *m_cnn;
+}
+
+Connection& Workstation::cnn2() const
+{
+    if (!m_cnn2)
+        throw DbError(QStringLiteral("No hay conexión con la base de datos de configuración"));
+    return *m_cnn2;
+}
+
+bool Workstation::TienePermiso(int modulo) const
+{
+    return !cnn()
+                .query(QStringLiteral("select Id from tbl_app_permisos where usuario = ? and "
+                                      "Modulo = ?"),
+                       {m_idUsuario, modulo})
+                .isEmpty();
+}
+
+void Workstation::RegistraMercancias() const
+{
+    Connection& db = cnn();
+    db.exec(QStringLiteral("insert into Tbl_Hist_Mercancias (familia, total, fecha) "
+                           "select familia, total, %1 from View_App_Mercancias")
+                .arg(db.dialect().now()));
+}
+
+} // namespace nopalia::data

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "data/Connection.h"
+#include "data/SettingsStore.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <memory>
+
+namespace nopalia::data {
+
+// What the main window owns for the whole run and every screen shares: the
+// business connection `cnn`, the configuration connection `cnn2`, the
+// in-memory settings, the signed-in user, the program folder, the right
+// check and the merchandise snapshot. Passed down, never global.
+class Workstation
+{
+public:
+    explicit Workstation(QString carpetaSistema,
+                         QLocale locale = QLocale(QLocale::Spanish, QLocale::Mexico));
+    Workstation(const Workstation&) = delete;
+    Workstation& operator=(const Workstation&) = delete;
+
+    // The business database; throws DbError when it is not open.
+    Connection& cnn() const;
+    // The configuration database; throws DbError when it is not open.
+    Connection& cnn2() const;
+    bool hasCnn() const { return m_cnn != nullptr; }
+    bool hasCnn2() const { return m_cnn2 != nullptr; }
+    void setCnn(std::unique_ptr<Connection> connection) { m_cnn = std::move(connection); }
+    void setCnn2(std::unique_ptr<Connection> connection) { m_cnn2 = std::move(connection); }
+
+    SettingsStore& settings() { return m_settings; }
+    const SettingsStore& settings() const { return m_settings; }
+
+    int IdUsuario() const { return m_idUsuario; }
+    void setIdUsuario(int id) { m_idUsuario = id; }
+    // The program folder with its trailing separator.
+    const QString& CarpetaSistema() const { return m_carpetaSistema; }
+    void setCarpetaSistema(const QString& folder) { m_carpetaSistema = folder; }
+    // The workstation's number and currency format.
+    const QLocale& locale() const { return m_locale; }
+    // The deployment database password (PostgreSQL).
+    const QString& databasePassword() const { return m_databasePassword; }
+    void setDatabasePassword(const QString& p) { m_databasePassword = p; }
+
+    // Whether the signed-in user holds the right `modulo`; asked of the
+    // database every time, so a right granted elsewhere counts at once.
+    bool TienePermiso(int modulo) const;
+    // Appends one row per family with the current merchandise value to
+    // Tbl_Hist_Mercancias.
+    void RegistraMercancias() const;
+
+private:
+    QString m_carpetaSistema;
+    QLocale m_locale;
+    QString m_databasePassword;
+    std::unique_ptr<Connection> m_cnn;
+    std::unique_ptr<Connection> m_cnn2;
+    SettingsStore m_settings;
+    int m_idUsuario = 0;
+};
+
+} // namespace nopalia::data
