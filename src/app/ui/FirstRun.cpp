@@ -66,7 +66,9 @@ TFrmFirstRun::TFrmFirstRun(QString programFolder, ui::Messages& messages, QWidge
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
+    layout->addSpacing(10);
     layout->addLayout(form);
+    layout->addSpacing(6);
     layout->addWidget(buttons);
     resize(560, sizeHint().height());
 
