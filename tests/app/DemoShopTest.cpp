@@ -3,7 +3,6 @@
 #include "app/DemoShop.h"
 #include "core/Money.h"
 #include "data/PasswordHash.h"
-#include "data/PgConnection.h"
 #include "data/Schema.h"
 
 #include <QProcess>
@@ -115,18 +114,13 @@ TEST(DemoShop, FillsASellableShop)
 
 TEST(DemoShop, CommandLineLaysTheSampleShop)
 {
+    // On PostgreSQL the command always makes the one business database of the
+    // server, which InitDatabaseTest makes at the same time; the sample shop
+    // itself is checked on PostgreSQL by FillsASellableShop.
+    if (TestDatabase::onPostgres())
+        GTEST_SKIP() << "the server's business database belongs to InitDatabaseTest";
     const QTemporaryDir home;
-    {
-        QFile conf(home.filePath("nopalia.conf"));
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        conf.write("[database]\npassword=" + TestDatabase::password().toUtf8() + "\n");
-    }
-    QString place = home.path() + "/datos/";
-    if (TestDatabase::onPostgres()) {
-        place = TestDatabase::pgPlace();
-        if (data::DatabaseLocation::resolve(place).exists(TestDatabase::password()))
-            GTEST_SKIP() << "the server already holds a business database; not touching it";
-    }
+    const QString place = home.path() + "/datos/";
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("NOPALIA_HOME", home.path());
@@ -139,14 +133,12 @@ TEST(DemoShop, CommandLineLaysTheSampleShop)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const auto where = data::DatabaseLocation::resolve(place);
     {
-        auto db = where.open(TestDatabase::password());
+        auto db = where.open({});
         EXPECT_GE(db->scalar("select count(*) from Tbl_App_Productos").toInt(), 200);
         const auto admin = db->query("select * from Tbl_App_Usuarios where Usuario = ?", {"dueña"});
         ASSERT_EQ(admin.size(), 1);
         EXPECT_TRUE(data::PasswordHash::matches(admin.first().text("Password"), "Tienda 2024"));
     }
-    if (TestDatabase::onPostgres())
-        data::PgConnection::dropDatabase(where.pg(), TestDatabase::password());
 }
 
 } // namespace
