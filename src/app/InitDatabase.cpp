@@ -1,16 +1,35 @@
 #include "app/InitDatabase.h"
 
+#include "app/DemoShop.h"
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
 #include "data/ProgramFolder.h"
-#include "data/Schema.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace nopalia::app {
 
+void createBusinessDatabase(const QString& location, const data::FirstUser& user, bool demo,
+                            const QString& databasePassword)
+{
+    const auto where = data::DatabaseLocation::resolve(location);
+    if (where.engine() == data::Engine::Sqlite && !location.trimmed().isEmpty()) {
+        const QString folder = location.trimmed();
+        if (!QDir(folder).exists()) {
+            if (!QDir().mkpath(folder))
+                throw data::DbError(QStringLiteral("No se pudo crear la carpeta %1").arg(folder));
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+    auto db = where.create(databasePassword);
+    data::Schema::create(*db, user);
+    if (demo)
+        fillDemoShop(*db);
+}
+
 int initDatabase(const QString& location, const QString& adminUser, QTextStream& in,
-                 QTextStream& err)
+                 QTextStream& err, bool demo)
 {
     const QString password = in.readLine();
     if (adminUser.trimmed().isEmpty()) {
@@ -21,13 +40,10 @@ int initDatabase(const QString& location, const QString& adminUser, QTextStream&
         err << "Falta la contraseña del administrador en la primera línea de la entrada\n";
         return 2;
     }
-    const auto where = data::DatabaseLocation::resolve(location);
     try {
-        if (where.engine() == data::Engine::Sqlite && !location.trimmed().isEmpty())
-            QDir().mkpath(location.trimmed());
         const auto deployment = data::DeploymentSettings::load(data::programFolder());
-        auto db = where.create(deployment.databasePassword);
-        data::Schema::create(*db, {adminUser, adminUser, password});
+        createBusinessDatabase(location, {adminUser, adminUser, password}, demo,
+                               deployment.databasePassword);
     } catch (const data::DbError& e) {
         err << e.message() << '\n';
         return 1;

@@ -1,15 +1,23 @@
 #pragma once
 
+#include "data/Schema.h"
+
 #include <QString>
 #include <QTextStream>
 
 namespace nopalia::app {
 
-// `nopalia --init-db LOCATION --admin-user NAME`: creates the business
-// database at LOCATION (the form of line 1 of BaseDeDatos.ini) with the whole
-// schema and its first user, whose password is the first line of standard
-// input. Returns the process exit code; errors go to `err`.
+// Creates the business database at `location` (the form of line 1 of
+// BaseDeDatos.ini; a folder is made when missing) with the whole schema and
+// its first user, and with the sample shop when `demo` is set. Refuses a
+// place that already holds a database. Throws DbError.
+void createBusinessDatabase(const QString& location, const data::FirstUser& user, bool demo,
+                            const QString& databasePassword);
+
+// `nopalia --init-db LOCATION --admin-user NAME [--demo]`: the same from the
+// command line, the password being the first line of standard input.
+// Returns the process exit code; errors go to `err`.
 int initDatabase(const QString& location, const QString& adminUser, QTextStream& in,
-                 QTextStream& err);
+                 QTextStream& err, bool demo = false);
 
 } // namespace nopalia::app

@@ -31,11 +31,12 @@ int main(int argc, char* argv[])
         QTextStream err(stderr);
         const QString location = argumentAfter(args, QStringLiteral("--init-db"));
         if (location.isEmpty() || location.startsWith(QLatin1String("--"))) {
-            err << "Uso: nopalia --init-db UBICACION --admin-user NOMBRE\n";
+            err << "Uso: nopalia --init-db UBICACION --admin-user NOMBRE [--demo]\n";
             return 2;
         }
-        return nopalia::app::initDatabase(
-            location, argumentAfter(args, QStringLiteral("--admin-user")), in, err);
+        return nopalia::app::initDatabase(location,
+                                          argumentAfter(args, QStringLiteral("--admin-user")), in,
+                                          err, args.contains(QStringLiteral("--demo")));
     }
 
     QApplication app(argc, argv);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace nopalia::app {
+
+// BaseDeDatos.ini: only its first line counts, the place of the business
+// database (a folder with its trailing separator, or a postgresql:// prefix).
+namespace DatabaseIni {
+
+inline constexpr const char* FileName = "BaseDeDatos.ini";
+
+// Line 1, read afresh; empty when the file is missing or empty.
+QString readPlace(const QString& iniPath);
+// Writes `place` as line 1, replacing the file whole or not at all.
+// Throws DbError.
+void writePlace(const QString& iniPath, const QString& place);
+
+} // namespace DatabaseIni
+
+} // namespace nopalia::app

@@ -1,0 +1,108 @@
+#include "app/FirstRun.h"
+
+#include "app/DatabaseIni.h"
+#include "app/InitDatabase.h"
+#include "data/DatabaseLocation.h"
+#include "data/DbError.h"
+#include "data/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace nopalia::app {
+
+const QString FirstRun::EmptyUser = QStringLiteral("Por favor captura el nombre del usuario");
+const QString FirstRun::EmptyPassword = QStringLiteral("Por favor captura la contraseña");
+const QString FirstRun::PasswordMismatch =
+    QStringLiteral("Las contraseñas no coinciden, por favor escríbelas de nuevo");
+const QString FirstRun::EmptyPlace =
+    QStringLiteral("Por favor captura la ubicación de la base de datos");
+
+namespace {
+
+QString withSeparator(const QString& folder)
+{
+    if (folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        return folder;
+    return folder + QDir::separator();
+}
+
+bool samePlace(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+QString businessFile(const QString& folder)
+{
+    return folder + QLatin1String(data::DatabaseLocation::BusinessFile);
+}
+
+} // namespace
+
+QString FirstRun::iniPath(const QString& programFolder)
+{
+    return programFolder + QLatin1String(DatabaseIni::FileName);
+}
+
+FirstRun::State FirstRun::check(const QString& programFolder)
+{
+    if (!QFileInfo(programFolder).isDir())
+        return State::NeedsSetup;
+    const QString place = DatabaseIni::readPlace(iniPath(programFolder));
+    if (place.isEmpty())
+        return QFileInfo::exists(businessFile(programFolder)) ? State::IniMissing
+                                                              : State::NeedsSetup;
+    // Any other place belongs to the start-up, which says what is wrong with it.
+    if (samePlace(place, programFolder) && !QFileInfo::exists(businessFile(programFolder)))
+        return State::NeedsSetup;
+    return State::Installed;
+}
+
+QString FirstRun::normalisedPlace(const FirstRunRequest& request)
+{
+    const QString place = request.place.trimmed();
+    if (place.isEmpty())
+        return request.programFolder;
+    if (data::DatabaseLocation::resolve(place).engine() == data::Engine::Postgres)
+        return place;
+    return withSeparator(place);
+}
+
+std::optional<QString> FirstRun::refusal(const FirstRunRequest& request)
+{
+    if (request.user.trimmed().isEmpty())
+        return EmptyUser;
+    if (request.password.isEmpty())
+        return EmptyPassword;
+    if (request.password != request.confirmation)
+        return PasswordMismatch;
+    if (normalisedPlace(request).isEmpty())
+        return EmptyPlace;
+    return std::nullopt;
+}
+
+void FirstRun::perform(const FirstRunRequest& request)
+{
+    if (auto refused = refusal(request))
+        throw data::DbError(*refused);
+    const QString folder = request.programFolder;
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder))
+            throw data::DbError(QStringLiteral("No se pudo crear la carpeta %1").arg(folder));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString password = data::DeploymentSettings::load(folder).databasePassword;
+    const data::FirstUser user{request.user.trimmed(), request.fullName.trimmed(),
+                               request.password};
+    const QString place = normalisedPlace(request);
+    const auto business = data::DatabaseLocation::resolve(place);
+    if (!business.exists(password))
+        createBusinessDatabase(place, user, request.demo, password);
+    // The workstation's printing settings always live in the program folder.
+    if (!QFileInfo::exists(businessFile(folder)))
+        createBusinessDatabase(folder, user, false, password);
+    DatabaseIni::writePlace(iniPath(folder), place);
+}
+
+} // namespace nopalia::app

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace nopalia::app {
+
+// What the person installing types on the first-run window.
+struct FirstRunRequest
+{
+    QString programFolder; // with its trailing separator
+    QString place;         // line 1 of BaseDeDatos.ini; the program folder when empty
+    QString user;
+    QString fullName;
+    QString password;
+    QString confirmation;
+    bool demo = false;
+};
+
+// Lays out a new installation: the program folder (owner only),
+// BaseDeDatos.ini, the business database with its first user, and the
+// workstation's configuration database when the business one lives
+// elsewhere. No password is built in: the first user's is typed twice.
+class FirstRun
+{
+public:
+    enum class State
+    {
+        Installed,
+        // The folder holds its database but BaseDeDatos.ini is missing:
+        // writing the file is enough.
+        IniMissing,
+        NeedsSetup,
+    };
+
+    static const QString EmptyUser;
+    static const QString EmptyPassword;
+    static const QString PasswordMismatch;
+    static const QString EmptyPlace;
+
+    static State check(const QString& programFolder);
+    static QString iniPath(const QString& programFolder);
+    // The place written to BaseDeDatos.ini for a request: a folder always
+    // ends in its separator.
+    static QString normalisedPlace(const FirstRunRequest& request);
+    // Why the request cannot be carried out, or nothing.
+    static std::optional<QString> refusal(const FirstRunRequest& request);
+    // Carries the request out. BaseDeDatos.ini is written last, so a failure
+    // leaves an installation that asks again at the next start. Throws
+    // DbError.
+    static void perform(const FirstRunRequest& request);
+};
+
+} // namespace nopalia::app

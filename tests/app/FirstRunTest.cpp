@@ -1,0 +1,134 @@
+#include "app/FirstRun.h"
+#include "app/ui/FirstRun.h"
+#include "data/DatabaseLocation.h"
+#include "data/PasswordHash.h"
+#include "ui/Messages.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using namespace nopalia;
+using app::FirstRun;
+
+namespace {
+
+QString firstLine(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QTextStream(&f).readLine();
+}
+
+app::FirstRunRequest request(const QString& folder)
+{
+    return {folder, QString(), "dueño", "Dueño de la Tienda", "Abarrotes 1", "Abarrotes 1", false};
+}
+
+TEST(FirstRun, RefusesEmptyOrMismatchedPasswordsAndAMissingUser)
+{
+    const QString folder = "/nonexistent/";
+    const struct
+    {
+        QString user;
+        QString password;
+        QString confirmation;
+        std::optional<QString> refusal;
+    } cases[] = {
+        {"", "clave", "clave", FirstRun::EmptyUser},
+        {"  ", "clave", "clave", FirstRun::EmptyUser},
+        {"admin", "", "", FirstRun::EmptyPassword},
+        {"admin", "clave", "Clave", FirstRun::PasswordMismatch},
+        {"admin", "clave", "", FirstRun::PasswordMismatch},
+        {"admin", "clave", "clave", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        app::FirstRunRequest r = request(folder);
+        r.user = c.user;
+        r.password = c.password;
+        r.confirmation = c.confirmation;
+        EXPECT_EQ(FirstRun::refusal(r), c.refusal)
+            << c.user.toStdString() << "/" << c.password.toStdString();
+    }
+}
+
+TEST(FirstRun, LaysOutFolderIniAndDatabaseWithTheTypedUser)
+{
+    const QTemporaryDir tmp;
+    const QString folder = tmp.path() + "/NOPALIA_PuntoDeVenta_3/";
+    EXPECT_EQ(FirstRun::check(folder), FirstRun::State::NeedsSetup);
+
+    app::FirstRunRequest r = request(folder);
+    r.demo = true;
+    FirstRun::perform(r);
+
+    EXPECT_EQ(QFileInfo(folder).permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
+              QFile::Permissions());
+    EXPECT_EQ(firstLine(folder + "BaseDeDatos.ini"), folder);
+    auto db = data::DatabaseLocation::resolve(folder).open({});
+    const auto user = db->query("select * from Tbl_App_Usuarios");
+    ASSERT_EQ(user.size(), 1);
+    EXPECT_EQ(user.first().text("Usuario"), "dueño");
+    EXPECT_EQ(user.first().text("Nombre"), "Dueño de la Tienda");
+    EXPECT_TRUE(data::PasswordHash::matches(user.first().text("Password"), "Abarrotes 1"));
+    EXPECT_GE(db->scalar("select count(*) from Tbl_App_Productos").toInt(), 200);
+    EXPECT_EQ(FirstRun::check(folder), FirstRun::State::Installed);
+
+    // A lost BaseDeDatos.ini is written again; the database stays as it is.
+    QFile::remove(folder + "BaseDeDatos.ini");
+    EXPECT_EQ(FirstRun::check(folder), FirstRun::State::IniMissing);
+    ui::ScriptedMessages messages;
+    EXPECT_TRUE(app::runFirstRunIfNeeded(folder, messages));
+    EXPECT_EQ(firstLine(folder + "BaseDeDatos.ini"), folder);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST(FirstRun, AnotherFolderGetsItsSeparatorAndTheProgramFolderKeepsItsOwnDatabase)
+{
+    const QTemporaryDir tmp;
+    const QString folder = tmp.path() + "/programa/";
+    app::FirstRunRequest r = request(folder);
+    r.place = tmp.path() + "/datos";
+    FirstRun::perform(r);
+    EXPECT_EQ(firstLine(folder + "BaseDeDatos.ini"), tmp.path() + "/datos/");
+    EXPECT_TRUE(QFileInfo::exists(tmp.path() + "/datos/NOPALIA_PuntoDeVenta.db"));
+    // The printing settings of this workstation live in the program folder.
+    EXPECT_TRUE(QFileInfo::exists(folder + "NOPALIA_PuntoDeVenta.db"));
+    EXPECT_EQ(FirstRun::check(folder), FirstRun::State::Installed);
+}
+
+TEST(FirstRun, WindowRefusesMismatchAndCreatesOnMatch)
+{
+    const QTemporaryDir tmp;
+    const QString folder = tmp.path() + "/casa/";
+    ui::ScriptedMessages messages;
+    app::TFrmFirstRun window(folder, messages);
+    EXPECT_EQ(window.placeBox()->text(), folder);
+    EXPECT_EQ(window.demoBox()->text(), "Llenar con una tienda de ejemplo");
+
+    window.userBox()->setText("admin");
+    window.passwordBox()->setText("uno");
+    window.confirmationBox()->setText("dos");
+    window.createButton()->click();
+    EXPECT_EQ(messages.shown, QStringList{FirstRun::PasswordMismatch});
+    EXPECT_TRUE(window.passwordBox()->text().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_NE(window.result(), QDialog::Accepted);
+
+    window.passwordBox()->setText("tres");
+    window.confirmationBox()->setText("tres");
+    window.createButton()->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted) << messages.shown.join('|').toStdString();
+    EXPECT_EQ(FirstRun::check(folder), FirstRun::State::Installed);
+}
+
+} // namespace
