@@ -95,6 +95,7 @@ TFrmVentas::TFrmVentas(data::Workstation& ws, ui::Messages& messages, QWidget* p
     m_nameEditor->setObjectName(QStringLiteral("editorNombre"));
     m_nameEditor->hide();
 
+    QWidget* top = buildTop();
     auto* body = new QHBoxLayout;
     body->addWidget(m_grid, 1);
     auto* side = new QVBoxLayout;
@@ -104,7 +105,7 @@ TFrmVentas::TFrmVentas(data::Workstation& ws, ui::Messages& messages, QWidget* p
     body->addLayout(side);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildTop());
+    layout->addWidget(top);
     layout->addLayout(body, 1);
 
     for (QObject* o : {static_cast<QObject*>(m_code), static_cast<QObject*>(m_quantity),
