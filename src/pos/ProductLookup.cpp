@@ -35,7 +35,8 @@ std::optional<Product> ProductLookup::byCode(const QString& code) const
 
 std::optional<Product> ProductLookup::byId(qint64 id) const
 {
-    return lowestId(m_db.query(QStringLiteral("select * from tbl_app_productos where id = ?"), {id}));
+    return lowestId(
+        m_db.query(QStringLiteral("select * from tbl_app_productos where id = ?"), {id}));
 }
 
 data::Rows ProductLookup::listByName(const QString& name, qint64 family) const

@@ -95,7 +95,8 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
     }
     const std::optional<double> typed = parseQuantity(quantityBox);
     if (!typed)
-        return refused(QStringLiteral("La cantidad \"%1\" no es un número, gracias").arg(quantityBox));
+        return refused(
+            QStringLiteral("La cantidad \"%1\" no es un número, gracias").arg(quantityBox));
     const double q = *typed;
 
     if (code == u"0") {
@@ -220,8 +221,8 @@ void Ticket::RecalculaTicket()
         } else {
             line.shownPrice = withIva(discounted(line.basePrice), line.bearsIva);
             if (m_discount)
-                discount += withIva(line.basePrice, line.bearsIva)
-                                .times(line.quantity * percent / 100.0);
+                discount +=
+                    withIva(line.basePrice, line.bearsIva).times(line.quantity * percent / 100.0);
         }
         line.total = line.shownPrice.times(line.quantity);
         total += line.total;
@@ -237,7 +238,8 @@ void Ticket::AplicaDescuento(int discountId)
     } else {
         const data::Rows rows = m_db.query(
             QStringLiteral("select Descuento from tbl_app_descuentos where id = ?"), {discountId});
-        m_discount = TicketDiscount{discountId, rows.isEmpty() ? 0 : rows.first().toInt("Descuento")};
+        m_discount =
+            TicketDiscount{discountId, rows.isEmpty() ? 0 : rows.first().toInt("Descuento")};
     }
     RecalculaTicket();
 }

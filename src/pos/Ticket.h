@@ -16,8 +16,8 @@ namespace nopalia::pos {
 // The settings the ticket obeys.
 struct TicketSettings
 {
-    double iva = 0;                 // 70, percentage
-    bool sellWithoutStock = false;  // 18
+    double iva = 0;                // 70, percentage
+    bool sellWithoutStock = false; // 18
 
     static TicketSettings from(const data::SettingsStore& settings);
 };
@@ -48,9 +48,9 @@ struct AddOutcome
     };
     Kind kind = Kind::Refused;
     QString message;
-    bool resetQuantity = false;  // the quantity box goes back to "1"
-    bool untickByPrice = false;  // the "Por Precio" box is unticked
-    QString quantityText;        // sold by amount: the quantity to show in the box
+    bool resetQuantity = false; // the quantity box goes back to "1"
+    bool untickByPrice = false; // the "Por Precio" box is unticked
+    QString quantityText;       // sold by amount: the quantity to show in the box
 
     bool added() const { return kind == Kind::Added || kind == Kind::GenericAdded; }
 };

@@ -69,10 +69,12 @@ TEST_F(LookupTest, CodeSearchFindsIdsAndCodesContainingTheText)
 
 TEST_F(LookupTest, CustomerSearchUsesTheFirstBoxWithText)
 {
-    t.db().insertRow("Tbl_App_Clientes", {{"Nombre", "José Pérez"}, {"RFC", "PEPJ800101AAA"},
-                                          {"Direccion", "Hidalgo 5"}});
-    t.db().insertRow("Tbl_App_Clientes", {{"Nombre", "Ana Ruiz"}, {"RFC", "RUAA900202BBB"},
-                                          {"Direccion", "Juárez 10"}});
+    t.db().insertRow(
+        "Tbl_App_Clientes",
+        {{"Nombre", "José Pérez"}, {"RFC", "PEPJ800101AAA"}, {"Direccion", "Hidalgo 5"}});
+    t.db().insertRow(
+        "Tbl_App_Clientes",
+        {{"Nombre", "Ana Ruiz"}, {"RFC", "RUAA900202BBB"}, {"Direccion", "Juárez 10"}});
     const pos::CustomerLookup customers(t.db());
     EXPECT_EQ(names(customers.search("jose", "", "")), QStringList({"José Pérez"}));
     EXPECT_EQ(names(customers.search("", "ruaa", "")), QStringList({"Ana Ruiz"}));
@@ -86,8 +88,8 @@ TEST_F(LookupTest, QuickCatalogueOrdersFiltersAndSavesOnlyWhatChanged)
     const qint64 fa = t.db().insertRow("Tbl_App_Familias", {{"Nombre", "Abarrotes"}});
     const qint64 fz = t.db().insertRow("Tbl_App_Familias", {{"Nombre", "Zapatería"}});
     const qint64 b = addProduct(t.db(), {.nombre = "Bota", .precio1 = pesos("500"), .familia = fz});
-    addProduct(t.db(), {.nombre = "Arroz", .precio1 = pesos("20"), .codigoDeBarras = "750",
-                        .familia = fa});
+    addProduct(t.db(),
+               {.nombre = "Arroz", .precio1 = pesos("20"), .codigoDeBarras = "750", .familia = fa});
     const pos::QuickCatalogue catalogue(t.db());
     using Order = pos::QuickCatalogue::Order;
     EXPECT_EQ(names(catalogue.list(Order::Familia)), QStringList({"Arroz", "Bota"}));

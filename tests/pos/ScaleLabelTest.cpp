@@ -39,7 +39,8 @@ TEST(ScaleLabel, ReadsTheProductCodeAndTheWeight)
         {"AB12345012503", Kind::Error, "", ""},
     };
     for (const auto& c : cases) {
-        const ScaleLabelReading r = ScaleLabelReading::read(QString::fromLatin1(c.label), Gs1Weight);
+        const ScaleLabelReading r =
+            ScaleLabelReading::read(QString::fromLatin1(c.label), Gs1Weight);
         EXPECT_EQ(r.kind, c.kind) << c.label;
         EXPECT_EQ(r.code, QString::fromLatin1(c.code)) << c.label;
         EXPECT_EQ(r.quantity, QString::fromLatin1(c.quantity)) << c.label;

@@ -85,8 +85,10 @@ TEST_F(TicketTest, AKitIsRefusedWhenAComponentIsShortUnlessSetting18)
     const qint64 kit = addProduct(t.db(), {.nombre = "Canasta", .existencia = 0, .tipo = 3});
     const qint64 plenty = addProduct(t.db(), {.nombre = "Arroz", .existencia = 100});
     const qint64 scarce = addProduct(t.db(), {.nombre = "Frijol", .existencia = 3});
-    t.db().insertRow("Tbl_App_Componentes", {{"Producto", kit}, {"Componente", plenty}, {"Cantidad", 1.0}});
-    t.db().insertRow("Tbl_App_Componentes", {{"Producto", kit}, {"Componente", scarce}, {"Cantidad", 2.0}});
+    t.db().insertRow("Tbl_App_Componentes",
+                     {{"Producto", kit}, {"Componente", plenty}, {"Cantidad", 1.0}});
+    t.db().insertRow("Tbl_App_Componentes",
+                     {{"Producto", kit}, {"Componente", scarce}, {"Cantidad", 2.0}});
 
     Ticket tk = ticket();
     EXPECT_TRUE(tk.AgregaProducto(code(kit), "1.5").added()); // needs 3 of 3
@@ -124,7 +126,8 @@ TEST_F(TicketTest, DiscountLowersThePriceAndCountsOnTheUndiscountedShownPrice)
 {
     const qint64 id = addProduct(t.db(), {.precio1 = pesos("100"), .grabable = true});
     const qint64 plain = addProduct(t.db(), {.precio1 = pesos("50")});
-    const qint64 offer = t.db().insertRow("Tbl_App_Descuentos", {{"Nombre", "Diez"}, {"Descuento", 10}});
+    const qint64 offer =
+        t.db().insertRow("Tbl_App_Descuentos", {{"Nombre", "Diez"}, {"Descuento", 10}});
     Ticket tk = ticket();
     tk.AplicaDescuento(int(offer));
     ASSERT_TRUE(tk.AgregaProducto(code(id), "2").added());
@@ -151,8 +154,8 @@ TEST_F(TicketTest, DiscountLowersThePriceAndCountsOnTheUndiscountedShownPrice)
 
 TEST_F(TicketTest, PriceLevelsAndEditedPricesAreStoredWithoutIva)
 {
-    const qint64 id = addProduct(t.db(), {.precio1 = pesos("100"), .grabable = true,
-                                          .precio2 = pesos("80")});
+    const qint64 id =
+        addProduct(t.db(), {.precio1 = pesos("100"), .grabable = true, .precio2 = pesos("80")});
     Ticket tk = ticket();
     tk.setPriceLevel(1);
     tk.AgregaProducto(code(id), "1");
@@ -184,7 +187,8 @@ TEST_F(TicketTest, GenericLineAndWarehouse)
 {
     const qint64 id = addProduct(t.db(), {.existencia = 7});
     const qint64 store = t.db().insertRow("tbl_app_almacenes", {{"Almacen", "Bodega"}});
-    t.db().insertRow("tbl_app_existencias", {{"Producto", id}, {"Almacen", store}, {"Existencia", 2.5}});
+    t.db().insertRow("tbl_app_existencias",
+                     {{"Producto", id}, {"Almacen", store}, {"Existencia", 2.5}});
     Ticket tk = ticket();
     tk.setWarehouse({true, 0});
     EXPECT_EQ(tk.AgregaProducto("0", "1").message, "Por favor selecciona un almacen! Gracias!");

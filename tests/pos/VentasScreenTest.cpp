@@ -118,13 +118,22 @@ TEST_F(VentasScreenTest, ARefusalIsShownAndTheCodeIsSelectedForTheNextScan)
 
 TEST_F(VentasScreenTest, AScaleLabelSellsItsWeight)
 {
-    t.db().insertRow("Tbl_App_Productos", {{"Id", 12345}, {"Nombre", "Queso Oaxaca"},
+    t.db().insertRow("Tbl_App_Productos", {{"Id", 12345},
+                                           {"Nombre", "Queso Oaxaca"},
                                            {"Precio1", QVariant::fromValue(pesos("150"))},
-                                           {"Existencia", 20.0}, {"TipoProducto", 2},
+                                           {"Existencia", 20.0},
+                                           {"TipoProducto", 2},
                                            {"Grabable", false}});
-    for (const auto& [setting, value] : QList<QPair<int, const char*>>{
-             {83, "1"}, {75, "13"}, {76, "2"}, {77, "20"}, {78, "3"}, {79, "5"}, {80, "8"},
-             {81, "5"}, {82, "2"}, {24, "1"}})
+    for (const auto& [setting, value] : QList<QPair<int, const char*>>{{83, "1"},
+                                                                       {75, "13"},
+                                                                       {76, "2"},
+                                                                       {77, "20"},
+                                                                       {78, "3"},
+                                                                       {79, "5"},
+                                                                       {80, "8"},
+                                                                       {81, "5"},
+                                                                       {82, "2"},
+                                                                       {24, "1"}})
         ws.settings().setInMemory(setting, QString::fromLatin1(value));
     open();
     scan("2012345012509");
@@ -188,7 +197,8 @@ TEST_F(VentasScreenTest, TheProductSearchHandsItsChoiceToTheCodeBox)
 
 TEST_F(VentasScreenTest, ChoosingACustomerAppliesItsDiscount)
 {
-    const qint64 offer = t.db().insertRow("Tbl_App_Descuentos", {{"Nombre", "Mayoreo"}, {"Descuento", 10}});
+    const qint64 offer =
+        t.db().insertRow("Tbl_App_Descuentos", {{"Nombre", "Mayoreo"}, {"Descuento", 10}});
     t.db().insertRow("Tbl_App_Clientes", {{"Nombre", "Tienda Lupita"}, {"Descuento", offer}});
     const qint64 id = addProduct(t.db(), {.precio1 = pesos("100"), .grabable = true});
     open();
@@ -229,8 +239,9 @@ TEST_F(VentasScreenTest, QuestionsBeforeLosingTheTicket)
     almacen->click();
     EXPECT_FALSE(almacen->isChecked());
     EXPECT_EQ(screen->ticket().lineCount(), 1);
-    EXPECT_EQ(messages.asked.last(), "Para vender en un almacén diferente, debes de empezar todo de "
-                                     "nuevo, deseas eliminar lo capturado?");
+    EXPECT_EQ(messages.asked.last(),
+              "Para vender en un almacén diferente, debes de empezar todo de "
+              "nuevo, deseas eliminar lo capturado?");
 
     messages.answers = {false};
     button("btnCancelar")->click();

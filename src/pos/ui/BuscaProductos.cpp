@@ -40,10 +40,12 @@ TFrmBuscaProductos::TFrmBuscaProductos(data::Workstation& ws, ui::Messages& mess
 
     m_model->setColumn(QStringLiteral("Id"), QStringLiteral("Código"));
     m_model->setColumn(QStringLiteral("Nombre"), QStringLiteral("Producto"));
-    m_model->setColumn(QStringLiteral("Precio1"), QStringLiteral("Precio"), ui::RowsModel::Form::Money);
+    m_model->setColumn(QStringLiteral("Precio1"), QStringLiteral("Precio"),
+                       ui::RowsModel::Form::Money);
     m_model->setColumn(QStringLiteral("Existencia"), QStringLiteral("Existencia"),
                        ui::RowsModel::Form::Quantity);
-    m_model->setColumn(QStringLiteral("CodigoDeBarras"), QStringLiteral("Código de Barras o Externo"));
+    m_model->setColumn(QStringLiteral("CodigoDeBarras"),
+                       QStringLiteral("Código de Barras o Externo"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -81,7 +83,7 @@ void TFrmBuscaProductos::listByName()
     m_code->clear();
     try {
         showRows(ProductLookup(m_ws.cnn())
-                 .listByName(m_name->text(), m_family->currentData().toLongLong()));
+                     .listByName(m_name->text(), m_family->currentData().toLongLong()));
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
     }

@@ -25,8 +25,8 @@ TFrmDescuentos::TFrmDescuentos(data::Workstation& ws, ui::Messages& messages, QW
     auto* none = new QListWidgetItem(QStringLiteral("Ninguno"), m_list);
     none->setData(Qt::UserRole, Ticket::NoDiscount);
     try {
-        for (const data::Row& r :
-             ws.cnn().query(QStringLiteral("select Id, Nombre from tbl_app_descuentos order by Nombre"))) {
+        for (const data::Row& r : ws.cnn().query(
+                 QStringLiteral("select Id, Nombre from tbl_app_descuentos order by Nombre"))) {
             auto* item = new QListWidgetItem(r.text("Nombre"), m_list);
             item->setData(Qt::UserRole, r.toInt("Id"));
         }

@@ -34,8 +34,8 @@ const bool Editable[] = {false, true, true, true, false, false, true, true, true
 } // namespace
 
 TFrmQuickPRod::TFrmQuickPRod(data::Workstation& ws, ui::Messages& messages, QWidget* parent)
-    : QWidget(parent), m_ws(ws), m_messages(messages), m_catalogue(ws.cnn()),
-      m_code(new QLineEdit), m_name(new QLineEdit), m_grid(new QTableWidget)
+    : QWidget(parent), m_ws(ws), m_messages(messages), m_catalogue(ws.cnn()), m_code(new QLineEdit),
+      m_name(new QLineEdit), m_grid(new QTableWidget)
 {
     setWindowTitle(QStringLiteral("Catálogo Rápido de Productos"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -56,11 +56,11 @@ TFrmQuickPRod::TFrmQuickPRod(data::Workstation& ws, ui::Messages& messages, QWid
     layout->addWidget(m_grid, 1);
 
     m_grid->setColumnCount(ColumnCount);
-    m_grid->setHorizontalHeaderLabels(
-        {QStringLiteral("Código"), QStringLiteral("Producto"), QStringLiteral("Existencia"),
-         QStringLiteral("Precio"), QStringLiteral("Familia"), QStringLiteral("Proveedor"),
-         QStringLiteral("Costo"), QStringLiteral("Codigo De Barras"),
-         QStringLiteral("Codigo de Proveedor")});
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Producto"),
+                                       QStringLiteral("Existencia"), QStringLiteral("Precio"),
+                                       QStringLiteral("Familia"), QStringLiteral("Proveedor"),
+                                       QStringLiteral("Costo"), QStringLiteral("Codigo De Barras"),
+                                       QStringLiteral("Codigo de Proveedor")});
     m_grid->verticalHeader()->hide();
     m_grid->setColumnWidth(ColNombre, 320);
     m_grid->installEventFilter(this);
@@ -74,7 +74,8 @@ TFrmQuickPRod::TFrmQuickPRod(data::Workstation& ws, ui::Messages& messages, QWid
     connect(m_name, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         using O = QuickCatalogue::Order;
-        const O orders[] = {O::Codigo, O::Producto, O::Existencia, O::Precio, O::Familia, O::Proveedor};
+        const O orders[] = {O::Codigo, O::Producto, O::Existencia,
+                            O::Precio, O::Familia,  O::Proveedor};
         if (column < int(std::size(orders)))
             m_order = orders[column];
         m_code->clear();
@@ -146,7 +147,9 @@ void TFrmQuickPRod::saveRow(int row)
     if (row < 0 || row >= m_rows.size())
         return;
     const data::Row& stored = m_rows[row];
-    const auto text = [&](int c) { return m_grid->item(row, c)->text().trimmed(); };
+    const auto text = [&](int c) {
+        return m_grid->item(row, c)->text().trimmed();
+    };
     QuickCatalogue::Changes c;
     bool valid = true;
     if (text(ColNombre) != stored.text("Nombre"))

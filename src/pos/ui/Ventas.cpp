@@ -47,7 +47,7 @@ enum Column
 // Settings 25 to 30 give the widths; a shop that never set them still gets
 // a readable grid.
 const int WidthSetting[] = {0, 25, 26, 27, 28, 29, 30};
-const int DefaultWidth[] = {30, 80, 420, 120, 130, 190, 80};
+const int DefaultWidth[] = {30, 80, 380, 120, 130, 170, 75};
 
 const char* PublicoEnGeneral = "Público en General";
 
@@ -272,7 +272,8 @@ QWidget* TFrmVentas::buildButtons()
         ++n;
         return b;
     };
-    add("btnCobrar", QStringLiteral("C&obrar"), 91, [this] { emitIfLines(&TFrmVentas::cobrarRequested); });
+    add("btnCobrar", QStringLiteral("C&obrar"), 91,
+        [this] { emitIfLines(&TFrmVentas::cobrarRequested); });
     add("btnCredito", QStringLiteral("C&rédito"), 8,
         [this] { emitIfLines(&TFrmVentas::creditoRequested); });
     add("btnApartado", QStringLiteral("Apartado"), 78,
@@ -339,8 +340,8 @@ void TFrmVentas::applyGridSettings()
     QFont f = m_grid->font();
     f.setPointSize(s.whole(32) > 0 ? s.whole(32) : 14);
     m_grid->setFont(f);
-    m_grid->verticalHeader()->setDefaultSectionSize(s.whole(31) > 0 ? s.whole(31)
-                                                                     : QFontMetrics(f).height() + 12);
+    m_grid->verticalHeader()->setDefaultSectionSize(
+        s.whole(31) > 0 ? s.whole(31) : QFontMetrics(f).height() + 12);
 }
 
 void TFrmVentas::refreshGrid()
@@ -363,6 +364,9 @@ void TFrmVentas::refreshGrid()
         cell(r, ColPrecio, l.shownPrice.format(locale), true);
         cell(r, ColTotal, l.total.format(locale), true);
         cell(r, ColCodigo, l.code);
+        QFont small = m_grid->font(); // codes are long and read seldom
+        small.setPointSize(qMax(8, small.pointSize() * 2 / 3));
+        m_grid->item(r, ColCodigo)->setFont(small);
         cell(r, ColExistencia, locale.toString(l.stock, 'g', 12), true);
         cell(r, ColBase, l.basePrice.toPlainString(4));
         cell(r, ColId, QString::number(l.productId));
