@@ -1,0 +1,73 @@
+#include "pos/ProductLookup.h"
+
+namespace nopalia::pos {
+
+namespace {
+const QString ListColumns = QStringLiteral("Id, Nombre, Precio1, Existencia, CodigoDeBarras");
+
+std::optional<Product> lowestId(const data::Rows& rows)
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    const data::Row* best = &rows.first();
+    for (const data::Row& r : rows)
+        if (r.integer("Id") < best->integer("Id"))
+            best = &r;
+    return Product::fromRow(*best);
+}
+} // namespace
+
+qint64 ProductLookup::codeAsId(const QString& code)
+{
+    bool ok = false;
+    const qint64 id = code.trimmed().toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+std::optional<Product> ProductLookup::byCode(const QString& code) const
+{
+    // No ORDER BY in the statement: each branch of the OR stays an index
+    // lookup, and the few rows found are compared here.
+    return lowestId(m_db.query(QStringLiteral("select * from tbl_app_productos where id = ? or "
+                                              "CodigoDeBarras = ? or CodigoProveedor = ?"),
+                               {codeAsId(code), code, code}));
+}
+
+std::optional<Product> ProductLookup::byId(qint64 id) const
+{
+    return lowestId(
+        m_db.query(QStringLiteral("select * from tbl_app_productos where id = ?"), {id}));
+}
+
+data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
+{
+    const data::Dialect& d = m_db.dialect();
+    QString sql = QStringLiteral("select %1 from tbl_app_productos where %2")
+                      .arg(ListColumns, d.contains(QStringLiteral("Nombre")));
+    data::Params params{data::Dialect::containsPattern(name)};
+    if (family != 0) {
+        sql += QStringLiteral(" and Familia = ?");
+        params << family;
+    }
+    sql += QStringLiteral(" order by Nombre, Id limit %1").arg(MaxListed);
+    return m_db.query(sql, params);
+}
+
+data::Rows ProductLookup::listByCode(const QString& code) const
+{
+    const data::Dialect& d = m_db.dialect();
+    const QString pattern = data::Dialect::containsPattern(code.trimmed());
+    return m_db.query(QStringLiteral("select %1 from tbl_app_productos where id = ? or %2 or %3 "
+                                     "order by Nombre, Id limit %4")
+                          .arg(ListColumns, d.contains(QStringLiteral("CodigoDeBarras")),
+                               d.contains(QStringLiteral("CodigoProveedor")))
+                          .arg(MaxListed),
+                      {codeAsId(code), pattern, pattern});
+}
+
+data::Rows ProductLookup::families() const
+{
+    return m_db.query(QStringLiteral("select Id, Nombre from tbl_app_familias order by nombre"));
+}
+
+} // namespace nopalia::pos

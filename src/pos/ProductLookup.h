@@ -1,0 +1,43 @@
+#pragma once
+
+#include "data/Connection.h"
+#include "pos/Product.h"
+
+#include <optional>
+
+namespace nopalia::pos {
+
+// Finding products for the counter and the product search. Lookups by code
+// use the indexes on Id, CodigoDeBarras and CodigoProveedor; name searches
+// run in the database and return at most MaxListed rows, so a big catalogue
+// never comes into memory.
+class ProductLookup
+{
+public:
+    static constexpr int MaxListed = 300;
+
+    explicit ProductLookup(data::Connection& db) : m_db(db) {}
+
+    // A typed code: the product whose Id is the code (when it is a whole
+    // number), or whose bar code or supplier code is exactly the code. When
+    // several match, the lowest Id wins, the same on every engine.
+    std::optional<Product> byCode(const QString& code) const;
+    std::optional<Product> byId(qint64 id) const;
+
+    // Products whose name contains `name` (case and accents ignored) and,
+    // when family is not 0, of that family; ordered by name.
+    data::Rows listByName(const QString& name, qint64 family) const;
+    // Products whose Id is the code, or whose bar code or supplier code
+    // contains it.
+    data::Rows listByCode(const QString& code) const;
+    // Every family, by name: Id, Nombre.
+    data::Rows families() const;
+
+    // The code as an Id: the number when it is one, else 0.
+    static qint64 codeAsId(const QString& code);
+
+private:
+    data::Connection& m_db;
+};
+
+} // namespace nopalia::pos

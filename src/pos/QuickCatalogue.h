@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/Money.h"
+#include "data/Connection.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace nopalia::pos {
+
+// The quick product catalogue: products with their family and supplier
+// names for fast corrections of names, stock, prices and codes. Lists hold
+// at most MaxListed rows; the code and name boxes narrow them.
+class QuickCatalogue
+{
+public:
+    static constexpr int MaxListed = 2000;
+
+    // How the full list is ordered (the column titles).
+    enum class Order
+    {
+        Familia, // family name, then Id (on opening)
+        Codigo,
+        Producto,
+        Existencia,
+        Precio,
+        Proveedor // supplier name, then Id
+    };
+
+    // Columns changed in the grid; the rest are left as stored.
+    struct Changes
+    {
+        std::optional<QString> nombre;
+        std::optional<double> existencia;
+        std::optional<core::Money> precio1;
+        std::optional<core::Money> costo;
+        std::optional<QString> codigoDeBarras;
+        std::optional<QString> codigoProveedor;
+        bool isEmpty() const
+        {
+            return !nombre && !existencia && !precio1 && !costo && !codigoDeBarras &&
+                   !codigoProveedor;
+        }
+    };
+
+    explicit QuickCatalogue(data::Connection& db) : m_db(db) {}
+
+    // Columns Id, Nombre, Existencia, Precio1, Familia, Proveedor, Costo,
+    // CodigoDeBarras, CodigoProveedor.
+    data::Rows list(Order order) const;
+    // Id equal to the code, or bar code or supplier code equal to it.
+    data::Rows listByCode(const QString& code) const;
+    // Name containing the text (case and accents ignored).
+    data::Rows listByName(const QString& name) const;
+    // Writes the changed columns of one product; false when nothing was
+    // written.
+    bool save(qint64 id, const Changes& changes) const;
+
+private:
+    data::Connection& m_db;
+};
+
+} // namespace nopalia::pos

@@ -1,0 +1,303 @@
+#include "pos/Ticket.h"
+
+#include <cmath>
+
+namespace nopalia::pos {
+
+namespace {
+using core::Money;
+
+std::optional<double> parseQuantity(const QString& text)
+{
+    bool ok = false;
+    const double q = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(q))
+        return std::nullopt;
+    return q;
+}
+
+QString quantityText(double q)
+{
+    return QString::number(q, 'g', 12);
+}
+
+AddOutcome refused(QString message)
+{
+    AddOutcome o;
+    o.kind = AddOutcome::Kind::Refused;
+    o.message = std::move(message);
+    return o;
+}
+} // namespace
+
+TicketSettings TicketSettings::from(const data::SettingsStore& settings)
+{
+    return {settings.decimal(70), settings.flag(18)};
+}
+
+Ticket::Ticket(data::Connection& db, TicketSettings settings)
+    : m_db(db), m_products(db), m_settings(settings)
+{}
+
+double Ticket::quantityForAmount(Money amount, Money price, bool bearsIva, double iva)
+{
+    const double shown = bearsIva ? price.toDouble() * (1 + iva / 100) : price.toDouble();
+    return amount.toDouble() / shown;
+}
+
+Money Ticket::withIva(Money amount, bool bearsIva) const
+{
+    return bearsIva ? amount.times(1 + m_settings.iva / 100) : amount;
+}
+
+Money Ticket::discounted(Money amount) const
+{
+    if (!m_discount)
+        return amount;
+    return amount - amount.times(m_discount->percent / 100.0);
+}
+
+double Ticket::stockShown(const Product& product) const
+{
+    if (!m_warehouse.ticked)
+        return product.existencia;
+    const data::Rows rows = m_db.query(
+        QStringLiteral(
+            "select Existencia from tbl_app_existencias where producto = ? and Almacen = ?"),
+        {product.id, m_warehouse.warehouseId});
+    return rows.isEmpty() ? 0 : rows.first().real("Existencia");
+}
+
+std::optional<QString> Ticket::componentShort(qint64 kitId, double quantity) const
+{
+    const data::Rows components = m_db.query(
+        QStringLiteral("select c.Cantidad, p.Nombre, p.Existencia from Tbl_App_Componentes c "
+                       "join tbl_app_productos p on p.Id = c.Componente "
+                       "where c.Producto = ? order by c.Id desc"),
+        {kitId});
+    for (const data::Row& c : components)
+        if (c.real("Existencia") < c.real("Cantidad") * quantity)
+            return c.text("Nombre");
+    return std::nullopt;
+}
+
+AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quantityBox,
+                                  bool byPrice)
+{
+    if (m_warehouse.ticked && m_warehouse.warehouseId == 0)
+        return refused(QStringLiteral("Por favor selecciona un almacen! Gracias!"));
+
+    const QString code = typedCode.trimmed();
+    if (code.isEmpty()) {
+        AddOutcome o;
+        o.kind = AddOutcome::Kind::OpenSearch;
+        return o;
+    }
+    const std::optional<double> typed = parseQuantity(quantityBox);
+    if (!typed)
+        return refused(
+            QStringLiteral("La cantidad \"%1\" no es un número, gracias").arg(quantityBox));
+    const double q = *typed;
+
+    if (code == u"0") {
+        TicketLine line;
+        line.quantityText = quantityBox.trimmed();
+        line.quantity = q;
+        line.name = QString::fromUtf8(GenericName);
+        line.code = QStringLiteral("0");
+        appendLine(line);
+        AddOutcome o;
+        o.kind = AddOutcome::Kind::GenericAdded;
+        return o;
+    }
+
+    const std::optional<Product> product = m_products.byCode(code);
+    const int type = product ? product->tipoProducto : 0;
+
+    if (product && type == Compuesto && !m_settings.sellWithoutStock) {
+        if (const auto component = componentShort(product->id, q)) {
+            AddOutcome o =
+                refused(QStringLiteral("No hay existencias suficientes del insumo: ") + *component);
+            o.resetQuantity = true;
+            return o;
+        }
+    }
+
+    const Money price = product ? product->price(m_priceLevel) : Money();
+
+    if (q != std::floor(q) && type != Fraccional && type != Compuesto)
+        return refused(QStringLiteral("Este producto no se puede vender en fracciones, gracias"));
+
+    double n = q;
+    QString shownQuantity = quantityBox.trimmed();
+    if (byPrice) {
+        // A price of 0 would make the quantity infinite; refused below.
+        n = price.isNegative() || price.isZero()
+                ? 0
+                : quantityForAmount(Money::fromText(quantityBox.trimmed()).value_or(Money()), price,
+                                    product && product->grabable, m_settings.iva);
+        shownQuantity = QString::number(n, 'f', 3);
+        n = shownQuantity.toDouble();
+    }
+
+    if (!product)
+        return refused(QStringLiteral("No existe el producto"));
+    if (q < product->tiempoResurtido)
+        return refused(
+            QStringLiteral(
+                "Este producto cuenta con mínimo de compra, por favor introducir mínimo: ") +
+            QString::number(product->tiempoResurtido));
+    if (type == Insumo)
+        return refused(QStringLiteral("El producto es un insumo"));
+    if (product->existencia - n < 0 && type != Compuesto && !m_settings.sellWithoutStock)
+        return refused(product->existencia != 0
+                           ? QStringLiteral("No hay suficientes productos en existencia")
+                           : QStringLiteral("El producto esta agotado"));
+
+    AddOutcome outcome;
+    if (byPrice) {
+        outcome.untickByPrice = true;
+        if (type != Fraccional) {
+            outcome.message = QStringLiteral(
+                "Este producto no se puede vender por precio, ya que no es fraccional");
+            return outcome;
+        }
+        if (price.isNegative() || price.isZero()) {
+            outcome.message =
+                QStringLiteral("Este producto no tiene precio, no se puede vender por precio");
+            return outcome;
+        }
+        outcome.quantityText = shownQuantity;
+    }
+
+    TicketLine line;
+    line.quantityText = shownQuantity;
+    line.quantity = n;
+    line.name = product->nombre;
+    line.code = QString::number(product->id) + u'/' + product->codigoDeBarras;
+    line.stock = stockShown(*product);
+    line.basePrice = price;
+    line.productId = product->id;
+    line.bearsIva = product->grabable;
+    line.productType = type;
+    appendLine(line);
+    outcome.kind = AddOutcome::Kind::Added;
+    return outcome;
+}
+
+bool Ticket::addSavedLine(double quantity, qint64 productId, Money basePrice)
+{
+    const std::optional<Product> product = m_products.byId(productId);
+    if (!product)
+        return false;
+    TicketLine line;
+    line.quantityText = quantityText(quantity);
+    line.quantity = quantity;
+    line.name = product->nombre;
+    line.code = QString::number(product->id) + u'/' + product->codigoDeBarras;
+    line.stock = product->existencia;
+    line.basePrice = basePrice;
+    line.productId = product->id;
+    line.bearsIva = product->grabable;
+    line.productType = product->tipoProducto;
+    appendLine(line);
+    return true;
+}
+
+void Ticket::appendLine(TicketLine line)
+{
+    m_lines.append(std::move(line));
+    RecalculaTicket();
+}
+
+void Ticket::RecalculaTicket()
+{
+    const int percent = m_discount ? m_discount->percent : 0;
+    Money total;
+    Money discount;
+    for (TicketLine& line : m_lines) {
+        if (line.isGeneric()) {
+            line.shownPrice = line.basePrice;
+        } else {
+            line.shownPrice = withIva(discounted(line.basePrice), line.bearsIva);
+            if (m_discount)
+                discount +=
+                    withIva(line.basePrice, line.bearsIva).times(line.quantity * percent / 100.0);
+        }
+        line.total = line.shownPrice.times(line.quantity);
+        total += line.total;
+    }
+    m_totalTicket = total;
+    m_totalDescuento = discount;
+}
+
+void Ticket::AplicaDescuento(int discountId)
+{
+    if (discountId == NoDiscount) {
+        m_discount.reset();
+    } else {
+        const data::Rows rows = m_db.query(
+            QStringLiteral("select Descuento from tbl_app_descuentos where id = ?"), {discountId});
+        m_discount =
+            TicketDiscount{discountId, rows.isEmpty() ? 0 : rows.first().toInt("Descuento")};
+    }
+    RecalculaTicket();
+}
+
+void Ticket::LimpiaTicket()
+{
+    m_lines.clear();
+    m_priceLevel = 0;
+    RecalculaTicket();
+}
+
+void Ticket::reset()
+{
+    LimpiaTicket();
+    AplicaDescuento(NoDiscount);
+}
+
+void Ticket::setPriceAsShown(int line, Money typed)
+{
+    if (line < 0 || line >= m_lines.size())
+        return;
+    TicketLine& l = m_lines[line];
+    l.basePrice = l.bearsIva ? typed.times(1 / (1 + m_settings.iva / 100)) : typed;
+    RecalculaTicket();
+}
+
+void Ticket::setLineName(int line, const QString& name)
+{
+    if (line >= 0 && line < m_lines.size())
+        m_lines[line].name = name;
+}
+
+void Ticket::increment(int line)
+{
+    if (line < 0 || line >= m_lines.size())
+        return;
+    TicketLine& l = m_lines[line];
+    l.quantity += 1;
+    l.quantityText = quantityText(l.quantity);
+    RecalculaTicket();
+}
+
+void Ticket::decrement(int line)
+{
+    if (line < 0 || line >= m_lines.size() || m_lines[line].quantity <= 1)
+        return;
+    TicketLine& l = m_lines[line];
+    l.quantity -= 1;
+    l.quantityText = quantityText(l.quantity);
+    RecalculaTicket();
+}
+
+void Ticket::removeLine(int line)
+{
+    if (line < 0 || line >= m_lines.size())
+        return;
+    m_lines.removeAt(line);
+    RecalculaTicket();
+}
+
+} // namespace nopalia::pos

@@ -1,0 +1,112 @@
+#include "PosFixture.h"
+
+#include "pos/CustomerLookup.h"
+#include "pos/ProductLookup.h"
+#include "pos/QuickCatalogue.h"
+
+#include <gtest/gtest.h>
+
+using namespace nopalia;
+using namespace nopalia::test;
+
+namespace {
+
+QStringList names(const data::Rows& rows, const char* column = "Nombre")
+{
+    QStringList out;
+    for (const data::Row& r : rows)
+        out << r.text(column);
+    return out;
+}
+
+class LookupTest : public ::testing::Test
+{
+protected:
+    TestDatabase t;
+};
+
+TEST_F(LookupTest, NameSearchIgnoresCaseAndAccentsAndTakesQuotesAsTyped)
+{
+    addProduct(t.db(), {.nombre = "Café de Olla"});
+    addProduct(t.db(), {.nombre = "CAFETERA"});
+    addProduct(t.db(), {.nombre = "Tornillo 1/2\" O'Brien"});
+    addProduct(t.db(), {.nombre = "Azúcar 100%"});
+    const pos::ProductLookup products(t.db());
+    EXPECT_EQ(names(products.listByName("cafe", 0)), QStringList({"CAFETERA", "Café de Olla"}));
+    EXPECT_EQ(names(products.listByName("O'Brien", 0)).size(), 1);
+    EXPECT_EQ(names(products.listByName("1/2\"", 0)).size(), 1);
+    EXPECT_EQ(names(products.listByName("0%", 0)), QStringList({"Azúcar 100%"}));
+    EXPECT_EQ(names(products.listByName("", 0)).size(), 4);
+}
+
+TEST_F(LookupTest, FamilyOneListsFamilyOneOnly)
+{
+    for (qint64 f = 1; f <= 19; ++f)
+        t.db().insertRow("Tbl_App_Familias", {{"Nombre", QString("Familia %1").arg(f)}});
+    addProduct(t.db(), {.nombre = "Uno", .familia = 1});
+    addProduct(t.db(), {.nombre = "Diez", .familia = 10});
+    addProduct(t.db(), {.nombre = "Once", .familia = 11});
+    const pos::ProductLookup products(t.db());
+    EXPECT_EQ(names(products.listByName("", 1)), QStringList({"Uno"}));
+    EXPECT_EQ(names(products.listByName("", 10)), QStringList({"Diez"}));
+    EXPECT_EQ(products.families().size(), 19);
+}
+
+TEST_F(LookupTest, CodeSearchFindsIdsAndCodesContainingTheText)
+{
+    const qint64 byId = addProduct(t.db(), {.nombre = "Por Id"});
+    addProduct(t.db(), {.nombre = "Por Barras", .codigoDeBarras = "07501055300075"});
+    addProduct(t.db(), {.nombre = "Por Proveedor", .codigoProveedor = "PROV-7501055300075-A"});
+    const pos::ProductLookup products(t.db());
+    EXPECT_EQ(names(products.listByCode("7501055300075")),
+              QStringList({"Por Barras", "Por Proveedor"}));
+    EXPECT_TRUE(names(products.listByCode(QString::number(byId))).contains("Por Id"));
+    // The counter's lookup compares whole codes.
+    EXPECT_FALSE(products.byCode("7501055300075"));
+    EXPECT_EQ(products.byCode("07501055300075")->nombre, "Por Barras");
+    EXPECT_EQ(products.byCode("prov-7501055300075-a"), std::nullopt);
+}
+
+TEST_F(LookupTest, CustomerSearchUsesTheFirstBoxWithText)
+{
+    t.db().insertRow(
+        "Tbl_App_Clientes",
+        {{"Nombre", "José Pérez"}, {"RFC", "PEPJ800101AAA"}, {"Direccion", "Hidalgo 5"}});
+    t.db().insertRow(
+        "Tbl_App_Clientes",
+        {{"Nombre", "Ana Ruiz"}, {"RFC", "RUAA900202BBB"}, {"Direccion", "Juárez 10"}});
+    const pos::CustomerLookup customers(t.db());
+    EXPECT_EQ(names(customers.search("jose", "", "")), QStringList({"José Pérez"}));
+    EXPECT_EQ(names(customers.search("", "ruaa", "")), QStringList({"Ana Ruiz"}));
+    EXPECT_EQ(names(customers.search("", "", "juarez")), QStringList({"Ana Ruiz"}));
+    EXPECT_EQ(names(customers.search("", "", "")), QStringList({"Ana Ruiz", "José Pérez"}));
+    EXPECT_EQ(names(customers.search("ana", "PEPJ", "")), QStringList({"Ana Ruiz"}));
+}
+
+TEST_F(LookupTest, QuickCatalogueOrdersFiltersAndSavesOnlyWhatChanged)
+{
+    const qint64 fa = t.db().insertRow("Tbl_App_Familias", {{"Nombre", "Abarrotes"}});
+    const qint64 fz = t.db().insertRow("Tbl_App_Familias", {{"Nombre", "Zapatería"}});
+    const qint64 b = addProduct(t.db(), {.nombre = "Bota", .precio1 = pesos("500"), .familia = fz});
+    addProduct(t.db(),
+               {.nombre = "Arroz", .precio1 = pesos("20"), .codigoDeBarras = "750", .familia = fa});
+    const pos::QuickCatalogue catalogue(t.db());
+    using Order = pos::QuickCatalogue::Order;
+    EXPECT_EQ(names(catalogue.list(Order::Familia)), QStringList({"Arroz", "Bota"}));
+    EXPECT_EQ(names(catalogue.list(Order::Codigo)), QStringList({"Bota", "Arroz"}));
+    EXPECT_EQ(catalogue.list(Order::Familia).first().text("Familia"), "Abarrotes");
+    EXPECT_EQ(names(catalogue.listByCode("750")), QStringList({"Arroz"}));
+    EXPECT_EQ(names(catalogue.listByName("BOTA")), QStringList({"Bota"}));
+
+    t.db().exec("update tbl_app_productos set Existencia = 42 where Id = ?", {b});
+    pos::QuickCatalogue::Changes c;
+    c.nombre = "Bota vaquera";
+    c.precio1 = pesos("550.50");
+    EXPECT_TRUE(catalogue.save(b, c));
+    const data::Row row = t.db().query("select * from tbl_app_productos where Id = ?", {b}).first();
+    EXPECT_EQ(row.text("Nombre"), "Bota vaquera");
+    EXPECT_EQ(row.money("Precio1"), pesos("550.50"));
+    EXPECT_EQ(row.real("Existencia"), 42); // not in the changes: left as stored
+}
+
+} // namespace
