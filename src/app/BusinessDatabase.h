@@ -20,8 +20,9 @@ public:
     static const QString AccessFailed;
 
     // `defaultFile` is the business database's name (tests give their own).
-    BusinessDatabase(data::Workstation& workstation, QString workingFolder,
-                     QString defaultFile = QString::fromLatin1(data::DatabaseLocation::BusinessFile));
+    BusinessDatabase(
+        data::Workstation& workstation, QString workingFolder,
+        QString defaultFile = QString::fromLatin1(data::DatabaseLocation::BusinessFile));
 
     // Line 1 of BaseDeDatos.ini in the working folder; throws DbError when
     // the file is missing, unreadable or empty.

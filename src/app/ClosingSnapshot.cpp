@@ -26,12 +26,12 @@ void recordBalancesSnapshot(data::Connection* db) noexcept
     if (!db)
         return;
     try {
-        const QVariant pagar = total(
-            *db, QStringLiteral("select sum(saldo) as TotalPagar from TblCtrl_CuentasxPagar"),
-            "TotalPagar");
-        const QVariant cobrar = total(
-            *db, QStringLiteral("select sum(saldo) as totalcobrar from Tbl_App_Credito"),
-            "totalcobrar");
+        const QVariant pagar =
+            total(*db, QStringLiteral("select sum(saldo) as TotalPagar from TblCtrl_CuentasxPagar"),
+                  "TotalPagar");
+        const QVariant cobrar =
+            total(*db, QStringLiteral("select sum(saldo) as totalcobrar from Tbl_App_Credito"),
+                  "totalcobrar");
         db->insertRow(QStringLiteral("Tbl_Hist_CuentasXPagarXCobrar"),
                       {{QStringLiteral("Fecha"), QDateTime::currentDateTime()},
                        {QStringLiteral("SaldoXPagar"), pagar},

@@ -24,8 +24,8 @@ QList<Company> SignIn::companies() const
 {
     QList<Company> list;
     try {
-        for (const data::Row& row :
-             m_workstation.cnn().query(QStringLiteral("select * from Tbl_app_empresas order by Id")))
+        for (const data::Row& row : m_workstation.cnn().query(
+                 QStringLiteral("select * from Tbl_app_empresas order by Id")))
             list.append({row.text("Empresa"), row.text("BaseDeDatos")});
     } catch (const data::DbError&) {
     }
@@ -53,18 +53,19 @@ SignInResult SignIn::enter(const QString& usuario, const QString& password, bool
 
     std::optional<data::Row> user;
     // With no database reached the user is simply not found.
-    if (m_workstation.hasCnn()) try {
-        // The engine compares exactly; the check here keeps it so whatever
-        // collation a database was given.
-        for (const data::Row& row : m_workstation.cnn().query(
-                 QStringLiteral("select * from tbl_app_usuarios where usuario = ?"), {usuario}))
-            if (row.text("Usuario") == usuario) {
-                user = row;
-                break;
-            }
-    } catch (const data::DbError& e) {
-        result.messages << e.message();
-    }
+    if (m_workstation.hasCnn())
+        try {
+            // The engine compares exactly; the check here keeps it so whatever
+            // collation a database was given.
+            for (const data::Row& row : m_workstation.cnn().query(
+                     QStringLiteral("select * from tbl_app_usuarios where usuario = ?"), {usuario}))
+                if (row.text("Usuario") == usuario) {
+                    user = row;
+                    break;
+                }
+        } catch (const data::DbError& e) {
+            result.messages << e.message();
+        }
     if (!user) {
         result.outcome = SignInResult::Outcome::WrongUser;
         result.messages << WrongUser;

@@ -19,18 +19,18 @@ void Installation::writeIni(const QString& content)
 
 std::unique_ptr<data::Connection> Installation::createConfigurationDatabase()
 {
-    auto conn = data::DatabaseLocation::resolve(program.path() + u'/',
-                                                QString::fromLatin1(
-                                                    data::DatabaseLocation::BusinessFile))
-                    .create({});
+    auto conn =
+        data::DatabaseLocation::resolve(program.path() + u'/',
+                                        QString::fromLatin1(data::DatabaseLocation::BusinessFile))
+            .create({});
     data::Schema::create(*conn, {QStringLiteral("admin"), {}, QStringLiteral("secreto")});
     return conn;
 }
 
 app::PrincipalServices Installation::services()
 {
-    return {messages,         fileDialogs,      launcher, working.path() + u'/',
-            program.path() + u'/', db.fileName()};
+    return {messages,     fileDialogs, launcher, working.path() + u'/', program.path() + u'/',
+            db.fileName()};
 }
 
 std::unique_ptr<app::TFrmPrincipal> Installation::principal()
@@ -48,9 +48,9 @@ int Installation::addUser(const QString& usuario, const QString& password, const
                                           {QStringLiteral("Fecha"), QDateTime::currentDateTime()},
                                           {QStringLiteral("Estilo"), 0}}));
     for (int modulo : rights)
-        db.db().exec(
-            QStringLiteral("insert into tbl_app_permisos (Usuario, Modulo, Opcion) values (?, ?, 0)"),
-            {id, modulo});
+        db.db().exec(QStringLiteral(
+                         "insert into tbl_app_permisos (Usuario, Modulo, Opcion) values (?, ?, 0)"),
+                     {id, modulo});
     return id;
 }
 

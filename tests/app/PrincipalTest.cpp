@@ -172,7 +172,8 @@ TEST_F(PrincipalTest, SeleccionarKeepsTheChosenPictureAsTheUsersBackground)
 {
     signInAs(1);
     principal->command("cmdFondoSeleccionar")->trigger(); // cancelled
-    EXPECT_TRUE(inst.db.db().scalar("select FondoPantalla from Tbl_App_Usuarios where Id = 1")
+    EXPECT_TRUE(inst.db.db()
+                    .scalar("select FondoPantalla from Tbl_App_Usuarios where Id = 1")
                     .toString()
                     .isEmpty());
 
@@ -182,9 +183,9 @@ TEST_F(PrincipalTest, SeleccionarKeepsTheChosenPictureAsTheUsersBackground)
     ASSERT_TRUE(image.save(file));
     inst.fileDialogs.answers << file;
     principal->command("cmdFondoSeleccionar")->trigger();
-    EXPECT_EQ(inst.db.db().scalar("select FondoPantalla from Tbl_App_Usuarios where Id = 1")
-                  .toString(),
-              file);
+    EXPECT_EQ(
+        inst.db.db().scalar("select FondoPantalla from Tbl_App_Usuarios where Id = 1").toString(),
+        file);
     EXPECT_EQ(principal->mdiArea().pictureFile(), file);
 
     // The next start shows it; a picture that cannot be read is ignored.
@@ -224,7 +225,9 @@ TEST_F(PrincipalTest, ASingleScreenComesToTheFrontInsteadOfOpeningTwice)
 
 TEST_F(PrincipalTest, OnlyOneCashCutAtATime)
 {
-    auto make = [] { return new QLabel(QStringLiteral("Corte")); };
+    auto make = [] {
+        return new QLabel(QStringLiteral("Corte"));
+    };
     QMdiSubWindow* cut = principal->openCashCut(make);
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(principal->openCashCut(make), nullptr);

@@ -70,9 +70,9 @@ protected:
                             .create(TestDatabase::password());
             data::Schema::create(*conn, {QStringLiteral("otro"), {}, QStringLiteral("clave")});
         }
-        inst.db.db().insertRow(QStringLiteral("Tbl_app_empresas"),
-                               {{QStringLiteral("Empresa"), empresa},
-                                {QStringLiteral("BaseDeDatos"), companyFile}});
+        inst.db.db().insertRow(
+            QStringLiteral("Tbl_app_empresas"),
+            {{QStringLiteral("Empresa"), empresa}, {QStringLiteral("BaseDeDatos"), companyFile}});
         return {empresa, companyFile};
     }
 
@@ -101,19 +101,17 @@ struct Refusal
 
 TEST_F(SignInTest, AnyDifferenceInUserOrPasswordIsRefusedWithItsMessage)
 {
-    const QList<Refusal> cases{{"Admin", "secreto", Outcome::WrongUser},
-                               {"admin ", "secreto", Outcome::WrongUser},
-                               {" admin", "secreto", Outcome::WrongUser},
-                               {"", "", Outcome::WrongUser},
-                               {"admin", "Secreto", Outcome::WrongPassword},
-                               {"admin", "", Outcome::WrongPassword}};
+    const QList<Refusal> cases{
+        {"Admin", "secreto", Outcome::WrongUser},     {"admin ", "secreto", Outcome::WrongUser},
+        {" admin", "secreto", Outcome::WrongUser},    {"", "", Outcome::WrongUser},
+        {"admin", "Secreto", Outcome::WrongPassword}, {"admin", "", Outcome::WrongPassword}};
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.usuario);
         const app::SignInResult r = signIn.enter(c.usuario, c.password, false, std::nullopt);
         EXPECT_EQ(r.outcome, c.outcome);
-        EXPECT_EQ(r.messages, QStringList(c.outcome == Outcome::WrongUser
-                                              ? app::SignIn::WrongUser
-                                              : app::SignIn::WrongPassword));
+        EXPECT_EQ(r.messages,
+                  QStringList(c.outcome == Outcome::WrongUser ? app::SignIn::WrongUser
+                                                              : app::SignIn::WrongPassword));
         EXPECT_EQ(ws.IdUsuario(), 0);
         EXPECT_TRUE(ws.hasCnn()); // back on the default database
     }

@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartupCase{"FolderWithoutSeparator", 2, true, {BusinessFailed}},
                       StartupCase{"EmptyIni", 3, true, {BusinessFailed}},
                       StartupCase{"MissingConfiguration", 1, false, {ConfigurationFailed}},
-                      StartupCase{"NothingReachable", 0, false, {BusinessFailed, ConfigurationFailed}}),
+                      StartupCase{
+                          "NothingReachable", 0, false, {BusinessFailed, ConfigurationFailed}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Startup, SettingsComeFromBothDatabasesAndPrintingOnlyFromTheConfiguration)
@@ -97,7 +98,8 @@ TEST(Startup, SettingsComeFromBothDatabasesAndPrintingOnlyFromTheConfiguration)
     auto configuration = inst.createConfigurationDatabase();
     configuration->exec("update Tbl_App_Configuracion set Valor = '2' where Id = 54");
     inst.db.db().exec("update Tbl_App_Configuracion set Valor = '1' where Id = 54");
-    inst.db.db().exec("update Tbl_App_Configuracion set Valor = 'Tlapalería Don Juan' where Id = 2");
+    inst.db.db().exec(
+        "update Tbl_App_Configuracion set Valor = 'Tlapalería Don Juan' where Id = 2");
     auto principal = inst.principal();
     EXPECT_TRUE(inst.messages.shown.isEmpty());
     EXPECT_EQ(principal->workstation().settings().whole(54), 2);

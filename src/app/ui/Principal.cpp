@@ -101,6 +101,9 @@ void TFrmPrincipal::buildCommands()
     notas->addAction(m_commands.value(command::Ajustes));
     m_commands.value(command::RepDetalleNotas)->setMenu(notas);
 
+    command(command::ColorPlata)->setProperty("ribbonHue", QColor(0x9aa3ae));
+    command(command::ColorObsidiana)->setProperty("ribbonHue", QColor(0x2b2b2b));
+    command(command::ColorLuna)->setProperty("ribbonHue", QColor(0x3c78c8));
     for (const CommandDef& def : mainCommands())
         if (def.place == CommandPlace::Ribbon)
             m_ribbon->addCommand(def.page, def.group, m_commands.value(def.id), def.large);
@@ -163,8 +166,9 @@ void TFrmPrincipal::chooseRibbonColour(RibbonColour colour)
     applyRibbonColour(colour);
     AplicaPermisos();
     try {
-        m_workstation.cnn().exec(QStringLiteral("update Tbl_App_Usuarios set Estilo = ? where Id = ?"),
-                                 {int(colour), m_workstation.IdUsuario()});
+        m_workstation.cnn().exec(
+            QStringLiteral("update Tbl_App_Usuarios set Estilo = ? where Id = ?"),
+            {int(colour), m_workstation.IdUsuario()});
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
     }
@@ -172,8 +176,8 @@ void TFrmPrincipal::chooseRibbonColour(RibbonColour colour)
 
 void TFrmPrincipal::chooseBackground()
 {
-    const QString file =
-        m_fileDialogs.openFile(this, QStringLiteral("Fondo de Pantalla"), ui::FileDialogs::pictureFilter());
+    const QString file = m_fileDialogs.openFile(this, QStringLiteral("Fondo de Pantalla"),
+                                                ui::FileDialogs::pictureFilter());
     if (file.isEmpty())
         return;
     try {
@@ -207,9 +211,9 @@ void TFrmPrincipal::activateFirstTime()
         return;
     m_activated = true;
     try {
-        const data::Rows rows = m_workstation.cnn().query(
-            QStringLiteral("select * from tbl_app_usuarios where id = ?"),
-            {m_workstation.IdUsuario()});
+        const data::Rows rows =
+            m_workstation.cnn().query(QStringLiteral("select * from tbl_app_usuarios where id = ?"),
+                                      {m_workstation.IdUsuario()});
         if (!rows.isEmpty()) {
             const int estilo = rows.first().toInt("Estilo");
             applyRibbonColour(estilo == 1   ? RibbonColour::Plata

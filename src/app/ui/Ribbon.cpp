@@ -100,16 +100,15 @@ Palette paletteOf(RibbonColour colour)
 {
     switch (colour) {
     case RibbonColour::Plata:
-        return {"#d6dbe2", "#2f3540", "#f7f8fa", "#dde1e7", "#a9b1bc", "#2f3540", "#59606b",
-                "#fbe7a6"};
+        return {"#d6dbe2", "#2f3540", "#f7f8fa", "#dde1e7",
+                "#a9b1bc", "#2f3540", "#59606b", "#fbe7a6"};
     case RibbonColour::Obsidiana:
-        return {"#1f1f1f", "#f0f0f0", "#575757", "#383838", "#767676", "#f4f4f4", "#d2d2d2",
-                "#8a7440"};
+        return {"#1f1f1f", "#f0f0f0", "#575757", "#383838",
+                "#767676", "#f4f4f4", "#d2d2d2", "#8a7440"};
     case RibbonColour::Luna:
         break;
     }
-    return {"#bcd3f0", "#15428b", "#e7f0fb", "#c6d9f2", "#8db2e3", "#15428b", "#3e6aaa",
-            "#fde7a5"};
+    return {"#bcd3f0", "#15428b", "#e7f0fb", "#c6d9f2", "#8db2e3", "#15428b", "#3e6aaa", "#fde7a5"};
 }
 
 } // namespace
@@ -169,8 +168,8 @@ QWidget* Ribbon::pageWidget(const QString& page)
     w->setObjectName(QStringLiteral("ribbonPage"));
     w->setAttribute(Qt::WA_StyledBackground);
     auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(4, 3, 4, 3);
-    row->setSpacing(4);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(3);
     row->addStretch(1);
     m_pages->addWidget(w);
     m_tabs->addTab(page);
@@ -188,12 +187,12 @@ Ribbon::Group& Ribbon::group(const QString& page, const QString& name)
     auto* frame = new QFrame(pw);
     frame->setObjectName(QStringLiteral("ribbonGroup"));
     auto* box = new QVBoxLayout(frame);
-    box->setContentsMargins(3, 2, 3, 1);
+    box->setContentsMargins(2, 2, 2, 1);
     box->setSpacing(1);
     auto* content = new QWidget(frame);
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    row->setSpacing(1);
     box->addWidget(content, 1);
     auto* caption = new QLabel(name, frame);
     caption->setObjectName(QStringLiteral("ribbonGroupCaption"));
@@ -206,19 +205,23 @@ Ribbon::Group& Ribbon::group(const QString& page, const QString& name)
     return *m_groups.insert(key, g);
 }
 
-void Ribbon::addCommand(const QString& page, const QString& groupName, QAction* action,
-                        bool large)
+void Ribbon::addCommand(const QString& page, const QString& groupName, QAction* action, bool large)
 {
     Group& g = group(page, groupName);
     auto* button = new QToolButton(g.content);
     button->setObjectName(QStringLiteral("ribbonButton"));
     button->setAutoRaise(true);
-    button->setIcon(paintedIcon(action->text(), hueFor(page + groupName)));
+    // An action may name its own colour (the colour commands show theirs).
+    const QColor hue = action->property("ribbonHue").isValid()
+                           ? action->property("ribbonHue").value<QColor>()
+                           : hueFor(page + groupName);
+    button->setIcon(paintedIcon(action->text(), hue));
     button->setToolTip(action->text());
     button->setFocusPolicy(Qt::NoFocus);
     if (action->menu()) {
         button->setMenu(action->menu());
         button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setProperty("dropDown", true);
     }
     connect(button, &QToolButton::clicked, action, &QAction::trigger);
     auto sync = [button, action] {
@@ -232,15 +235,14 @@ void Ribbon::addCommand(const QString& page, const QString& groupName, QAction* 
         button->setText(wrapped(action->text()));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(LargeIcon, LargeIcon));
-        button->setMinimumWidth(58);
-        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
         row->addWidget(button);
         g.smallColumn = nullptr;
     } else {
         button->setText(action->text());
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setIconSize(QSize(SmallIcon, SmallIcon));
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         if (!g.smallColumn || g.smallInColumn == SmallPerColumn) {
             g.smallColumn = new QWidget(g.content);
             auto* col = new QVBoxLayout(g.smallColumn);
@@ -296,7 +298,8 @@ void Ribbon::setColour(RibbonColour colour)
             "#ribbonAppButton::menu-indicator { image: none; }"
             "#ribbonHelp { color: %2; font-weight: bold; border: 1px solid %5; border-radius: 9px;"
             " min-width: 16px; min-height: 16px; background: %3; }"
-            "QTabBar::tab { color: %2; background: transparent; padding: 4px 14px; margin-right: 1px;"
+            "QTabBar::tab { color: %2; background: transparent; padding: 4px 14px; margin-right: "
+            "1px;"
             " border: 1px solid transparent; border-bottom: none; }"
             "QTabBar::tab:selected { color: %6; background: %3; border-color: %5;"
             " border-top-left-radius: 4px; border-top-right-radius: 4px; }"
@@ -304,9 +307,11 @@ void Ribbon::setColour(RibbonColour colour)
             "#ribbonPages, #ribbonPage { background: qlineargradient(x1:0,y1:0,x2:0,y2:1,"
             " stop:0 %3, stop:1 %4); border-bottom: 1px solid %5; }"
             "#ribbonGroup { border: 1px solid %5; border-radius: 3px; background: transparent; }"
-            "#ribbonGroupCaption { color: %7; }"
-            "#ribbonButton { color: %6; padding: 1px 3px; border: 1px solid transparent;"
+            "#ribbonGroupCaption { color: %7; font-size: 8pt; }"
+            "#ribbonButton { color: %6; font-size: 8pt; padding: 1px 2px; border: 1px solid "
+            "transparent;"
             " border-radius: 3px; }"
+            "#ribbonButton[dropDown=\"true\"] { padding-right: 14px; }"
             "#ribbonButton:hover { background: %8; border-color: #d9a630; color: #222222; }"
             "#ribbonButton:disabled { color: #8c8c8c; }")
             .arg(QLatin1String(p.bar), QLatin1String(p.barText), QLatin1String(p.pageTop),

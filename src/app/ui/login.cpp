@@ -21,7 +21,7 @@ const QString TFrmLogin::VersionText = QStringLiteral("V. 15.12.2011.12.54");
 
 namespace {
 constexpr int Width = 460;
-constexpr int Height = 330;
+constexpr int Height = 340;
 constexpr int BannerHeight = 112;
 constexpr int RaisedBy = 80;
 } // namespace
@@ -43,7 +43,7 @@ TFrmLogin::TFrmLogin(TFrmPrincipal& principal, ui::Messages& messages, QWidget* 
     connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
 
     auto* form = new QGridLayout(this);
-    form->setContentsMargins(40, BannerHeight + 22, 40, 16);
+    form->setContentsMargins(40, BannerHeight + 22, 40, 28);
     form->setHorizontalSpacing(12);
     form->setVerticalSpacing(8);
     m_user = new QLineEdit(this);
@@ -107,7 +107,8 @@ void TFrmLogin::enter()
     const int index = m_companies->currentIndex();
     if (listShown && index >= 0 && index < m_companyRows.size())
         chosen = m_companyRows.at(index);
-    const SignInResult result = m_signIn.enter(m_user->text(), m_password->text(), listShown, chosen);
+    const SignInResult result =
+        m_signIn.enter(m_user->text(), m_password->text(), listShown, chosen);
     if (listShown)
         m_principal.setCaptionSuffix(result.captionSuffix);
     if (result.multiempresaAllowed)
@@ -167,11 +168,11 @@ void TFrmLogin::paintEvent(QPaintEvent*)
         p.drawPoint(pt);
 
     QFont title = font();
-    title.setPointSize(17);
+    title.setPointSize(15);
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRect(108, 24, width() - 130, 40), Qt::AlignLeft | Qt::AlignVCenter, ProductCaption);
+    p.drawText(QRect(108, 24, width() - 140, 40), Qt::AlignLeft | Qt::AlignVCenter, ProductCaption);
     QFont sub = font();
     sub.setPointSize(10);
     p.setFont(sub);
