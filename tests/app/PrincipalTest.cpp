@@ -202,6 +202,30 @@ TEST_F(PrincipalTest, SeleccionarKeepsTheChosenPictureAsTheUsersBackground)
     EXPECT_TRUE(inst.messages.shown.isEmpty());
 }
 
+TEST_F(PrincipalTest, TheSettingPictureShowsUntilTheUsersOwnLoads)
+{
+    const QString logo = inst.program.filePath("logo.png");
+    const QString own = inst.program.filePath("propio.png");
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    ASSERT_TRUE(image.save(logo));
+    ASSERT_TRUE(image.save(own));
+    inst.db.db().exec("update Tbl_App_Configuracion set Valor = ? where Id = 11", {logo});
+    inst.db.db().exec("update Tbl_App_Configuracion set Valor = 'Si' where Id = 14");
+
+    auto withLogo = inst.principal();
+    EXPECT_EQ(withLogo->mdiArea().pictureFile(), logo);
+    withLogo->workstation().setIdUsuario(1);
+    withLogo->activateFirstTime(); // the user has no picture of their own
+    EXPECT_EQ(withLogo->mdiArea().pictureFile(), logo);
+
+    inst.db.db().exec("update Tbl_App_Usuarios set FondoPantalla = ? where Id = 1", {own});
+    auto withOwn = inst.principal();
+    withOwn->workstation().setIdUsuario(1);
+    withOwn->activateFirstTime();
+    EXPECT_EQ(withOwn->mdiArea().pictureFile(), own);
+}
+
 TEST_F(PrincipalTest, ASingleScreenComesToTheFrontInsteadOfOpeningTwice)
 {
     int made = 0;
