@@ -1,8 +1,17 @@
+#include "app/FirstRunHook.h"
 #include "app/InitDatabase.h"
-#include "app/Principal.h"
+#include "app/UpdaterLauncher.h"
+#include "app/ui/CambiaUsuario.h"
+#include "app/ui/Principal.h"
+#include "app/ui/ScreenWiring.h"
+#include "app/ui/login.h"
+#include "data/ProgramFolder.h"
+#include "ui/FileDialogs.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -41,7 +50,25 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("NOPALIA Punto de Venta 3.0"));
-    nopalia::app::TFrmPrincipal window;
-    window.showMaximized();
+    QApplication::setApplicationDisplayName(QStringLiteral("NOPALIA Punto de Venta 3.0"));
+
+    using namespace nopalia;
+    ui::QtMessages messages;
+    ui::QtFileDialogs fileDialogs;
+    const QString workingFolder = QDir::currentPath() + u'/';
+    const QString programFolder = data::programFolder();
+    // A missing program folder or database is laid out here on a first run.
+    if (!app::ensureFirstRun(programFolder, workingFolder, messages))
+        return 0;
+
+    app::ProcessUpdaterLauncher updater(workingFolder);
+    app::TFrmPrincipal principal({messages, fileDialogs, updater, workingFolder, programFolder});
+    app::TFrmLogin login(principal, messages);
+    principal.keepDialog(new app::TFrmCambiaUsuario(principal, messages, &principal));
+    app::wireScreens(principal);
+
+    if (login.exec() != QDialog::Accepted)
+        return 0;
+    principal.showMaximized();
     return QApplication::exec();
 }

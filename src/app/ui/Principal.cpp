@@ -1,0 +1,302 @@
+#include "app/ui/Principal.h"
+
+#include "app/ClosingSnapshot.h"
+#include "app/Commands.h"
+#include "app/Startup.h"
+#include "app/ui/BackgroundArea.h"
+#include "data/DbError.h"
+#include "ui/FileDialogs.h"
+#include "ui/Messages.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace nopalia::app {
+
+const QString TFrmPrincipal::Caption = QStringLiteral("NOPALIA Punto de Venta 3.8");
+const QString TFrmPrincipal::RibbonCaption = QStringLiteral("NOPALIA Punto De Venta 3.8");
+const QString TFrmPrincipal::CloseRefused =
+    QStringLiteral("Por favor cierra primero las ventanas que tienes abiertas, gracias");
+const QString TFrmPrincipal::CashCutAlreadyOpen =
+    QStringLiteral("La ventana de corte de caja ya se encuentra abierta, gracias!");
+
+TFrmPrincipal::TFrmPrincipal(const PrincipalServices& services, QWidget* parent)
+    : QMainWindow(parent), m_messages(services.messages), m_fileDialogs(services.fileDialogs),
+      m_workstation(services.programFolder),
+      m_business(m_workstation, services.workingFolder, services.businessFile),
+      m_startup(new Startup(m_workstation, m_business, services.updater, this)),
+      m_ribbon(new Ribbon(this)), m_area(new BackgroundArea(this))
+{
+    setWindowTitle(Caption);
+    setMinimumSize(800, 500);
+    auto* frame = new QWidget(this);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_ribbon);
+    column->addWidget(m_area, 1);
+    setCentralWidget(frame);
+    m_ribbon->setCaption(RibbonCaption);
+    buildCommands();
+
+    for (const QString& text : m_startup->run())
+        m_messages.error(nullptr, text);
+    showSettingPicture();
+}
+
+TFrmPrincipal::~TFrmPrincipal()
+{
+    // Inner screens and dialogs may refer to the workstation; they go first.
+    qDeleteAll(m_area->subWindowList());
+    for (const QPointer<QDialog>& d : m_dialogs)
+        delete d.data();
+}
+
+QTimer& TFrmPrincipal::updaterTimer()
+{
+    return m_startup->updaterTimer();
+}
+
+void TFrmPrincipal::buildCommands()
+{
+    QMenu* appMenu = m_ribbon->applicationMenu();
+    QMenu* configuraciones = nullptr;
+    QMenu* herramientas = nullptr;
+    for (const CommandDef& def : mainCommands()) {
+        QAction* action = nullptr;
+        if (def.id == command::Configuraciones || def.id == command::Herramientas) {
+            QMenu* menu = appMenu->addMenu(def.caption);
+            (def.id == command::Configuraciones ? configuraciones : herramientas) = menu;
+            action = menu->menuAction();
+        } else {
+            action = new QAction(def.caption, this);
+        }
+        action->setObjectName(def.id);
+        if (!def.rights.isEmpty() || def.alwaysDisabled)
+            action->setEnabled(false); // until the signed-in user's rights say otherwise
+        m_commands.insert(def.id, action);
+        m_commandOrder << def.id;
+        switch (def.place) {
+        case CommandPlace::ApplicationMenu:
+            if (!action->menu())
+                appMenu->addAction(action);
+            break;
+        case CommandPlace::Configuraciones:
+            configuraciones->addAction(action);
+            break;
+        case CommandPlace::Herramientas:
+            herramientas->addAction(action);
+            break;
+        case CommandPlace::Ribbon:
+            break;
+        }
+    }
+    // "Detalle de Notas" also offers "Ajustes" in its drop-down.
+    auto* notas = new QMenu(this);
+    notas->addAction(m_commands.value(command::Ajustes));
+    m_commands.value(command::RepDetalleNotas)->setMenu(notas);
+
+    command(command::ColorPlata)->setProperty("ribbonHue", QColor(0x9aa3ae));
+    command(command::ColorObsidiana)->setProperty("ribbonHue", QColor(0x2b2b2b));
+    command(command::ColorLuna)->setProperty("ribbonHue", QColor(0x3c78c8));
+    for (const CommandDef& def : mainCommands())
+        if (def.place == CommandPlace::Ribbon)
+            m_ribbon->addCommand(def.page, def.group, m_commands.value(def.id), def.large);
+
+    connect(command(command::ColorPlata), &QAction::triggered, this,
+            [this] { chooseRibbonColour(RibbonColour::Plata); });
+    connect(command(command::ColorObsidiana), &QAction::triggered, this,
+            [this] { chooseRibbonColour(RibbonColour::Obsidiana); });
+    connect(command(command::ColorLuna), &QAction::triggered, this,
+            [this] { chooseRibbonColour(RibbonColour::Luna); });
+    connect(command(command::FondoSeleccionar), &QAction::triggered, this,
+            &TFrmPrincipal::chooseBackground);
+}
+
+void TFrmPrincipal::AplicaPermisos()
+{
+    // Decide every command first, so a database failure leaves all as they were.
+    QList<QPair<QAction*, bool>> decided;
+    try {
+        for (const CommandDef& def : mainCommands()) {
+            bool enabled = !def.alwaysDisabled;
+            for (int right : def.rights)
+                enabled = enabled && m_workstation.TienePermiso(right);
+            if (def.id == command::Multiempresa)
+                enabled = m_multiempresaAllowed;
+            decided.append({m_commands.value(def.id), enabled});
+        }
+    } catch (const data::DbError& e) {
+        m_messages.error(this, e.message());
+        return;
+    }
+    for (const auto& [action, enabled] : decided)
+        action->setEnabled(enabled);
+}
+
+void TFrmPrincipal::setCaptionSuffix(const QString& suffix)
+{
+    m_captionSuffix = suffix;
+    m_ribbon->setCaption(RibbonCaption + suffix);
+    setWindowTitle(Caption + suffix);
+}
+
+void TFrmPrincipal::setMultiempresaAllowed(bool allowed)
+{
+    m_multiempresaAllowed = allowed;
+    command(command::Multiempresa)->setEnabled(allowed);
+}
+
+void TFrmPrincipal::applyRibbonColour(RibbonColour colour)
+{
+    m_ribbon->setColour(colour);
+    const QColor back = colour == RibbonColour::Obsidiana ? QColor(0x3c3f44)
+                        : colour == RibbonColour::Plata   ? QColor(0xb4bac3)
+                                                          : QColor(0x9aa9bc);
+    m_area->setBackground(back);
+}
+
+void TFrmPrincipal::chooseRibbonColour(RibbonColour colour)
+{
+    applyRibbonColour(colour);
+    AplicaPermisos();
+    try {
+        m_workstation.cnn().exec(
+            QStringLiteral("update Tbl_App_Usuarios set Estilo = ? where Id = ?"),
+            {int(colour), m_workstation.IdUsuario()});
+    } catch (const data::DbError& e) {
+        m_messages.error(this, e.message());
+    }
+}
+
+void TFrmPrincipal::chooseBackground()
+{
+    const QString file = m_fileDialogs.openFile(this, QStringLiteral("Fondo de Pantalla"),
+                                                ui::FileDialogs::pictureFilter());
+    if (file.isEmpty())
+        return;
+    try {
+        m_workstation.cnn().exec(
+            QStringLiteral("update Tbl_App_Usuarios set FondoPantalla = ? where Id = ?"),
+            {file, m_workstation.IdUsuario()});
+    } catch (const data::DbError& e) {
+        m_messages.error(this, e.message());
+        return;
+    }
+    m_area->loadPicture(file, m_workstation.settings().yes(14));
+    repaintBackground();
+}
+
+void TFrmPrincipal::showSettingPicture()
+{
+    const data::SettingsStore& s = m_workstation.settings();
+    if (!s.text(12).isEmpty() || !s.text(13).isEmpty())
+        m_area->setPicturePosition(s.whole(12), s.whole(13));
+    m_area->loadPicture(s.text(11), s.yes(14));
+}
+
+void TFrmPrincipal::repaintBackground()
+{
+    m_area->viewport()->update();
+}
+
+void TFrmPrincipal::activateFirstTime()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    try {
+        const data::Rows rows =
+            m_workstation.cnn().query(QStringLiteral("select * from tbl_app_usuarios where id = ?"),
+                                      {m_workstation.IdUsuario()});
+        if (!rows.isEmpty()) {
+            const int estilo = rows.first().toInt("Estilo");
+            applyRibbonColour(estilo == 1   ? RibbonColour::Plata
+                              : estilo == 2 ? RibbonColour::Obsidiana
+                                            : RibbonColour::Luna);
+            m_area->loadPicture(rows.first().text("FondoPantalla"),
+                                m_workstation.settings().yes(14));
+        }
+    } catch (const data::DbError& e) {
+        m_messages.error(this, e.message());
+    }
+    AplicaPermisos();
+    repaintBackground();
+}
+
+bool TFrmPrincipal::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
+        activateFirstTime();
+    return QMainWindow::event(e);
+}
+
+QMdiSubWindow* TFrmPrincipal::openNew(const ScreenFactory& make)
+{
+    QWidget* screen = make();
+    if (!screen)
+        return nullptr;
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = m_area->addSubWindow(screen);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A screen that closes itself takes its frame with it.
+    connect(screen, &QObject::destroyed, sub, &QMdiSubWindow::close);
+    sub->show();
+    m_area->setActiveSubWindow(sub);
+    return sub;
+}
+
+QMdiSubWindow* TFrmPrincipal::openSingle(const QString& key, const ScreenFactory& make)
+{
+    if (QMdiSubWindow* open = m_single.value(key)) {
+        open->showNormal();
+        m_area->setActiveSubWindow(open);
+        open->raise();
+        if (open->widget())
+            open->widget()->setFocus();
+        return open;
+    }
+    QMdiSubWindow* sub = openNew(make);
+    m_single.insert(key, sub);
+    return sub;
+}
+
+int TFrmPrincipal::openModal(QDialog& dialog, const std::function<void()>& refresh)
+{
+    if (refresh)
+        refresh();
+    return dialog.exec();
+}
+
+QMdiSubWindow* TFrmPrincipal::openCashCut(const ScreenFactory& make)
+{
+    if (m_cashCut) {
+        m_messages.info(this, CashCutAlreadyOpen);
+        return nullptr;
+    }
+    m_cashCut = openNew(make);
+    return m_cashCut;
+}
+
+void TFrmPrincipal::keepDialog(QDialog* dialog)
+{
+    m_dialogs.append(dialog);
+}
+
+void TFrmPrincipal::closeEvent(QCloseEvent* event)
+{
+    if (!m_area->subWindowList().isEmpty()) {
+        m_messages.warning(this, CloseRefused);
+        event->ignore();
+        return;
+    }
+    recordBalancesSnapshot(m_workstation.hasCnn() ? &m_workstation.cnn() : nullptr);
+    event->accept();
+}
+
+} // namespace nopalia::app

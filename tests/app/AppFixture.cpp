@@ -1,0 +1,57 @@
+#include "AppFixture.h"
+
+#include "data/PasswordHash.h"
+#include "data/Schema.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace nopalia::test {
+
+Installation::Installation() = default;
+
+void Installation::writeIni(const QString& content)
+{
+    QFile file(working.filePath(QStringLiteral("BaseDeDatos.ini")));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(content.toUtf8());
+}
+
+std::unique_ptr<data::Connection> Installation::createConfigurationDatabase()
+{
+    auto conn =
+        data::DatabaseLocation::resolve(program.path() + u'/',
+                                        QString::fromLatin1(data::DatabaseLocation::BusinessFile))
+            .create({});
+    data::Schema::create(*conn, {QStringLiteral("admin"), {}, QStringLiteral("secreto")});
+    return conn;
+}
+
+app::PrincipalServices Installation::services()
+{
+    return {messages,     fileDialogs, launcher, working.path() + u'/', program.path() + u'/',
+            db.fileName()};
+}
+
+std::unique_ptr<app::TFrmPrincipal> Installation::principal()
+{
+    return std::make_unique<app::TFrmPrincipal>(services());
+}
+
+int Installation::addUser(const QString& usuario, const QString& password, const QList<int>& rights)
+{
+    const int id = int(db.db().insertRow(QStringLiteral("Tbl_App_Usuarios"),
+                                         {{QStringLiteral("Nombre"), usuario},
+                                          {QStringLiteral("Usuario"), usuario},
+                                          {QStringLiteral("Password"), password},
+                                          {QStringLiteral("Activo"), true},
+                                          {QStringLiteral("Fecha"), QDateTime::currentDateTime()},
+                                          {QStringLiteral("Estilo"), 0}}));
+    for (int modulo : rights)
+        db.db().exec(QStringLiteral(
+                         "insert into tbl_app_permisos (Usuario, Modulo, Opcion) values (?, ?, 0)"),
+                     {id, modulo});
+    return id;
+}
+
+} // namespace nopalia::test
