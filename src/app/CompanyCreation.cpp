@@ -145,9 +145,9 @@ CompanyCreation::CompanyCreation(data::Connection& principal, QString place, QSt
     : m_principal(principal), m_place(std::move(place)), m_password(std::move(password))
 {}
 
-QList<Company> CompanyCreation::companies() const
+QList<CompanyRow> CompanyCreation::companies() const
 {
-    QList<Company> list;
+    QList<CompanyRow> list;
     for (const data::Row& r :
          m_principal.query(QStringLiteral("select Id, Empresa, BaseDeDatos from Tbl_app_empresas "
                                           "order by Id")))
@@ -180,7 +180,7 @@ std::optional<QString> CompanyCreation::refusal(const QString& name) const
         return LongName;
     // Names differing only in case would share one file where the file
     // system ignores case.
-    for (const Company& c : companies())
+    for (const CompanyRow& c : companies())
         if (c.name.compare(name, Qt::CaseInsensitive) == 0)
             return NameInUse;
     const auto where = data::DatabaseLocation::resolve(m_place, databaseFileName(name));

@@ -18,7 +18,7 @@ struct CompanyCopyOptions
     bool catalogues = false; // "Copiar Catálogos(Productos, Clientes, Familias, etc)"
 };
 
-struct Company
+struct CompanyRow
 {
     int id = 0;
     QString name;
@@ -39,7 +39,7 @@ public:
     // company databases live; `password` is the deployment database password.
     CompanyCreation(data::Connection& principal, QString place, QString password);
 
-    QList<Company> companies() const;
+    QList<CompanyRow> companies() const;
 
     // "NOPALIA_PuntoDeVenta_" + name + ".db".
     static QString databaseFileName(const QString& name);

@@ -1,12 +1,12 @@
 #include "app/FirstRunHook.h"
 
+#include "app/ui/FirstRun.h"
+
 namespace nopalia::app {
 
-// Until the first-run window exists the program goes on; start-up reports
-// whatever database it cannot reach.
-bool ensureFirstRun(const QString&, const QString&, ui::Messages&)
+bool ensureFirstRun(const QString& programFolder, const QString&, ui::Messages& messages)
 {
-    return true;
+    return runFirstRunIfNeeded(programFolder, messages);
 }
 
 } // namespace nopalia::app

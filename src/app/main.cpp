@@ -7,6 +7,7 @@
 #include "app/ui/login.h"
 #include "data/ProgramFolder.h"
 #include "ui/FileDialogs.h"
+#include "ui/FocusHighlight.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("NOPALIA Punto de Venta 3.0"));
 
     using namespace nopalia;
+    ui::FocusHighlight::install(&app);
     ui::QtMessages messages;
     ui::QtFileDialogs fileDialogs;
     const QString workingFolder = QDir::currentPath() + u'/';

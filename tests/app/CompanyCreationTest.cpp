@@ -55,7 +55,7 @@ protected:
     {
         // PostgreSQL databases outlive the test unless dropped.
         try {
-            for (const app::Company& c : companies().companies())
+            for (const app::CompanyRow& c : companies().companies())
                 companies().remove(c.id);
         } catch (const data::DbError&) {
         }

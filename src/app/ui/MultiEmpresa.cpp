@@ -106,7 +106,7 @@ void TFrmMultiEmpresa::refresh()
     m_grid->setRowCount(0);
     try {
         const CompanyCreation companies(m_workstation.cnn(), QString(), QString());
-        const QList<Company> list = companies.companies();
+        const QList<CompanyRow> list = companies.companies();
         m_grid->setRowCount(int(list.size()));
         for (int i = 0; i < list.size(); ++i) {
             m_grid->setItem(i, 0, new QTableWidgetItem(QString::number(list[i].id)));

@@ -1,22 +1,69 @@
 #include "app/ui/ScreenWiring.h"
 
 #include "app/Commands.h"
+#include "app/ui/BackgroundArea.h"
 #include "app/ui/CambiaUsuario.h"
+#include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
+#include "app/ui/Sucursales.h"
+#include "pos/ui/QuickProd.h"
+#include "pos/ui/Ventas.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 
 namespace nopalia::app {
+
+namespace {
+
+void on(TFrmPrincipal& principal, const QString& id, const std::function<void()>& open)
+{
+    if (QAction* action = principal.command(id))
+        QObject::connect(action, &QAction::triggered, &principal, open);
+}
+
+void openSalesScreen(TFrmPrincipal& principal)
+{
+    QMdiSubWindow* sub = principal.openNew([&principal]() -> QWidget* {
+        return new pos::TFrmVentas(principal.workstation(), principal.messages());
+    });
+    if (!sub)
+        return;
+    auto* screen = qobject_cast<pos::TFrmVentas*>(sub->widget());
+    // Rights are read again each time the cashier comes back to the screen.
+    QObject::connect(&principal.mdiArea(), &QMdiArea::subWindowActivated, screen,
+                     [screen, sub](QMdiSubWindow* active) {
+                         if (active == sub)
+                             screen->FormActivate();
+                     });
+}
+
+} // namespace
 
 // One place where commands meet their screens. Commands whose screens are
 // not here stay on the ribbon, governed by their rights, and do nothing.
 void wireScreens(TFrmPrincipal& principal)
 {
-    QObject::connect(principal.command(command::CambiarUsuario), &QAction::triggered, &principal,
-                     [&principal] {
-                         if (auto* dialog = principal.longLived<TFrmCambiaUsuario>())
-                             principal.openModal(*dialog);
-                     });
+    on(principal, command::CambiarUsuario, [&principal] {
+        if (auto* dialog = principal.longLived<TFrmCambiaUsuario>())
+            principal.openModal(*dialog);
+    });
+    on(principal, QStringLiteral("cmdPantallaDeVentas"),
+       [&principal] { openSalesScreen(principal); });
+    on(principal, command::Ajustes, [&principal] {
+        principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
+            return new pos::TFrmQuickPRod(principal.workstation(), principal.messages());
+        });
+    });
+    on(principal, command::Multiempresa, [&principal] {
+        TFrmMultiEmpresa dialog(principal.workstation(), principal.messages(), &principal);
+        dialog.exec();
+    });
+    on(principal, QStringLiteral("cmdSucursales"), [&principal] {
+        principal.openSingle(QStringLiteral("cmdSucursales"), [&principal]() -> QWidget* {
+            return new TFrmSucursales(principal.workstation(), principal.messages());
+        });
+    });
 }
 
 } // namespace nopalia::app
