@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the program: installs what is missing, builds, and on the first start
-# creates the program folder and its database with an administrator whose
-# password is chosen now. Arguments are passed to the program.
+# Runs the program: installs what is missing, builds, and starts it in the
+# program folder. On the first start the program's own window creates the
+# folder, the database and the administrator (password chosen then), and can
+# fill a sample shop. Arguments are passed to the program.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,18 +18,6 @@ home="${home%/}/"
 export NOPALIA_HOME="$home"
 mkdir -p "$home"
 chmod 700 "$home"
-if [ ! -f "$home/BaseDeDatos.ini" ]; then
-  echo "Primer inicio: se creará la base de datos en $home"
-  read -r -p "Usuario administrador: " admin
-  read -r -s -p "Contraseña: " password; echo
-  read -r -s -p "Confirma la contraseña: " again; echo
-  if [ -z "$password" ] || [ "$password" != "$again" ]; then
-    echo "Las contraseñas no coinciden o están vacías." >&2
-    exit 1
-  fi
-  printf '%s\n' "$password" | "$build/src/app/nopalia" --init-db "$home" --admin-user "$admin"
-  printf '%s\n' "$home" >"$home/BaseDeDatos.ini"
-fi
 
 cd "$home"
 exec "$build/src/app/nopalia" "$@"
