@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace nopalia::inventory {
@@ -83,9 +84,14 @@ void CatalogueGrid::reload()
                 auto* item = new QTableWidgetItem(rows[r].at(c).toString());
                 if (c == 0)
                     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                if (c == 0 || m_table.columns()[size_t(c - 1)].whole)
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 m_grid->setItem(r, c, item);
             }
         m_grid->resizeColumnsToContents();
+        // Empty columns still leave room to type in them.
+        for (int c = 1; c < m_grid->columnCount(); ++c)
+            m_grid->setColumnWidth(c, std::max(m_grid->columnWidth(c), c == 1 ? 220 : 100));
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
     }

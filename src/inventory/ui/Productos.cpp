@@ -79,6 +79,11 @@ QWidget* TFrmProductos::buildProductPanel()
     auto* panel = new QWidget(this);
     auto* v = new QVBoxLayout(panel);
     v->setContentsMargins(0, 0, 0, 0);
+    // While browsing the boxes are disabled, but the product must stay
+    // readable from a step away.
+    panel->setStyleSheet(QStringLiteral("QLineEdit:disabled, QComboBox:disabled, "
+                                        "QCheckBox:disabled, QRadioButton:disabled "
+                                        "{ color: #202020; }"));
 
     m_title = named(new QLabel(texts::TitleBrowsing, panel), "title");
     QFont big = m_title->font();
@@ -138,6 +143,8 @@ QWidget* TFrmProductos::buildProductPanel()
     m_existencia->setReadOnly(true);
     m_existencia->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_existencia->setToolTip(texts::StockHint);
+    m_existencia->setFocusPolicy(Qt::NoFocus);
+    m_existencia->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
     m_minimo = named(new ui::NumberEdit(panel, loc), "minimo");
     m_maximo = named(new ui::NumberEdit(panel, loc), "maximo");
     m_ventaMinima = named(new ui::NumberEdit(panel, loc), "ventaMinima");
@@ -175,9 +182,11 @@ QWidget* TFrmProductos::buildProductPanel()
     m_commissionKind->addButton(amount, int(CommissionKind::Amount));
     percent->setChecked(true);
     m_comision = named(new ui::NumberEdit(m_commissionBox, loc), "comision");
+    m_comision->setFixedWidth(110);
     commission->addWidget(percent, 0, 0);
     commission->addWidget(amount, 1, 0);
-    commission->addWidget(m_comision, 0, 1, 2, 1, Qt::AlignVCenter);
+    commission->addWidget(m_comision, 0, 1, 2, 1, Qt::AlignVCenter | Qt::AlignLeft);
+    commission->setColumnStretch(2, 1);
 
     auto* options = new QHBoxLayout;
     options->addWidget(m_kindBox);
@@ -278,6 +287,9 @@ QGroupBox* TFrmProductos::buildComponentsPanel()
     m_componentGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_componentGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_componentGrid->verticalHeader()->setVisible(false);
+    m_componentGrid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    m_componentGrid->setWordWrap(false);
+    m_componentGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_componentGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     g->addWidget(m_componentGrid, 2, 0, 1, 4);
     g->setColumnStretch(2, 1);
@@ -431,6 +443,9 @@ void TFrmProductos::writeForm(const ProductForm& f)
                                                                    : int(CommissionKind::Amount))
         ->setChecked(true);
     m_grabable->setChecked(f.grabable);
+    // Long texts show from their start, not their end.
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        box->setCursorPosition(0);
     m_components = f.components;
     showComponents();
 }
@@ -475,8 +490,6 @@ void TFrmProductos::showComponents()
                                      new QStandardItem(c.nombre), quantity,
                                      new QStandardItem(c.unidad)});
     }
-    m_componentGrid->resizeColumnToContents(0);
-    m_componentGrid->resizeColumnToContents(2);
 }
 
 void TFrmProductos::setComponentsPanelOpen(bool open)
