@@ -2,6 +2,9 @@
 
 #include "inventory/CatalogueTexts.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace {
 
 using namespace nopalia;
@@ -277,6 +280,40 @@ TEST_F(CatalogueTest, ListsAreOrderedByName)
     for (const auto& e : store.families())
         names << e.text;
     EXPECT_EQ(names, (QStringList{"Abarrote", "Abarrotes", "Abarrotes Finos"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CatalogueTest, TwoRegistersAddingAtOnceNeverShareANumber)
+{
+    constexpr int PerRegister = 15;
+    auto work = [this](int registerNo, QList<qint64>* ids, QStringList* refusals) {
+        auto connection = database.openAnother();
+        inventory::ProductStore own(*connection);
+        for (int i = 0; i < PerRegister; ++i) {
+            const auto outcome = own.add(form(QStringLiteral("Caja %1-%2").arg(registerNo).arg(i)));
+            if (outcome.ok())
+                *ids << outcome.id;
+            else
+                *refusals << outcome.refusal;
+        }
+    };
+    QList<qint64> first, second;
+    QStringList refusals1, refusals2;
+    std::thread one(work, 1, &first, &refusals1);
+    std::thread two(work, 2, &second, &refusals2);
+    one.join();
+    two.join();
+
+    EXPECT_TRUE(refusals1.isEmpty() && refusals2.isEmpty())
+        << (refusals1 + refusals2).join('|').toStdString();
+    QList<qint64> all = first + second;
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    EXPECT_EQ(count("Tbl_App_Productos"), 2 * PerRegister);
+    EXPECT_EQ(counter(), 1 + 2 * PerRegister);
 }
 
 } // namespace
