@@ -2,6 +2,7 @@
 
 #include "data/Workstation.h"
 #include "inventory/CatalogueTexts.h"
+#include "inventory/ui/Fotografia.h"
 #include "inventory/ui/Productos.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
@@ -324,6 +325,28 @@ TEST_F(ProductosScreen, APictureChosenInTheDialogIsKeptUnderTheProductsNumber)
     click("cambiarFoto");
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Imagenes/%1.jpg").arg(tornillo))));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Fotografia, SizedToThePictureOrEmptyAtFiveHundred)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("3.jpg");
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(file));
+
+    nopalia::inventory::TFrmFotografia shown(file);
+    EXPECT_EQ(shown.windowTitle(), "Fotografía del Producto");
+    EXPECT_TRUE(shown.hasPicture());
+    EXPECT_EQ(shown.size(), QSize(320, 240));
+
+    nopalia::inventory::TFrmFotografia missing(folder.filePath("4.jpg"));
+    EXPECT_FALSE(missing.hasPicture());
+    EXPECT_EQ(missing.size(), QSize(500, 500));
 }
 
 } // namespace
