@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/Money.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace nopalia::inventory {
+
+// TipoProducto.
+enum class ProductKind
+{
+    Unitario = 1,
+    Fraccional = 2,
+    Compuesto = 3,
+    Insumo = 4
+};
+
+// ComisionTipo.
+enum class CommissionKind
+{
+    Percentage = 1,
+    Amount = 2
+};
+
+// One line of a kit: how many units of another product make one unit of it.
+struct Component
+{
+    qint64 rowId = 0; // tbl_app_componentes.Id; 0 until saved
+    qint64 componente = 0;
+    QString nombre; // shown beside the code, read from the component product
+    QString unidad;
+    double cantidad = 0;
+
+    bool operator==(const Component&) const = default;
+};
+
+// A product as Tbl_App_Productos keeps it, with its components newest first.
+struct ProductRecord
+{
+    qint64 id = 0; // 0 for a product not saved yet
+    QString nombre;
+    QString descripcion;
+    QString codigoDeBarras;
+    QString codigoProveedor;
+    core::Money costo;
+    std::array<core::Money, 5> precios{}; // Precio1 to Precio5
+    std::optional<qint64> proveedor;
+    std::optional<qint64> familia;
+    std::optional<qint64> unidad;
+    double existencia = 0; // shown only; stock never changes here
+    int minimo = 0;
+    int maximo = 0;
+    int tiempoResurtido = 0; // the smallest quantity a sale line may have
+    bool fraccional = false;
+    bool grabable = false;
+    int tipoProducto = int(ProductKind::Unitario);
+    int comisionTipo = int(CommissionKind::Percentage);
+    double comisionCant = 0;
+    QList<Component> components;
+};
+
+} // namespace nopalia::inventory

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "data/Connection.h"
+#include "inventory/ProductForm.h"
+#include "inventory/ProductRecord.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace nopalia::inventory {
+
+// One entry of the supplier, family or unit lists: what is shown and its Id.
+struct ListEntry
+{
+    qint64 id = 0;
+    QString text;
+};
+
+// What a save gives back: the product's Id, or the message that stopped it
+// (nothing of the product is stored then).
+struct SaveOutcome
+{
+    qint64 id = 0;
+    QString refusal;
+    bool ok() const { return refusal.isEmpty(); }
+};
+
+// Reads and writes the product catalogue: products with their components,
+// the numbering of new products and the lists a product points to. A
+// product and its components are written together or not at all.
+class ProductStore
+{
+public:
+    explicit ProductStore(data::Connection& db,
+                          QLocale locale = QLocale(QLocale::Spanish, QLocale::Mexico))
+        : m_db(db), m_locale(std::move(locale))
+    {}
+
+    // Every product number, in order: the screen's navigation list.
+    QList<qint64> allIds();
+    std::optional<ProductRecord> load(qint64 id);
+
+    // A new product: checks the form, refuses codes another product already
+    // answers to, then takes the next number from Tbl_App_Consecutivos and
+    // writes the product and its components in one transaction. A product
+    // the database refuses still uses up its number, so a number taken by
+    // a row written elsewhere never blocks the next save.
+    SaveOutcome add(const ProductForm& form);
+    // An existing product: same checks (codes only when they were changed),
+    // the row and its components in one transaction. Fraccional keeps what
+    // the form brings (the stored value when the screen loaded it).
+    SaveOutcome modify(qint64 id, const ProductForm& form);
+    // Deletes the product row only; its components, stock rows and history
+    // stay, as the rest of the system expects.
+    void remove(qint64 id);
+
+    // The product a code typed at a counter names: by Id when the whole text
+    // is a number, else by bar code or supplier code. First match by Id.
+    std::optional<ProductRecord> findByCode(const QString& code);
+    // A product to add as a component: by Id or bar code, with its unit's name.
+    std::optional<Component> findComponent(const QString& code);
+
+    QList<ListEntry> suppliers();
+    QList<ListEntry> families();
+    QList<ListEntry> units();
+
+    // The number the next new product would get.
+    qint64 nextNumber();
+
+    // Id the whole text converts to, or 0 (which no product has).
+    static qint64 codeAsId(const QString& code);
+
+private:
+    // The message for a code that another product already answers to, if any.
+    QString codeTaken(const QString& code, qint64 except, const QString& message);
+    qint64 takeNumber();
+    void writeProduct(qint64 id, const ProductRecord& r, bool isNew);
+    void writeComponents(qint64 id, const QList<Component>& components);
+    QList<Component> loadComponents(qint64 id);
+
+    data::Connection& m_db;
+    QLocale m_locale;
+};
+
+} // namespace nopalia::inventory
