@@ -31,7 +31,8 @@ QString columnList(const QString& table)
 
 } // namespace
 
-Cancellation::Cancellation(data::Workstation& workstation) : m_workstation(workstation) {}
+Cancellation::Cancellation(data::Workstation& workstation) : m_workstation(workstation)
+{}
 
 data::Connection& Cancellation::db() const
 {
@@ -61,20 +62,19 @@ QString Cancellation::saleQuestion(int saldo)
 QString Cancellation::lineQuestion(const QString& nombre, int saldo)
 {
     return QStringLiteral("Estas seguro de querer cancelar el producto \"") + nombre +
-           QStringLiteral("\" de la venta No. \"") + QString::number(saldo) +
-           QStringLiteral("???");
+           QStringLiteral("\" de la venta No. \"") + QString::number(saldo) + QStringLiteral("???");
 }
 
 void Cancellation::returnStock(qint64 codigo, double cantidad)
 {
     data::Connection& c = db();
-    const data::Rows product =
-        c.query(QStringLiteral("select TipoProducto from tbl_app_productos where id = ?"), {codigo});
+    const data::Rows product = c.query(
+        QStringLiteral("select TipoProducto from tbl_app_productos where id = ?"), {codigo});
     if (!product.isEmpty() && product.first().toInt("TipoProducto") == KitType) {
-        const data::Rows components = c.query(
-            QStringLiteral("select Componente, Cantidad from tbl_app_componentes "
-                           "where producto = ?"),
-            {codigo});
+        const data::Rows components =
+            c.query(QStringLiteral("select Componente, Cantidad from tbl_app_componentes "
+                                   "where producto = ?"),
+                    {codigo});
         for (const data::Row& component : components)
             c.exec(QStringLiteral("update tbl_app_productos set existencia = existencia + ? "
                                   "where id = ?"),
@@ -122,10 +122,10 @@ bool Cancellation::cancelLine(int kardexId)
     data::Connection& c = db();
     {
         data::Transaction tx(c);
-        const data::Rows found = c.query(
-            QStringLiteral("select Codigo, Cantidad, Subtotal, Saldo from tbl_app_kardex "
-                           "where id = ?"),
-            {kardexId});
+        const data::Rows found =
+            c.query(QStringLiteral("select Codigo, Cantidad, Subtotal, Saldo from tbl_app_kardex "
+                                   "where id = ?"),
+                    {kardexId});
         if (found.isEmpty())
             return false;
         const data::Row& line = found.first();

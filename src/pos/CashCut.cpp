@@ -117,7 +117,9 @@ QList<CutQuery> CashCut::queries(const CutSelection& s) const
 {
     const data::Dialect& d = m_db.dialect();
     const Where plain = selectionWhere(s, QString(), d);
-    auto on = [&](const QString& alias) { return selectionWhere(s, alias + u'.', d); };
+    auto on = [&](const QString& alias) {
+        return selectionWhere(s, alias + u'.', d);
+    };
     QList<CutQuery> q;
     q.append({QStringLiteral("frxDBDataset2"),
               "select Tipo, coalesce(sum(Total), 0) as total1, "
@@ -151,10 +153,10 @@ QList<CutQuery> CashCut::queries(const CutSelection& s) const
               "left join tbl_app_clientes cl on cl.Id = c.Cliente where " +
                   c.sql + " order by c.Id",
               c.params});
-    q.append({QStringLiteral("FDTotalCredito"),
-              "select coalesce(sum(Saldo), 0) as totalcreditos from tbl_app_credito where " +
-                  plain.sql,
-              plain.params});
+    q.append(
+        {QStringLiteral("FDTotalCredito"),
+         "select coalesce(sum(Saldo), 0) as totalcreditos from tbl_app_credito where " + plain.sql,
+         plain.params});
     const Where k = on(QStringLiteral("k"));
     q.append({QStringLiteral("FDPagos"),
               "select k.Id, k.Credito, k.Cantidad, k.Fecha, k.Saldo, k.Documento, k.Status, "
@@ -189,10 +191,10 @@ CutReport CashCut::compute(const CutSelection& selection, const CutAmounts& coun
         t.cheque1 += row.money("cheque1");
     }
     if (sales.isEmpty()) // a day without sales still prints its zeros
-        sales.append({QStringLiteral("Venta"), qlonglong(0), qlonglong(0), qlonglong(0),
-                      qlonglong(0)});
-    t.cantidadretirada = moneyOf(results.value(QStringLiteral("cantidadretirada")),
-                                 "cantidadretirada");
+        sales.append(
+            {QStringLiteral("Venta"), qlonglong(0), qlonglong(0), qlonglong(0), qlonglong(0)});
+    t.cantidadretirada =
+        moneyOf(results.value(QStringLiteral("cantidadretirada")), "cantidadretirada");
     t.totalcreditos = moneyOf(results.value(QStringLiteral("FDTotalCredito")), "totalcreditos");
     const data::Rows payments = results.value(QStringLiteral("FDTotalesPagoCredito"));
     t.totefectivo = moneyOf(payments, "totefectivo");
@@ -210,9 +212,8 @@ CutReport CashCut::compute(const CutSelection& selection, const CutAmounts& coun
     ds.insert(QStringLiteral("frxDBDataset1"),
               m_db.query(QStringLiteral("select * from View_App_Datos")));
     ds.insert(QStringLiteral("frxDBDataset2"), sales);
-    for (const char* name :
-         {"FDCapturados", "FDRetiros", "FDCreditos", "FDTotalCredito", "FDPagos",
-          "FDTotalesPagoCredito"})
+    for (const char* name : {"FDCapturados", "FDRetiros", "FDCreditos", "FDTotalCredito", "FDPagos",
+                             "FDTotalesPagoCredito"})
         ds.insert(QString::fromLatin1(name), results.value(QString::fromLatin1(name)));
 
     ReportVariables& v = report.variables;

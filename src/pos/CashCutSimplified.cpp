@@ -32,8 +32,8 @@ Datasets CashCutSimplified::datasets(QDate day) const
 
 ReportVariables CashCutSimplified::variables(QDate day, QTime at)
 {
-    return {{QStringLiteral("Fecha"),
-             QDateTime(day, at).toString(QStringLiteral("dd/MM/yyyy HH:mm"))}};
+    return {
+        {QStringLiteral("Fecha"), QDateTime(day, at).toString(QStringLiteral("dd/MM/yyyy HH:mm"))}};
 }
 
 } // namespace nopalia::pos

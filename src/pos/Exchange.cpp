@@ -29,8 +29,7 @@ std::optional<ExchangeProduct> Exchange::find(const QString& code) const
     return ExchangeProduct{r.integer("Id"), r.text("Nombre"), r.money("Precio1")};
 }
 
-qint64 Exchange::perform(const ExchangeProduct& returned, const ExchangeProduct& taken,
-                         int usuario)
+qint64 Exchange::perform(const ExchangeProduct& returned, const ExchangeProduct& taken, int usuario)
 {
     const core::Money diff = difference(returned, taken);
     const QVariant amount = QVariant::fromValue(diff);
@@ -56,20 +55,19 @@ qint64 Exchange::perform(const ExchangeProduct& returned, const ExchangeProduct&
                                          {"Credito", false},
                                          {"Usuario", usuario},
                                          {"Corte", false}});
-    m_db.insertRow(QStringLiteral("Tbl_App_Kardex"),
-                   {{"Codigo", ExchangeCode},
-                    {"Nombre", ExchangeLineName},
-                    {"Cantidad", 1.0},
-                    {"Precio", amount},
-                    {"Subtotal", amount},
-                    {"Total", amount},
-                    {"Fecha", now},
-                    {"Tipo", QStringLiteral("Venta")},
-                    {"Saldo", saldo},
-                    {"Costo", QVariant::fromValue(core::Money())},
-                    {"Proveedor", 0},
-                    {"Usuario", usuario},
-                    {"Corte", false}});
+    m_db.insertRow(QStringLiteral("Tbl_App_Kardex"), {{"Codigo", ExchangeCode},
+                                                      {"Nombre", ExchangeLineName},
+                                                      {"Cantidad", 1.0},
+                                                      {"Precio", amount},
+                                                      {"Subtotal", amount},
+                                                      {"Total", amount},
+                                                      {"Fecha", now},
+                                                      {"Tipo", QStringLiteral("Venta")},
+                                                      {"Saldo", saldo},
+                                                      {"Costo", QVariant::fromValue(core::Money())},
+                                                      {"Proveedor", 0},
+                                                      {"Usuario", usuario},
+                                                      {"Corte", false}});
     tx.commit();
     return saldo;
 }

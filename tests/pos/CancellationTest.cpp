@@ -57,9 +57,9 @@ TEST_F(CancellationTest, WholeSaleIsArchivedWithItsStockBackAndEveryCreditRowGon
     EXPECT_EQ(count("select count(*) from tbl_app_credito where documento = ?", {other}), 1);
     EXPECT_EQ(count("select count(*) from tbl_app_kardex where saldo = ?", {other}), 1);
 
-    const data::Rows archived = db().query(
-        "select Id, Total, Credito, Usuario, Corte, FechaCancelacion "
-        "from tbl_app_saldoscanceladas");
+    const data::Rows archived =
+        db().query("select Id, Total, Credito, Usuario, Corte, FechaCancelacion "
+                   "from tbl_app_saldoscanceladas");
     ASSERT_EQ(archived.size(), 1);
     EXPECT_EQ(archived.first().toInt("Id"), sale1);
     EXPECT_EQ(archived.first().money("Total"), core::Money::fromPesos(400));
@@ -92,11 +92,11 @@ TEST_F(CancellationTest, ALineLowersEveryTotalAndAKitLineReturnsItsComponents)
     pos::Cancellation cancellation(ws);
     ASSERT_TRUE(cancellation.cancelLine(kitLine));
 
-    EXPECT_EQ(db().query("select Total from tbl_app_saldos where id = ?", {sale1}).first().money(
-                  "Total"),
-              core::Money::fromPesos(300));
-    const data::Rows left = db().query("select Id, Total from tbl_app_kardex where saldo = ?",
-                                       {sale1});
+    EXPECT_EQ(
+        db().query("select Total from tbl_app_saldos where id = ?", {sale1}).first().money("Total"),
+        core::Money::fromPesos(300));
+    const data::Rows left =
+        db().query("select Id, Total from tbl_app_kardex where saldo = ?", {sale1});
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left.first().toInt("Id"), plainLine);
     EXPECT_EQ(left.first().money("Total"), core::Money::fromPesos(300));

@@ -130,13 +130,13 @@ protected:
     int withdrawal(qint64 cantidad, int usuario = 0, bool corte = false,
                    const QDateTime& fecha = QDateTime::currentDateTime())
     {
-        return int(db().insertRow("Tbl_App_KardexRetiros",
-                                  {{"Fecha", fecha},
-                                   {"Cantidad", pesos(cantidad)},
-                                   {"Responsable", QStringLiteral("Lupita")},
-                                   {"Motivo", 0},
-                                   {"Usuario", usuario ? usuario : admin},
-                                   {"Corte", corte}}));
+        return int(
+            db().insertRow("Tbl_App_KardexRetiros", {{"Fecha", fecha},
+                                                     {"Cantidad", pesos(cantidad)},
+                                                     {"Responsable", QStringLiteral("Lupita")},
+                                                     {"Motivo", 0},
+                                                     {"Usuario", usuario ? usuario : admin},
+                                                     {"Corte", corte}}));
     }
 
     int payment(qint64 efectivo, qint64 tarjeta = 0, qint64 cheque = 0, int usuario = 0,
@@ -161,8 +161,7 @@ protected:
 
     void revoke(int modulo)
     {
-        db().exec("delete from tbl_app_permisos where Usuario = ? and Modulo = ?",
-                  {admin, modulo});
+        db().exec("delete from tbl_app_permisos where Usuario = ? and Modulo = ?", {admin, modulo});
     }
 
     void printSettings(int format, int printer, int mode, int copies,

@@ -69,8 +69,8 @@ TEST_F(CashCutTest, ShiftCutExpectsFloatPlusCashKeptLessWithdrawalsPlusCashPayme
     EXPECT_EQ(money(r.variables["difcheques"]), Money());
     EXPECT_EQ(r.variables["Cajero"].toString(), "admin");
 
-    const QStringList names = {"FDCapturados", "frxDBDataset2",  "frxDBDataset1",
-                               "FDRetiros",    "FDCreditos",     "FDTotalCredito",
+    const QStringList names = {"FDCapturados", "frxDBDataset2",       "frxDBDataset1",
+                               "FDRetiros",    "FDCreditos",          "FDTotalCredito",
                                "FDPagos",      "FDTotalesPagoCredito"};
     for (const QString& n : names)
         EXPECT_TRUE(r.datasets.contains(n)) << n.toStdString();
@@ -131,9 +131,9 @@ TEST_F(CashCutTest, ClosingMarksTheUsersOpenRowsOfAllSixTablesOnce)
     cut.capture(QDate::currentDate(), admin, counted);
     EXPECT_EQ(cut.close(admin), 2 + 1 + 2 + 1 + 1 + 1);
     EXPECT_EQ(cut.close(admin), 0); // a second Yes marks nothing new
-    for (const char* table : {"tbl_app_saldos", "tbl_app_cortedecaja", "tbl_app_kardexretiros",
-                              "tbl_app_credito", "tbl_app_kardexcredito",
-                              "tbl_app_saldoscanceladas"})
+    for (const char* table :
+         {"tbl_app_saldos", "tbl_app_cortedecaja", "tbl_app_kardexretiros", "tbl_app_credito",
+          "tbl_app_kardexcredito", "tbl_app_saldoscanceladas"})
         EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where usuario = ? and corte = %2")
                             .arg(QLatin1String(table), db().dialect().falseLiteral()),
                         {admin}),
@@ -194,10 +194,9 @@ TEST_F(CashCutTest, NoCutStatementScansATable)
             const data::Rows plan = db().query("EXPLAIN QUERY PLAN " + q.sql, q.params);
             for (const data::Row& step : plan) {
                 const QString detail = step.text("detail");
-                EXPECT_FALSE(detail.startsWith(u"SCAN ")) << q.name.toStdString() << ": "
-                                                          << detail.toStdString();
-                if (!s.perShift && detail.startsWith(u"SEARCH") &&
-                    !detail.contains(u"PRIMARY")) {
+                EXPECT_FALSE(detail.startsWith(u"SCAN "))
+                    << q.name.toStdString() << ": " << detail.toStdString();
+                if (!s.perShift && detail.startsWith(u"SEARCH") && !detail.contains(u"PRIMARY")) {
                     EXPECT_TRUE(detail.contains(u"fecha")) << detail.toStdString();
                 }
             }
@@ -234,7 +233,8 @@ TEST_F(CorteDeCajaScreenTest, ShiftCutPrintsEachCopyAndAsksToCloseAfterEach)
     EXPECT_EQ(output.jobs[0].templateFile, "CorteDeCajaMini.fr3");
     EXPECT_EQ(output.jobs[0].printer, "TM-T20");
     EXPECT_EQ(money(output.jobs[0].variables["difefectivo"]), Money::fromPesos(-20));
-    EXPECT_EQ(messages.asked, QStringList({"Deseas cerrar este corte?", "Deseas cerrar este corte?"}));
+    EXPECT_EQ(messages.asked,
+              QStringList({"Deseas cerrar este corte?", "Deseas cerrar este corte?"}));
     EXPECT_EQ(messages.shown, QStringList({"Imprimir la siguiente copia"}));
     EXPECT_EQ(count("select count(*) from tbl_app_saldos where usuario = ? and corte = " +
                         db().dialect().falseLiteral(),
@@ -272,9 +272,9 @@ TEST_F(CorteDeCajaScreenTest, NoToClosingLeavesTheShiftOpenAndADayCutNeverAsks)
         EXPECT_EQ(messages.asked.size(), 2); // the day cut did not ask
         EXPECT_EQ(output.jobs.size(), 3);
     }
-    EXPECT_EQ(count("select count(*) from tbl_app_saldos where corte = " +
-                    db().dialect().trueLiteral()),
-              1);
+    EXPECT_EQ(
+        count("select count(*) from tbl_app_saldos where corte = " + db().dialect().trueLiteral()),
+        1);
 }
 
 TEST_F(CorteDeCajaScreenTest, RefusesEmptyBoxesAndLocksWithoutRightSeven)

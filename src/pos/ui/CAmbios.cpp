@@ -112,8 +112,8 @@ bool TFrmCambios::lookUp(Box box)
 void TFrmCambios::showDifference()
 {
     const ExchangeProduct none;
-    const core::Money diff = Exchange::difference(m_product[Returned].value_or(none),
-                                                  m_product[Taken].value_or(none));
+    const core::Money diff =
+        Exchange::difference(m_product[Returned].value_or(none), m_product[Taken].value_or(none));
     m_difference->setText(diff.format(m_workstation.locale()));
     m_difference->setStyleSheet(diff.isNegative() ? QStringLiteral("color: red;")
                                                   : QStringLiteral("color: green;"));

@@ -31,8 +31,7 @@ public:
         Taken = 1     // "Producto que se lleva el cliente"
     };
 
-    TFrmCambios(data::Workstation& workstation, ui::Messages& messages,
-                QWidget* parent = nullptr);
+    TFrmCambios(data::Workstation& workstation, ui::Messages& messages, QWidget* parent = nullptr);
 
     QLineEdit* codeBox(Box box) const { return m_code[box]; }
     QLabel* differenceLabel() const { return m_difference; }

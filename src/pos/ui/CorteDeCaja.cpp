@@ -154,8 +154,7 @@ void TFrmCorteDeCaja::processClick()
             return;
         }
     }
-    const CutAmounts counted{*typed[Inicial], *typed[Efectivo], *typed[Tarjetas],
-                             *typed[Cheques]};
+    const CutAmounts counted{*typed[Inicial], *typed[Efectivo], *typed[Tarjetas], *typed[Cheques]};
     const CutSelection selection{m_date->date(), chosenUser(), m_perShift->isChecked()};
     CutReport report;
     try {
@@ -168,7 +167,9 @@ void TFrmCorteDeCaja::processClick()
     }
 
     PrintSteps steps;
-    steps.betweenCopies = [this] { m_messages.info(this, NextCopyMessage); };
+    steps.betweenCopies = [this] {
+        m_messages.info(this, NextCopyMessage);
+    };
     if (selection.perShift)
         steps.afterOutput = [this, &selection] {
             if (!m_messages.question(this, CashCut::CloseQuestion))

@@ -35,8 +35,8 @@ public:
         Cheques
     };
 
-    TFrmCorteDeCaja(data::Workstation& workstation, ui::Messages& messages,
-                    DocumentOutput& output, QWidget* parent = nullptr);
+    TFrmCorteDeCaja(data::Workstation& workstation, ui::Messages& messages, DocumentOutput& output,
+                    QWidget* parent = nullptr);
 
     // The cut window open among `root`'s descendants (the main window's),
     // or nullptr. Only one may be open at a time.

@@ -52,8 +52,7 @@ TFrmReimpresion::TFrmReimpresion(data::Workstation& workstation, ui::Messages& m
     m_salesModel->setColumn(QStringLiteral("Credito"), QStringLiteral("Crédito"), Form::YesNo);
     m_linesModel->setColumn(QStringLiteral("Codigo"), QStringLiteral("Código"));
     m_linesModel->setColumn(QStringLiteral("Nombre"), QStringLiteral("Producto"));
-    m_linesModel->setColumn(QStringLiteral("Cantidad"), QStringLiteral("Cantidad"),
-                            Form::Quantity);
+    m_linesModel->setColumn(QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), Form::Quantity);
     m_linesModel->setColumn(QStringLiteral("Precio"), QStringLiteral("Precio"), Form::Money);
     m_linesModel->setColumn(QStringLiteral("Subtotal"), QStringLiteral("Subtotal"), Form::Money);
 
@@ -89,8 +88,9 @@ TFrmReimpresion::TFrmReimpresion(data::Workstation& workstation, ui::Messages& m
     connect(m_sales->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFrmReimpresion::reloadLines);
     connect(m_reprint, &QPushButton::clicked, this, &TFrmReimpresion::reprintClick);
-    connect(m_number, &QLineEdit::textChanged, this,
-            [this](const QString& text) { fill([&] { return m_reprinting.salesByNumber(text); }); });
+    connect(m_number, &QLineEdit::textChanged, this, [this](const QString& text) {
+        fill([&] { return m_reprinting.salesByNumber(text); });
+    });
     connect(m_date, &QDateEdit::dateChanged, this,
             [this](QDate day) { fill([&] { return m_reprinting.salesOn(day); }); });
     fill([this] { return m_reprinting.allSales(); });

@@ -27,8 +27,8 @@ class TFrmReimpresion : public QWidget
 {
     Q_OBJECT
 public:
-    TFrmReimpresion(data::Workstation& workstation, ui::Messages& messages,
-                    ReprintOutput& output, QWidget* parent = nullptr);
+    TFrmReimpresion(data::Workstation& workstation, ui::Messages& messages, ReprintOutput& output,
+                    QWidget* parent = nullptr);
 
     QTableView* salesGrid() const { return m_sales; }
     QLineEdit* numberBox() const { return m_number; }
