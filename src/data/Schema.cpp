@@ -172,6 +172,24 @@ void migration2CounterIndexes(Connection& db)
     }
 }
 
+// A cash cut of one day reads only that day's rows of each table it sums.
+const QStringList CutDayIndexes = {
+    "Tbl_App_CorteDeCaja (Fecha)",
+    "Tbl_App_KardexRetiros (Fecha)",
+    "Tbl_App_Credito (Fecha)",
+    "Tbl_App_KardexCredito (Fecha)",
+};
+
+void migration3CutDayIndexes(Connection& db)
+{
+    for (const QString& spec : CutDayIndexes) {
+        const QString table = spec.section(u' ', 0, 0);
+        const QString columns = spec.section(u'(', 1).chopped(1);
+        db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                          .arg(indexName(spec), table, columns));
+    }
+}
+
 bool tableExists(Connection& db, const QString& table)
 {
     if (db.engine() == Engine::Sqlite)
@@ -242,6 +260,7 @@ const std::vector<Schema::Migration>& Schema::migrations()
     static const std::vector<Migration> list = {
         migration1Tables,
         migration2CounterIndexes,
+        migration3CutDayIndexes,
     };
     return list;
 }

@@ -1,0 +1,56 @@
+#include "pos/Reprinting.h"
+
+#include "core/DayRange.h"
+#include "data/Connection.h"
+#include "pos/ReprintOutput.h"
+
+namespace nopalia::pos {
+
+namespace {
+const QString SalesList = QStringLiteral(
+    "select Id, Total, Fecha, Efectivo, Cambio, Cliente, Credito from tbl_app_saldos "
+    "where lower(tipo) = 'venta'");
+}
+
+data::Rows Reprinting::allSales() const
+{
+    return m_db.query(SalesList + QStringLiteral(" order by fecha desc"));
+}
+
+data::Rows Reprinting::salesOn(QDate day) const
+{
+    const core::DayRange range = core::DayRange::day(day);
+    return m_db.query(SalesList + QStringLiteral(" and fecha between ? and ? order by fecha desc"),
+                      {range.from(), range.to()});
+}
+
+data::Rows Reprinting::salesByNumber(const QString& typed) const
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return allSales();
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (!ok) // lists nothing, with the grid's columns
+        return m_db.query(SalesList + QStringLiteral(" and 1 = 0"));
+    return m_db.query(SalesList + QStringLiteral(" and id = ?"), {number});
+}
+
+data::Rows Reprinting::lines(int saldo) const
+{
+    return m_db.query(QStringLiteral("select Id, Codigo, Nombre, Cantidad, Precio, Subtotal "
+                                     "from tbl_app_kardex where saldo = ? order by Id"),
+                      {saldo});
+}
+
+bool Reprinting::reprint(int saldo, ReprintOutput& output) const
+{
+    const data::Rows sale =
+        m_db.query(QStringLiteral("select Credito from tbl_app_saldos where id = ?"), {saldo});
+    if (sale.isEmpty())
+        return false;
+    output.reprintSale(saldo, sale.first().boolean("Credito"));
+    return true;
+}
+
+} // namespace nopalia::pos

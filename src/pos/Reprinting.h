@@ -1,0 +1,39 @@
+#pragma once
+
+#include "data/Rows.h"
+
+#include <QDate>
+#include <QString>
+
+namespace nopalia::data {
+class Connection;
+}
+
+namespace nopalia::pos {
+
+class ReprintOutput;
+
+// The lists of the reprint window and the reprint of one note.
+class Reprinting
+{
+public:
+    explicit Reprinting(data::Connection& db) : m_db(db) {}
+
+    // Every sale, latest first.
+    data::Rows allSales() const;
+    // The sales of one day.
+    data::Rows salesOn(QDate day) const;
+    // The sale whose number is the typed text: empty text lists all sales,
+    // text that is not a number lists nothing.
+    data::Rows salesByNumber(const QString& typed) const;
+    data::Rows lines(int saldo) const;
+
+    // Prints the note again with the settings its kind calls for. False
+    // when the sale no longer exists.
+    bool reprint(int saldo, ReprintOutput& output) const;
+
+private:
+    data::Connection& m_db;
+};
+
+} // namespace nopalia::pos

@@ -1,0 +1,174 @@
+#include "pos/ui/Cancelaciones.h"
+
+#include "data/DbError.h"
+#include "data/Workstation.h"
+#include "ui/Messages.h"
+#include "ui/RowsModel.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace nopalia::pos {
+
+namespace {
+
+QTableView* makeGrid(ui::RowsModel* model, QWidget* parent)
+{
+    auto* grid = new QTableView(parent);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->setWordWrap(false);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+} // namespace
+
+TFrmCancelaciones::TFrmCancelaciones(data::Workstation& workstation, ui::Messages& messages,
+                                     QWidget* parent)
+    : QWidget(parent), m_workstation(workstation), m_messages(messages),
+      m_cancellation(workstation), m_salesModel(new ui::RowsModel(workstation.locale(), this)),
+      m_linesModel(new ui::RowsModel(workstation.locale(), this))
+{
+    setWindowTitle(QStringLiteral("Cancelaciones"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_salesModel->setColumn(QStringLiteral("Id"), QStringLiteral("Nota No."));
+    m_salesModel->setColumn(QStringLiteral("Total"), QStringLiteral("Total"),
+                            ui::RowsModel::Form::Money);
+    m_salesModel->setColumn(QStringLiteral("Fecha"), QStringLiteral("Fecha"),
+                            ui::RowsModel::Form::DateTime);
+    m_linesModel->setColumn(QStringLiteral("Codigo"), QStringLiteral("Código"));
+    m_linesModel->setColumn(QStringLiteral("Nombre"), QStringLiteral("Producto"));
+    m_linesModel->setColumn(QStringLiteral("Cantidad"), QStringLiteral("Cantidad"),
+                            ui::RowsModel::Form::Quantity);
+    for (const char* money : {"Precio", "Subtotal", "Total"})
+        m_linesModel->setColumn(QString::fromLatin1(money), QString::fromLatin1(money),
+                                ui::RowsModel::Form::Money);
+    m_linesModel->setColumn(QStringLiteral("Fecha"), QStringLiteral("Fecha"),
+                            ui::RowsModel::Form::DateTime);
+
+    m_sales = makeGrid(m_salesModel, this);
+    m_sales->setObjectName(QStringLiteral("salesGrid"));
+    m_lines = makeGrid(m_linesModel, this);
+    m_lines->setObjectName(QStringLiteral("linesGrid"));
+    m_cancelSale = new QPushButton(QStringLiteral("Cancelar toda la venta"), this);
+    m_cancelSale->setObjectName(QStringLiteral("cancelSale"));
+    m_cancelLine = new QPushButton(QStringLiteral("Cancelar solo este producto"), this);
+    m_cancelLine->setObjectName(QStringLiteral("cancelLine"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Seleccionar Venta:"), this));
+    layout->addWidget(m_sales, 3);
+    layout->addWidget(new QLabel(QStringLiteral("Seleccionar Producto:"), this));
+    layout->addWidget(m_lines, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cancelSale);
+    buttons->addWidget(m_cancelLine);
+    layout->addLayout(buttons);
+    resize(760, 560);
+
+    connect(m_sales->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TFrmCancelaciones::reloadLines);
+    connect(m_cancelSale, &QPushButton::clicked, this, &TFrmCancelaciones::cancelSaleClick);
+    connect(m_cancelLine, &QPushButton::clicked, this, &TFrmCancelaciones::cancelLineClick);
+    reloadSales();
+}
+
+int TFrmCancelaciones::currentSale() const
+{
+    const QModelIndex i = m_sales->currentIndex();
+    return i.isValid() ? m_salesModel->row(i.row()).toInt("Id") : 0;
+}
+
+void TFrmCancelaciones::reloadSales()
+{
+    const int keep = currentSale();
+    try {
+        m_salesModel->setRows(m_cancellation.sales());
+    } catch (const data::DbError& e) {
+        m_messages.error(this, e.message());
+    }
+    // Stay on the same sale, or on the one now at that place of the list.
+    int row = 0;
+    for (int r = 0; r < m_salesModel->rowCount(); ++r)
+        if (m_salesModel->row(r).toInt("Id") <= keep) {
+            row = r;
+            break;
+        }
+    if (m_salesModel->rowCount() > 0)
+        m_sales->setCurrentIndex(m_salesModel->index(row, 0)); // re-reads the lines
+    else
+        reloadLines();
+}
+
+void TFrmCancelaciones::reloadLines()
+{
+    const int saldo = currentSale();
+    try {
+        m_linesModel->setRows(m_cancellation.lines(saldo));
+    } catch (const data::DbError& e) {
+        m_messages.error(this, e.message());
+    }
+    if (m_linesModel->rowCount() > 0)
+        m_lines->setCurrentIndex(m_linesModel->index(0, 0));
+}
+
+void TFrmCancelaciones::cancelSaleClick()
+{
+    const int saldo = currentSale();
+    if (saldo == 0)
+        return;
+    if (!m_messages.question(this, Cancellation::saleQuestion(saldo)))
+        return;
+    try {
+        m_cancellation.cancelSale(saldo);
+    } catch (const data::DbError& e) {
+        m_messages.error(this, e.message());
+    }
+    reloadSales();
+}
+
+void TFrmCancelaciones::cancelLineClick()
+{
+    const int saldo = currentSale();
+    const QModelIndex i = m_lines->currentIndex();
+    if (saldo == 0 || !i.isValid())
+        return;
+    const data::Row& line = m_linesModel->row(i.row());
+    if (!m_messages.question(this, Cancellation::lineQuestion(line.text("Nombre"), saldo)))
+        return;
+    try {
+        m_cancellation.cancelLine(line.toInt("Id"));
+    } catch (const data::DbError& e) {
+        m_messages.error(this, e.message());
+    }
+    reloadSales();
+}
+
+void TFrmCancelaciones::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TFrmCancelaciones::closeEvent(QCloseEvent* event)
+{
+    emit closed();
+    QWidget::closeEvent(event);
+}
+
+} // namespace nopalia::pos
