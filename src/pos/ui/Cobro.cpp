@@ -95,6 +95,7 @@ void TFrmCobro::buildLayout()
     m_balance->setAutoFillBackground(true);
 
     auto* amounts = new QFormLayout;
+    amounts->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     amounts->addRow(QStringLiteral("Total a Pagar:"), m_total);
     amounts->addRow(QStringLiteral("Efectivo:"), m_cash);
     amounts->addRow(QStringLiteral("Tarjeta:"), m_card);
@@ -124,6 +125,7 @@ void TFrmCobro::buildLayout()
     m_colonia = new QLabel(customer);
     m_chooseCustomer = new QPushButton(QStringLiteral("Seleccionar Cliente"), customer);
     auto* customerForm = new QFormLayout(customer);
+    customerForm->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     customerForm->addRow(QStringLiteral("No. Cliente:"), m_noCliente);
     customerForm->addRow(QStringLiteral("Cliente:"), m_cliente);
     customerForm->addRow(QStringLiteral("Domicilio:"), m_domicilio);
@@ -271,6 +273,7 @@ void TFrmCobro::paintBalance(bool owed)
 void TFrmCobro::recompute()
 {
     const Money dif = diferencia();
+    m_total->setText(due().format(m_ws.locale()));
     m_balance->setText(dif.format(m_ws.locale()));
     paintBalance(dif < Money());
     if (dif > Money() && (holdsAmount(m_card) || holdsAmount(m_cheque))) {
