@@ -1,0 +1,72 @@
+#include "pos/Checkout.h"
+
+#include "data/DbError.h"
+#include "data/Workstation.h"
+#include "pos/BranchTransfer.h"
+
+namespace nopalia::pos {
+
+const QString Checkout::BelowCost =
+    QStringLiteral("No puedes poner un precio menor al costo, gracias. Producto: ");
+const QString Checkout::BelowPrecio1 =
+    QStringLiteral("No puedes poner un precio menor al Precio1, gracias. Producto: ");
+
+Checkout::Checkout(data::Workstation& ws, SalePrinter& printer) : m_ws(ws), m_printer(printer)
+{}
+
+std::optional<QString> Checkout::checkPrices(const SaleDraft& draft) const
+{
+    const bool belowCostAllowed = m_ws.TienePermiso(102);
+    const bool belowPrecio1Allowed = m_ws.TienePermiso(101);
+    for (const SaleLine& line : draft.lines) {
+        const ProductFacts& p = line.product;
+        const double iva = p.found && p.grabable ? draft.ivaPercent : 0.0;
+        const core::Money v = line.basePrice + line.basePrice.times(iva / 100.0);
+        const QString name = p.found ? p.nombre : line.name;
+        if (!belowCostAllowed && p.costo > v)
+            return BelowCost + name;
+        if (!belowPrecio1Allowed && v < p.precio1)
+            return BelowPrecio1 + name;
+    }
+    return std::nullopt;
+}
+
+CheckoutResult Checkout::guardaVenta(const SaleDraft& draft, const Payment& payment, SaleKind kind)
+{
+    SalePosting posting(m_ws.cnn(), m_ws.IdUsuario(), m_ws.locale());
+    CheckoutResult result{posting.post(draft, payment, kind), {}};
+    if (!result.outcome.posted())
+        return result;
+    const PostedSale& sale = *result.outcome.sale;
+    try {
+        if (!sale.invoiceRequested)
+            m_printer.printSale(sale.noteNumber, sale.creditNote);
+        if (kind == SaleKind::Efectivo)
+            m_ws.RegistraMercancias();
+    } catch (const data::DbError& e) {
+        result.followUpError = e.message();
+    }
+    return result;
+}
+
+CreditDecision Checkout::checkCredit(int cliente, core::Money amount) const
+{
+    return CreditCheck::check(m_ws.cnn(), cliente, amount, m_ws.locale());
+}
+
+std::optional<int> Checkout::traspaso(const SaleDraft& draft, int idSucursal,
+                                      QString* followUpError)
+{
+    const std::optional<int> note = BranchTransfer(m_ws.cnn()).post(draft, idSucursal);
+    if (!note)
+        return note;
+    try {
+        m_printer.printTransfer(*note, m_ws.settings().text(42));
+    } catch (const data::DbError& e) {
+        if (followUpError)
+            *followUpError = e.message();
+    }
+    return note;
+}
+
+} // namespace nopalia::pos

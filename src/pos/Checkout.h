@@ -1,0 +1,56 @@
+#pragma once
+
+#include "pos/CreditCheck.h"
+#include "pos/SaleDraft.h"
+#include "pos/SalePosting.h"
+#include "pos/SalePrinter.h"
+
+#include <optional>
+
+namespace nopalia::data {
+class Workstation;
+}
+
+namespace nopalia::pos {
+
+// A posted document and what went wrong after it was safely stored
+// (printing, the merchandise snapshot); the document stays either way.
+struct CheckoutResult
+{
+    PostingOutcome outcome;
+    QString followUpError;
+};
+
+// The counter's operations on a finished ticket, as the sales screen calls
+// them: the price checks before payment, GuardaVenta (post, then print or
+// hand over to invoicing), the credit check and the branch transfer.
+class Checkout
+{
+public:
+    Checkout(data::Workstation& ws, SalePrinter& printer);
+
+    // The price checks of "C&obrar": without right 102 no line below cost,
+    // without right 101 none below Precio1. The refusal text, or nothing.
+    std::optional<QString> checkPrices(const SaleDraft& draft) const;
+
+    // Posts the sale and prints its note (not when it goes to invoicing).
+    // After a cash sale the merchandise value is recorded.
+    CheckoutResult guardaVenta(const SaleDraft& draft, const Payment& payment, SaleKind kind);
+
+    CreditDecision checkCredit(int cliente, core::Money amount) const;
+
+    // The transfer note's number (nothing for an empty ticket), then its
+    // preview with the sale-note printer (setting 42).
+    std::optional<int> traspaso(const SaleDraft& draft, int idSucursal, QString* followUpError);
+
+    data::Workstation& workstation() const { return m_ws; }
+
+    static const QString BelowCost;
+    static const QString BelowPrecio1;
+
+private:
+    data::Workstation& m_ws;
+    SalePrinter& m_printer;
+};
+
+} // namespace nopalia::pos
