@@ -8,6 +8,7 @@
 #   NOPALIA_BENCH_SCALE   extra nopalia_genshop options for both shops, for a
 #                         trial at a smaller size (default: the full shop)
 #   NOPALIA_BENCH_ENGINES "sqlite postgres" (default both)
+#   NOPALIA_BENCH_GENERATE_ONLY=1  fill the cache and measure nothing
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -52,9 +53,9 @@ if [[ " $engines " == *" sqlite "* ]]; then
   generate sqlite-big "$cache/sqlite-big.db"
   generate sqlite-small "$cache/sqlite-small.db" "${small_args[@]}"
   echo "== Midiendo SQLite"
-  "$benchmark" --big "$cache/sqlite-big.db" --small "$cache/sqlite-small.db" \
+  [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || "$benchmark" --big "$cache/sqlite-big.db" --small "$cache/sqlite-small.db" \
     --out "$cache/sqlite.md"
-  tables[sqlite]=$(cat "$cache/sqlite.md")
+  [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || tables[sqlite]=$(cat "$cache/sqlite.md")
 fi
 
 if [[ " $engines " == *" postgres "* ]]; then
@@ -104,13 +105,14 @@ if [[ " $engines " == *" postgres "* ]]; then
   generate pg-big "$server/nopalia_bench_big"
   generate pg-small "$server/nopalia_bench_small" "${small_args[@]}"
   echo "== Midiendo PostgreSQL"
-  "$benchmark" --big "$server/nopalia_bench_big" --small "$server/nopalia_bench_small" \
+  [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || "$benchmark" --big "$server/nopalia_bench_big" --small "$server/nopalia_bench_small" \
     --out "$cache/postgres.md"
-  tables[postgres]=$(cat "$cache/postgres.md")
+  [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || tables[postgres]=$(cat "$cache/postgres.md")
   stop_server
   trap - EXIT
 fi
 
+[ -z "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || exit 0
 # The figures of this run replace those of the last one in the README.
 machine="$(nproc) procesadores ($(lscpu | sed -n 's/^Model name: *//p' | head -n 1)), \
 $(free -g | awk '/^Mem:/ {print $2}') GB de memoria, $(uname -sr)"
