@@ -24,7 +24,7 @@ QVariant Dataset::value(int row, const QString& column) const
     if (c < 0 || row < 0 || row >= m_rows.size())
         return {};
     const QVariant& v = m_rows[row].at(c);
-    if (m_money.contains(c) && v.typeId() != qMetaTypeId<core::Money>())
+    if (m_money.contains(c) && !v.isNull() && v.typeId() != qMetaTypeId<core::Money>())
         return QVariant::fromValue(data::convert::money(v));
     return v;
 }

@@ -37,11 +37,16 @@ QString PreparedPage::plainText() const
     // About 7 units per character of a 9 point font keeps columns apart.
     constexpr double unitsPerChar = 7.0;
     QStringList lines;
-    for (const auto& row : textRows()) {
+    const auto rows = textRows();
+    double origin = 1e9;
+    for (const auto& row : rows)
+        for (const PreparedItem* m : row)
+            origin = std::min(origin, m->rect.left());
+    for (const auto& row : rows) {
         QString line;
         for (const PreparedItem* m : row) {
             const QString text = QString(m->text).replace(u'\n', u' ').trimmed();
-            int column = int(std::lround(m->rect.left() / unitsPerChar));
+            int column = int(std::lround((m->rect.left() - origin) / unitsPerChar));
             if (m->hAlign == HAlign::Right)
                 column = qMax(column,
                               int(std::lround(m->rect.right() / unitsPerChar)) - int(text.size()));
