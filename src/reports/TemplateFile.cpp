@@ -198,8 +198,6 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
         w.writeAttribute("HAlign", toName(hAligns, o.hAlign));
         w.writeAttribute("VAlign", toName(vAligns, o.vAlign));
         w.writeAttribute("WordWrap", boolText(o.wordWrap));
-        if (o.autoHeight)
-            w.writeAttribute("StretchMode", "smActualHeight");
         if (o.frame != 0)
             w.writeAttribute("Frame.Typ", QString::number(o.frame));
         if (o.format.kind != DisplayFormat::Kind::Auto) {
@@ -210,6 +208,8 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
     if (o.kind != ObjectKind::Picture && o.kind != ObjectKind::Barcode &&
         (o.frameWidth != 1 || o.kind != ObjectKind::Memo))
         w.writeAttribute("Frame.Width", num(o.frameWidth));
+    if (o.autoHeight && (o.kind == ObjectKind::Memo || o.kind == ObjectKind::Picture))
+        w.writeAttribute("StretchMode", "smActualHeight");
     if (o.kind == ObjectKind::Picture) {
         w.writeAttribute("FileLink", o.fileLink);
         w.writeAttribute("KeepAspectRatio", boolText(o.keepAspect));
