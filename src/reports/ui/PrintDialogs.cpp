@@ -1,6 +1,7 @@
 #include "reports/ui/PrintDialogs.h"
 
-#include <QFileDialog>
+#include "ui/FileDialogs.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -9,7 +10,8 @@ namespace nopalia::reports {
 QString QtPrintDialogs::saveFileName(QWidget* parent, const QString& caption,
                                      const QString& suggested, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    ui::QtFileDialogs files;
+    return files.saveFile(parent, caption, filter, suggested);
 }
 
 bool QtPrintDialogs::choosePrinter(QWidget* parent, QPrinter& printer)
