@@ -28,12 +28,16 @@ QString Dialect::dateText(const QString& expr) const
     return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(expr);
 }
 
-QString Dialect::contains(const QString& expr) const
+QString Dialect::folded(const QString& expr) const
 {
     if (m_engine == Engine::Sqlite)
-        return QStringLiteral("nopalia_fold(%1) LIKE ? ESCAPE '\\'").arg(expr);
-    return QStringLiteral("translate(lower(%1), '%2', '%3') LIKE ? ESCAPE '\\'")
-        .arg(expr, Accented, Plain);
+        return QStringLiteral("nopalia_fold(%1)").arg(expr);
+    return QStringLiteral("translate(lower(%1), '%2', '%3')").arg(expr, Accented, Plain);
+}
+
+QString Dialect::contains(const QString& expr) const
+{
+    return folded(expr) + QStringLiteral(" LIKE ? ESCAPE '\\'");
 }
 
 QString Dialect::containsPattern(const QString& text)

@@ -36,6 +36,9 @@ public:
     // A predicate that is true when `expr` contains the bound parameter,
     // ignoring case and Spanish accents. Bind containsPattern(text) to it.
     QString contains(const QString& expr) const;
+    // `expr` in lower case without accents, as contains() compares it; an
+    // index on this expression serves those searches.
+    QString folded(const QString& expr) const;
     static QString containsPattern(const QString& text);
 
     // Column types for the schema.

@@ -190,6 +190,29 @@ void migration3CutDayIndexes(Connection& db)
     }
 }
 
+// Product names are searched by "contains" at the counter. An index on the
+// name serves the list in name order; on PostgreSQL a trigram index on the
+// folded name finds the matches without reading every product. A server
+// that does not offer pg_trgm keeps working, only slower.
+void migration4NameSearch(Connection& db)
+{
+    db.execScript(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS ix_tbl_app_productos_nombre ON Tbl_App_Productos (Nombre)"));
+    if (db.engine() != Engine::Postgres)
+        return;
+    db.exec(QStringLiteral("SAVEPOINT nopalia_trgm"));
+    try {
+        db.execScript(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+        db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tbl_app_productos_nombre_trgm "
+                                     "ON Tbl_App_Productos USING gin ((%1) gin_trgm_ops)")
+                          .arg(db.dialect().folded(QStringLiteral("Nombre"))));
+        db.exec(QStringLiteral("RELEASE SAVEPOINT nopalia_trgm"));
+    } catch (const DbError&) {
+        db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT nopalia_trgm"));
+        db.exec(QStringLiteral("RELEASE SAVEPOINT nopalia_trgm"));
+    }
+}
+
 bool tableExists(Connection& db, const QString& table)
 {
     if (db.engine() == Engine::Sqlite)
@@ -261,6 +284,7 @@ const std::vector<Schema::Migration>& Schema::migrations()
         migration1Tables,
         migration2CounterIndexes,
         migration3CutDayIndexes,
+        migration4NameSearch,
     };
     return list;
 }
