@@ -5,9 +5,9 @@
 #include "app/ui/CambiaUsuario.h"
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
+#include "app/ui/SalesWiring.h"
 #include "app/ui/Sucursales.h"
 #include "pos/ui/QuickProd.h"
-#include "pos/ui/Ventas.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
@@ -22,22 +22,6 @@ void on(TFrmPrincipal& principal, const QString& id, const std::function<void()>
         QObject::connect(action, &QAction::triggered, &principal, open);
 }
 
-void openSalesScreen(TFrmPrincipal& principal)
-{
-    QMdiSubWindow* sub = principal.openNew([&principal]() -> QWidget* {
-        return new pos::TFrmVentas(principal.workstation(), principal.messages());
-    });
-    if (!sub)
-        return;
-    auto* screen = qobject_cast<pos::TFrmVentas*>(sub->widget());
-    // Rights are read again each time the cashier comes back to the screen.
-    QObject::connect(&principal.mdiArea(), &QMdiArea::subWindowActivated, screen,
-                     [screen, sub](QMdiSubWindow* active) {
-                         if (active == sub)
-                             screen->FormActivate();
-                     });
-}
-
 } // namespace
 
 // One place where commands meet their screens. Commands whose screens are
@@ -48,8 +32,7 @@ void wireScreens(TFrmPrincipal& principal)
         if (auto* dialog = principal.longLived<TFrmCambiaUsuario>())
             principal.openModal(*dialog);
     });
-    on(principal, QStringLiteral("cmdPantallaDeVentas"),
-       [&principal] { openSalesScreen(principal); });
+    wireSalesCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
             return new pos::TFrmQuickPRod(principal.workstation(), principal.messages());
