@@ -1,8 +1,10 @@
 #include "AppFixture.h"
 
+#include "app/Branches.h"
 #include "app/ui/BackgroundArea.h"
 #include "app/ui/CounterPrinting.h"
 #include "app/ui/ScreenWiring.h"
+#include "app/ui/SelSucursal.h"
 #include "customers/ui/Clientes.h"
 #include "pos/CutPrinting.h"
 #include "pos/ui/BuscaClientes.h"
@@ -26,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -327,6 +330,36 @@ TEST_F(CounterFlowTest, CreditSaleThenItsCancellationAndReprintFromTheRibbon)
     EXPECT_EQ(count("select count(*) from Tbl_App_Credito"), 0);
     EXPECT_EQ(count("select count(*) from Tbl_App_Saldos"), 0);
     EXPECT_EQ(count("select count(*) from Tbl_App_SaldosCanceladas"), 1);
+}
+
+TEST_F(CounterFlowTest, TransferGoesToTheBranchChosenInTheDialog)
+{
+    app::Branches(db()).add("Centro", "centro");
+    const int norte = app::Branches(db()).add("Norte", "norte");
+    pos::TFrmVentas* screen = openSalesScreen();
+    scan(screen, "7509876543210");
+    screen->findChild<QLineEdit*>("Edit2")->setText("3");
+    scan(screen, QString::number(cloro));
+    ASSERT_EQ(screen->ticket().lineCount(), 2);
+
+    whenModal<app::TFrmSelSucursal>([](app::TFrmSelSucursal& dialog) {
+        dialog.grid()->setCurrentCell(1, 0);
+        QTest::keyClick(dialog.grid(), Qt::Key_Return);
+    });
+    button(screen, "btnTraspaso")->click();
+
+    ASSERT_EQ(count("select count(*) from Tbl_App_SaldosTraspasos"), 1);
+    const data::Row header = db().query("select * from Tbl_App_SaldosTraspasos").first();
+    EXPECT_EQ(header.toInt("Cliente"), norte);
+    EXPECT_EQ(
+        count("select count(*) from Tbl_App_KardexTraspasos where Saldo = ?", {header.toInt("Id")}),
+        2);
+    EXPECT_DOUBLE_EQ(stock(cloro), 1);
+    ASSERT_EQ(printed.sales.size(), 1);
+    EXPECT_TRUE(printed.sales[0].transfer);
+    EXPECT_EQ(printed.sales[0].id, header.toInt("Id"));
+    EXPECT_TRUE(screen->ticket().isEmpty());
+    EXPECT_EQ(count("select count(*) from Tbl_App_Saldos"), 0);
 }
 
 TEST_F(CounterFlowTest, TheSalesScreenButtonsOpenTheirWindows)
