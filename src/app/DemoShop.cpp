@@ -450,7 +450,7 @@ void fillDemoShop(data::Connection& db)
                               {"Categoria", 0},
                               {"TipoProducto", item.byWeight ? 2 : 1},
                               {"Unidad", item.byWeight ? kilo : piece},
-                              {"TiempoResurtido", 7},
+                              {"TiempoResurtido", 0}, // no minimum sale quantity
                               {"Grabable", bearsIva},
                               {"CodigoProveedor", supplierCode},
                               {"ComisionTipo", 1},
@@ -499,7 +499,7 @@ void fillDemoShop(data::Connection& db)
                       {"Categoria", 0},
                       {"TipoProducto", 3},
                       {"Unidad", piece},
-                      {"TiempoResurtido", 7},
+                      {"TiempoResurtido", 0}, // no minimum sale quantity
                       {"Grabable", false},
                       {"CodigoProveedor", QStringLiteral("ADC-KIT1")},
                       {"ComisionTipo", 1},

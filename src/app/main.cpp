@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QScreen>
 #include <QTextStream>
 
 #include <cstdio>
@@ -71,6 +72,9 @@ int main(int argc, char* argv[])
 
     if (login.exec() != QDialog::Accepted)
         return 0;
+    // Without a window manager "maximised" means nothing; fill the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        principal.setGeometry(screen->availableGeometry());
     principal.showMaximized();
     return QApplication::exec();
 }

@@ -9,11 +9,50 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 namespace nopalia::data {
 
 namespace {
 
 constexpr int MaxCachedStatements = 256;
+
+// What Dialect::fold makes of each ASCII character and of each Latin-1
+// letter U+00C0..U+00FF (UTF-8 0xC3 0x80..0xBF), taken from fold itself so
+// the two can never disagree.
+struct FoldTable
+{
+    char ascii[128];
+    std::string latin[64];
+    FoldTable()
+    {
+        for (int c = 0; c < 128; ++c)
+            ascii[c] = Dialect::fold(QString(QChar(c))).toLatin1().at(0);
+        for (int i = 0; i < 64; ++i)
+            latin[i] = Dialect::fold(QString(QChar(0xC0 + i))).toStdString();
+    }
+};
+
+// Text of ASCII and Latin-1 letters, which is nearly all a shop writes, is
+// folded byte by byte; false sends anything else through Dialect::fold.
+// A search runs this on every row of the table it scans.
+bool foldLatin(const unsigned char* text, int size, std::string& out)
+{
+    static const FoldTable table;
+    out.clear();
+    out.reserve(size_t(size));
+    for (int i = 0; i < size; ++i) {
+        const unsigned char c = text[i];
+        if (c < 0x80) {
+            out += table.ascii[c];
+        } else if (c == 0xC3 && i + 1 < size && (text[i + 1] & 0xC0) == 0x80) {
+            out += table.latin[text[++i] - 0x80];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
 
 // nopalia_fold(text): lower case without Spanish accents, so "contains"
 // searches ignore both, as on PostgreSQL.
@@ -23,8 +62,15 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray folded = Dialect::fold(QString::fromUtf8(text)).toUtf8();
+    const unsigned char* text = sqlite3_value_text(argv[0]);
+    const int size = sqlite3_value_bytes(argv[0]);
+    std::string fast;
+    if (foldLatin(text, size, fast)) {
+        sqlite3_result_text(ctx, fast.data(), int(fast.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    const QByteArray folded =
+        Dialect::fold(QString::fromUtf8(reinterpret_cast<const char*>(text), size)).toUtf8();
     sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 

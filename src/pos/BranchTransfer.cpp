@@ -29,6 +29,7 @@ std::optional<int> BranchTransfer::post(const SaleDraft& draft, int idSucursal)
                                          {"Factura", 0},
                                          {"Credito", false},
                                          {"Cliente", idSucursal}}));
+    stock::Batch moves(m_db);
     for (const SaleLine& line : draft.lines) {
         Money precio = line.basePrice;
         if (draft.discountPercent && !line.isGeneric())
@@ -50,10 +51,11 @@ std::optional<int> BranchTransfer::post(const SaleDraft& draft, int idSucursal)
         if (!line.product.found)
             continue;
         if (line.product.isKit())
-            stock::lowerComponents(m_db, line.productId, line.quantity);
+            moves.lowerComponents(line.productId, line.quantity);
         else
-            stock::lower(m_db, line.productId, line.quantity);
+            moves.lower(line.productId, line.quantity);
     }
+    moves.apply();
     tx.commit();
     return note;
 }

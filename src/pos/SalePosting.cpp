@@ -123,8 +123,10 @@ PostingOutcome SalePosting::post(const SaleDraft& draft, const Payment& given, S
     const int note = writeHeader(draft, payment, kind, figures, stamp);
     if (kind == SaleKind::Credito || payment.credit)
         writeCredit(note, draft, kind, figures, plan, *buyer, stamp);
+    stock::Batch moves(m_db);
     for (const SaleLine& line : draft.lines)
-        writeLine(note, draft, line, payment, plan, stamp);
+        writeLine(note, draft, line, payment, plan, stamp, moves);
+    moves.apply();
     if (payment.bankAccountId)
         deposit(note, *payment.bankAccountId, draft.totalTicket, buyer->nombre, stamp);
     tx.commit();
@@ -206,7 +208,7 @@ void SalePosting::writeCredit(int note, const SaleDraft& draft, SaleKind kind,
 
 void SalePosting::writeLine(int note, const SaleDraft& draft, const SaleLine& line,
                             const Payment& payment, const std::optional<Plan>& plan,
-                            const QDateTime& now)
+                            const QDateTime& now, stock::Batch& moves)
 {
     const ProductFacts& p = line.product;
     Money base = line.basePrice;
@@ -251,23 +253,24 @@ void SalePosting::writeLine(int note, const SaleDraft& draft, const SaleLine& li
             f.append({"PrecioEspecial", dbValue(p.precio1)});
     }
     m_db.insertRow(QStringLiteral("Tbl_App_Kardex"), f);
-    moveStock(draft, line, precio);
+    moveStock(draft, line, precio, moves);
 }
 
-void SalePosting::moveStock(const SaleDraft& draft, const SaleLine& line, Money precio)
+void SalePosting::moveStock(const SaleDraft& draft, const SaleLine& line, Money precio,
+                            stock::Batch& moves)
 {
     if (line.isGeneric() || !line.product.found)
         return;
     if (line.product.isKit()) {
-        stock::lowerComponents(m_db, line.productId, line.quantity);
+        moves.lowerComponents(line.productId, line.quantity);
         return;
     }
     // A negative price is goods coming back: the stock goes up.
     const double change = precio.isNegative() ? -line.quantity : line.quantity;
     if (draft.warehouseId)
-        stock::lowerInWarehouse(m_db, line.productId, *draft.warehouseId, change);
+        moves.lowerInWarehouse(line.productId, *draft.warehouseId, change);
     else
-        stock::lower(m_db, line.productId, change);
+        moves.lower(line.productId, change);
 }
 
 void SalePosting::deposit(int note, int account, Money amount, const QString& customerName,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pos/StockMoves.h"
+
 #include "core/Money.h"
 #include "pos/Instalments.h"
 #include "pos/SaleDraft.h"
@@ -106,8 +108,9 @@ private:
                      const std::optional<Plan>& plan, const Customer& customer,
                      const QDateTime& now);
     void writeLine(int note, const SaleDraft& draft, const SaleLine& line, const Payment& payment,
-                   const std::optional<Plan>& plan, const QDateTime& now);
-    void moveStock(const SaleDraft& draft, const SaleLine& line, core::Money precio);
+                   const std::optional<Plan>& plan, const QDateTime& now, stock::Batch& moves);
+    void moveStock(const SaleDraft& draft, const SaleLine& line, core::Money precio,
+                   stock::Batch& moves);
     void deposit(int note, int account, core::Money amount, const QString& customerName,
                  const QDateTime& now);
 

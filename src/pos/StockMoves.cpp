@@ -26,4 +26,23 @@ void lowerInWarehouse(data::Connection& db, int productId, int warehouseId, doub
             {quantity, productId, warehouseId});
 }
 
+void Batch::lowerComponents(int kitId, double quantity)
+{
+    for (const data::Row& c :
+         m_db.query(QStringLiteral("select Componente, Cantidad from Tbl_App_Componentes "
+                                   "where Producto = ? order by Id"),
+                    {kitId}))
+        lower(c.toInt("Componente"), quantity * c.real("Cantidad"));
+}
+
+void Batch::apply()
+{
+    for (const auto& [productId, quantity] : m_main)
+        stock::lower(m_db, productId, quantity);
+    for (const auto& [place, quantity] : m_warehouse)
+        stock::lowerInWarehouse(m_db, place.first, place.second, quantity);
+    m_main.clear();
+    m_warehouse.clear();
+}
+
 } // namespace nopalia::pos::stock

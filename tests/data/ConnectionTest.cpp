@@ -119,6 +119,23 @@ TEST_F(ConnectionTest, ContainsIgnoresCaseAndAccents)
     EXPECT_EQ(count(QStringLiteral("_")), 1);
 }
 
+TEST_F(ConnectionTest, SqliteFoldsStoredTextAsDialectFoldDoes)
+{
+    if (db.engine() != data::Engine::Sqlite)
+        GTEST_SKIP() << "nopalia_fold is SQLite's";
+    // Plain ASCII, every Latin-1 letter, and text past Latin-1 (Greek,
+    // Turkish dotted I, a euro sign): the engine's folding of a stored name
+    // must equal Dialect::fold, which in-memory filters use.
+    QString latin;
+    for (char16_t c = 0xC0; c <= 0xFF; ++c)
+        latin += QChar(c);
+    const QString names[] = {QStringLiteral("AZÚCAR Morena ñandú"), latin,
+                             QString::fromUtf8("ΣΟΦΊΑ İstanbul 5 € Çajón")};
+    for (const QString& name : names)
+        EXPECT_EQ(db.scalar("select nopalia_fold(?)", {name}).toString(), data::Dialect::fold(name))
+            << name.toStdString();
+}
+
 TEST_F(ConnectionTest, UncommittedTransactionLeavesNothing)
 {
     {

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <atomic>
 #include <thread>
 
 using namespace nopalia;
@@ -453,6 +454,42 @@ TEST_F(SalePostingTest, TwoRegistersSellingAtOnceLoseNoStockAndShareNoNumber)
     all.unite(QSet<int>(notesB.begin(), notesB.end()));
     EXPECT_EQ(all.size(), 2 * Sales);
     EXPECT_EQ(count("Tbl_App_Kardex"), 4 * Sales);
+}
+
+TEST_F(SalePostingTest, RegistersSellingTheSameGoodsInOppositeOrderNeverDeadlock)
+{
+    // One register rings up A then B, the other B then A: were stock rows
+    // locked in ticket order, the two would wait for each other for good.
+    const int a = addProduct("Azucar", 20, 1000);
+    const int b = addProduct("Cafe", 50, 1000);
+    constexpr int Sales = 30;
+    auto registerA = t.openAnother();
+    auto registerB = t.openAnother();
+    std::atomic<int> refused{0};
+    const auto sell = [&](data::Connection* c, int first, int second) {
+        SalePosting posting(*c, 1);
+        for (int i = 0; i < Sales; ++i) {
+            pos::SaleDraft d;
+            d.lines = {line(first, "x", 1, 10, 10), line(second, "y", 1, 10, 10)};
+            d.totalTicket = pesos(20);
+            d.lookUpProducts(*c);
+            Payment pay;
+            pay.cash = pesos(20);
+            try {
+                if (!posting.post(d, pay, SaleKind::Efectivo).sale)
+                    ++refused;
+            } catch (const data::DbError&) {
+                ++refused;
+            }
+        }
+    };
+    std::thread one(sell, registerA.get(), a, b);
+    std::thread two(sell, registerB.get(), b, a);
+    one.join();
+    two.join();
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_DOUBLE_EQ(stock(a), 1000 - 2 * Sales);
+    EXPECT_DOUBLE_EQ(stock(b), 1000 - 2 * Sales);
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 #include "app/ui/Principal.h"
 #include "app/ui/SalesWiring.h"
 #include "app/ui/Sucursales.h"
+#include "inventory/ui/Familias.h"
+#include "inventory/ui/Productos.h"
+#include "inventory/ui/Proveedores.h"
+#include "pos/ui/BuscaProductos.h"
 #include "pos/ui/QuickProd.h"
 
 #include <QAction>
@@ -20,6 +24,28 @@ void on(TFrmPrincipal& principal, const QString& id, const std::function<void()>
 {
     if (QAction* action = principal.command(id))
         QObject::connect(action, &QAction::triggered, &principal, open);
+}
+
+// The catalogue asks for the product search and takes the answer back.
+void openProductsScreen(TFrmPrincipal& principal)
+{
+    QMdiSubWindow* sub = principal.openNew([&principal]() -> QWidget* {
+        return new inventory::TFrmProductos(principal.workstation(), principal.messages(),
+                                            principal.fileDialogs());
+    });
+    if (!sub)
+        return;
+    auto* screen = qobject_cast<inventory::TFrmProductos*>(sub->widget());
+    QObject::connect(screen, &inventory::TFrmProductos::searchRequested, screen,
+                     [&principal, screen](int mode) {
+                         pos::TFrmBuscaProductos search(principal.workstation(),
+                                                        principal.messages(), mode, screen);
+                         search.setChoiceHandler([screen, mode](qint64 id) {
+                             screen->productChosen(mode, id);
+                             return true;
+                         });
+                         search.exec();
+                     });
 }
 
 } // namespace
@@ -41,6 +67,17 @@ void wireScreens(TFrmPrincipal& principal)
     on(principal, command::Multiempresa, [&principal] {
         TFrmMultiEmpresa dialog(principal.workstation(), principal.messages(), &principal);
         dialog.exec();
+    });
+    on(principal, QStringLiteral("cmdProductos"), [&principal] { openProductsScreen(principal); });
+    on(principal, QStringLiteral("cmdFamilias"), [&principal] {
+        principal.openSingle(QStringLiteral("cmdFamilias"), [&principal]() -> QWidget* {
+            return new inventory::TFrmFamilias(principal.workstation(), principal.messages());
+        });
+    });
+    on(principal, QStringLiteral("cmdProveedores"), [&principal] {
+        principal.openSingle(QStringLiteral("cmdProveedores"), [&principal]() -> QWidget* {
+            return new inventory::TFrmProveedores(principal.workstation(), principal.messages());
+        });
     });
     on(principal, QStringLiteral("cmdSucursales"), [&principal] {
         principal.openSingle(QStringLiteral("cmdSucursales"), [&principal]() -> QWidget* {

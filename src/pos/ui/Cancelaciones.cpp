@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/Workstation.h"
 #include "ui/Messages.h"
+#include "ui/RowsGrid.h"
 #include "ui/RowsModel.h"
 
 #include <QCloseEvent>
@@ -15,24 +16,6 @@
 #include <QVBoxLayout>
 
 namespace nopalia::pos {
-
-namespace {
-
-QTableView* makeGrid(ui::RowsModel* model, QWidget* parent)
-{
-    auto* grid = new QTableView(parent);
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->setWordWrap(false);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
-
-} // namespace
 
 TFrmCancelaciones::TFrmCancelaciones(data::Workstation& workstation, ui::Messages& messages,
                                      QWidget* parent)
@@ -57,9 +40,9 @@ TFrmCancelaciones::TFrmCancelaciones(data::Workstation& workstation, ui::Message
     m_linesModel->setColumn(QStringLiteral("Fecha"), QStringLiteral("Fecha"),
                             ui::RowsModel::Form::DateTime);
 
-    m_sales = makeGrid(m_salesModel, this);
+    m_sales = ui::makeRowsGrid(m_salesModel, this);
     m_sales->setObjectName(QStringLiteral("salesGrid"));
-    m_lines = makeGrid(m_linesModel, this);
+    m_lines = ui::makeRowsGrid(m_linesModel, this);
     m_lines->setObjectName(QStringLiteral("linesGrid"));
     m_cancelSale = new QPushButton(QStringLiteral("Cancelar toda la venta"), this);
     m_cancelSale->setObjectName(QStringLiteral("cancelSale"));

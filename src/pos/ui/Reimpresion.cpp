@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/Workstation.h"
 #include "ui/Messages.h"
+#include "ui/RowsGrid.h"
 #include "ui/RowsModel.h"
 
 #include <QDateEdit>
@@ -17,24 +18,6 @@
 #include <QVBoxLayout>
 
 namespace nopalia::pos {
-
-namespace {
-
-QTableView* makeGrid(ui::RowsModel* model, QWidget* parent)
-{
-    auto* grid = new QTableView(parent);
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->setWordWrap(false);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
-
-} // namespace
 
 TFrmReimpresion::TFrmReimpresion(data::Workstation& workstation, ui::Messages& messages,
                                  ReprintOutput& output, QWidget* parent)
@@ -63,10 +46,10 @@ TFrmReimpresion::TFrmReimpresion(data::Workstation& workstation, ui::Messages& m
     m_date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     m_number = new QLineEdit(this);
     m_number->setObjectName(QStringLiteral("numberBox"));
-    m_sales = makeGrid(m_salesModel, this);
+    m_sales = ui::makeRowsGrid(m_salesModel, this);
     m_sales->setObjectName(QStringLiteral("salesGrid"));
     m_sales->installEventFilter(this);
-    m_lines = makeGrid(m_linesModel, this);
+    m_lines = ui::makeRowsGrid(m_linesModel, this);
     m_reprint = new QPushButton(QStringLiteral("&Reimprimir"), this);
     m_reprint->setObjectName(QStringLiteral("reprint"));
 

@@ -1,0 +1,300 @@
+#include "RawEngine.h"
+
+#include "data/DbError.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+namespace nopalia::bench {
+
+namespace {
+
+const char* const LookupSql = "SELECT * FROM Tbl_App_Productos WHERE CodigoDeBarras = ?";
+
+class RawSqlite final : public RawEngine
+{
+public:
+    explicit RawSqlite(const QString& path)
+    {
+        const QByteArray p = path.toUtf8();
+        if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                            nullptr) != SQLITE_OK)
+            fail("open");
+        // What SqliteConnection sets on every connection.
+        sqlite3_busy_timeout(m_db, 5000);
+        run("PRAGMA journal_mode=WAL");
+        run("PRAGMA synchronous=NORMAL");
+        run("PRAGMA foreign_keys=OFF");
+        m_lookup = prepare(LookupSql);
+        m_header = prepare(PostingSql::Header);
+        m_line = prepare(PostingSql::Line);
+        m_stock = prepare(PostingSql::Stock);
+        m_begin = prepare("BEGIN IMMEDIATE");
+        m_commit = prepare("COMMIT");
+    }
+    ~RawSqlite() override
+    {
+        for (sqlite3_stmt* s : {m_lookup, m_header, m_line, m_stock, m_begin, m_commit})
+            sqlite3_finalize(s);
+        sqlite3_close_v2(m_db);
+    }
+
+    int lookupBarcode(const QByteArray& code) override
+    {
+        sqlite3_bind_text(m_lookup, 1, code.constData(), int(code.size()), SQLITE_STATIC);
+        int values = 0;
+        while (sqlite3_step(m_lookup) == SQLITE_ROW) {
+            const int n = sqlite3_column_count(m_lookup);
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(m_lookup, c)) {
+                case SQLITE_INTEGER:
+                    m_sink += sqlite3_column_int64(m_lookup, c);
+                    break;
+                case SQLITE_FLOAT:
+                    m_sink += qint64(sqlite3_column_double(m_lookup, c));
+                    break;
+                case SQLITE_TEXT:
+                    m_text.assign(reinterpret_cast<const char*>(sqlite3_column_text(m_lookup, c)),
+                                  size_t(sqlite3_column_bytes(m_lookup, c)));
+                    break;
+                default:
+                    break;
+                }
+                ++values;
+            }
+        }
+        sqlite3_reset(m_lookup);
+        return values;
+    }
+
+    qint64 post(const Ticket& t) override
+    {
+        step(m_begin);
+        const QByteArray when = t.when.toUtf8();
+        sqlite3_bind_int64(m_header, 1, t.total.raw());
+        sqlite3_bind_text(m_header, 2, when.constData(), int(when.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(m_header, 3, t.cash.raw());
+        sqlite3_bind_int64(m_header, 4, t.change.raw());
+        sqlite3_bind_int(m_header, 5, 0);
+        sqlite3_bind_int64(m_header, 6, t.total.raw());
+        sqlite3_bind_int(m_header, 7, t.user);
+        sqlite3_bind_int(m_header, 8, 0);
+        step(m_header);
+        const qint64 note = sqlite3_last_insert_rowid(m_db);
+        for (const TicketLine& l : t.lines) {
+            const QByteArray name = l.name.toUtf8();
+            sqlite3_bind_int64(m_line, 1, l.product);
+            sqlite3_bind_text(m_line, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(m_line, 3, l.price.raw());
+            sqlite3_bind_int64(m_line, 4, l.subtotal.raw());
+            sqlite3_bind_int64(m_line, 5, t.total.raw());
+            sqlite3_bind_text(m_line, 6, when.constData(), int(when.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(m_line, 7, note);
+            sqlite3_bind_double(m_line, 8, l.quantity);
+            sqlite3_bind_int64(m_line, 9, l.cost.raw());
+            sqlite3_bind_int(m_line, 10, l.supplier);
+            sqlite3_bind_double(m_line, 11, l.taxRate);
+            sqlite3_bind_int64(m_line, 12, l.priceWithoutTax.raw());
+            sqlite3_bind_int64(m_line, 13, l.tax.raw());
+            sqlite3_bind_int(m_line, 14, t.user);
+            sqlite3_bind_int(m_line, 15, 0);
+            step(m_line);
+            sqlite3_bind_double(m_stock, 1, l.quantity);
+            sqlite3_bind_int64(m_stock, 2, l.product);
+            step(m_stock);
+        }
+        step(m_commit);
+        return note;
+    }
+
+private:
+    [[noreturn]] void fail(const char* what) const
+    {
+        throw data::DbError(QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "sqlite3"),
+                            QString::fromUtf8(what));
+    }
+    void run(const char* sql)
+    {
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(sql);
+    }
+    sqlite3_stmt* prepare(const char* sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            fail(sql);
+        return s;
+    }
+    void step(sqlite3_stmt* s)
+    {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            if (!sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            fail(sqlite3_sql(s));
+        }
+    }
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_lookup = nullptr;
+    sqlite3_stmt* m_header = nullptr;
+    sqlite3_stmt* m_line = nullptr;
+    sqlite3_stmt* m_stock = nullptr;
+    sqlite3_stmt* m_begin = nullptr;
+    sqlite3_stmt* m_commit = nullptr;
+    qint64 m_sink = 0;
+    std::string m_text;
+};
+
+// `?` -> `$n`, for the few fixed statements here.
+std::string numbered(const char* sql)
+{
+    std::string out;
+    int n = 0;
+    for (const char* p = sql; *p; ++p) {
+        if (*p == '?')
+            out += '$' + std::to_string(++n);
+        else
+            out += *p;
+    }
+    return out;
+}
+
+class RawPg final : public RawEngine
+{
+public:
+    RawPg(const data::PgTarget& t, const QString& password)
+    {
+        const QByteArray host = t.host.toUtf8(), port = QByteArray::number(t.port),
+                         user = t.user.toUtf8(), db = t.database.toUtf8(), pass = password.toUtf8();
+        const char* keys[] = {"host", "port", "user", "dbname", "password", "client_encoding",
+                              nullptr};
+        const char* values[] = {host.constData(), port.constData(), user.constData(),
+                                db.constData(),   pass.constData(), "UTF8",
+                                nullptr};
+        m_conn = PQconnectdbParams(keys, values, 0);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            fail("connect");
+        prepare("lookup", numbered(LookupSql));
+        prepare("header", numbered(PostingSql::Header) + " RETURNING Id");
+        prepare("line", numbered(PostingSql::Line));
+        prepare("stock", numbered(PostingSql::Stock));
+    }
+    ~RawPg() override { PQfinish(m_conn); }
+
+    int lookupBarcode(const QByteArray& code) override
+    {
+        const char* values[] = {code.constData()};
+        PGresult* r = PQexecPrepared(m_conn, "lookup", 1, values, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            PQclear(r);
+            fail("lookup");
+        }
+        int read = 0;
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int c = 0; c < PQnfields(r); ++c) {
+                if (!PQgetisnull(r, row, c))
+                    m_text.assign(PQgetvalue(r, row, c), size_t(PQgetlength(r, row, c)));
+                ++read;
+            }
+        PQclear(r);
+        return read;
+    }
+
+    qint64 post(const Ticket& t) override
+    {
+        command("BEGIN");
+        const std::string total = std::to_string(t.total.raw());
+        const std::string cash = std::to_string(t.cash.raw());
+        const std::string change = std::to_string(t.change.raw());
+        const std::string user = std::to_string(t.user);
+        const QByteArray when = t.when.toUtf8();
+        const char* h[] = {total.c_str(), when.constData(), cash.c_str(), change.c_str(),
+                           "f",           total.c_str(),    user.c_str(), "f"};
+        PGresult* r = PQexecPrepared(m_conn, "header", 8, h, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            PQclear(r);
+            abort("header");
+        }
+        const std::string note = PQgetvalue(r, 0, 0);
+        PQclear(r);
+        for (const TicketLine& l : t.lines) {
+            const std::string product = std::to_string(l.product);
+            const QByteArray name = l.name.toUtf8();
+            const std::string price = std::to_string(l.price.raw());
+            const std::string subtotal = std::to_string(l.subtotal.raw());
+            const std::string qty = std::to_string(l.quantity);
+            const std::string cost = std::to_string(l.cost.raw());
+            const std::string supplier = std::to_string(l.supplier);
+            const std::string rate = std::to_string(l.taxRate);
+            const std::string net = std::to_string(l.priceWithoutTax.raw());
+            const std::string tax = std::to_string(l.tax.raw());
+            const char* v[] = {product.c_str(),  name.constData(), price.c_str(),
+                               subtotal.c_str(), total.c_str(),    when.constData(),
+                               note.c_str(),     qty.c_str(),      cost.c_str(),
+                               supplier.c_str(), rate.c_str(),     net.c_str(),
+                               tax.c_str(),      user.c_str(),     "f"};
+            execPrepared("line", 15, v);
+            const char* s[] = {qty.c_str(), product.c_str()};
+            execPrepared("stock", 2, s);
+        }
+        command("COMMIT");
+        return std::stoll(note);
+    }
+
+private:
+    [[noreturn]] void fail(const char* what) const
+    {
+        throw data::DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(),
+                            QString::fromUtf8(what));
+    }
+    [[noreturn]] void abort(const char* what)
+    {
+        const QString msg = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        PQclear(PQexec(m_conn, "ROLLBACK"));
+        throw data::DbError(msg, QString::fromUtf8(what));
+    }
+    void prepare(const char* name, const std::string& sql)
+    {
+        PGresult* r = PQprepare(m_conn, name, sql.c_str(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (!ok)
+            fail(name);
+    }
+    void command(const char* sql)
+    {
+        PGresult* r = PQexec(m_conn, sql);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (!ok)
+            abort(sql);
+    }
+    void execPrepared(const char* name, int n, const char* const* values)
+    {
+        PGresult* r = PQexecPrepared(m_conn, name, n, values, nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (!ok)
+            abort(name);
+    }
+
+    pg_conn* m_conn = nullptr;
+    std::string m_text;
+};
+
+} // namespace
+
+std::unique_ptr<RawEngine> RawEngine::open(const data::DatabaseLocation& where,
+                                           const QString& password)
+{
+    if (where.engine() == data::Engine::Sqlite)
+        return std::make_unique<RawSqlite>(where.path());
+    return std::make_unique<RawPg>(where.pg(), password);
+}
+
+} // namespace nopalia::bench

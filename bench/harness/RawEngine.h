@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Ticket.h"
+
+#include "data/DatabaseLocation.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace nopalia::bench {
+
+// The same statements the data layer runs, straight through sqlite3 or
+// libpq with statements prepared once: the floor the data layer is
+// measured against.
+class RawEngine
+{
+public:
+    static std::unique_ptr<RawEngine> open(const data::DatabaseLocation& where,
+                                           const QString& password);
+    virtual ~RawEngine() = default;
+
+    // SELECT * by bar code; returns the number of values read.
+    virtual int lookupBarcode(const QByteArray& code) = 0;
+    // One transaction; returns the note number.
+    virtual qint64 post(const Ticket& ticket) = 0;
+};
+
+} // namespace nopalia::bench

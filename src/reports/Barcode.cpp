@@ -1,0 +1,115 @@
+#include "reports/Barcode.h"
+
+#include "reports/ReportFonts.h"
+
+#include <QPainter>
+
+#include <zint.h>
+
+#include <memory>
+
+namespace nopalia::reports {
+
+Barcode::Symbol Barcode::encode(BarcodeType type, const QString& data)
+{
+    Symbol out;
+    if (data.trimmed().isEmpty()) {
+        out.error = QStringLiteral("Sin datos para el código de barras");
+        return out;
+    }
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    switch (type) {
+    case BarcodeType::Code128:
+        symbol->symbology = BARCODE_CODE128;
+        break;
+    case BarcodeType::Ean13:
+        symbol->symbology = BARCODE_EANX;
+        break;
+    case BarcodeType::Qr:
+        symbol->symbology = BARCODE_QRCODE;
+        out.twoDimensional = true;
+        break;
+    }
+    symbol->input_mode = UNICODE_MODE;
+    const QByteArray bytes = data.trimmed().toUtf8();
+    const int rc = ZBarcode_Encode(
+        symbol.get(), reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+    if (rc >= ZINT_ERROR) {
+        out.error = QString::fromUtf8(symbol->errtxt);
+        return out;
+    }
+    out.rows = symbol->rows;
+    out.width = symbol->width;
+    for (int r = 0; r < symbol->rows; ++r) {
+        std::vector<bool> row(std::size_t(symbol->width));
+        for (int c = 0; c < symbol->width; ++c)
+            row[std::size_t(c)] = (symbol->encoded_data[r][c / 8] >> (c % 8)) & 1;
+        out.modules.push_back(std::move(row));
+    }
+    out.humanText = QString::fromUtf8(reinterpret_cast<const char*>(symbol->text));
+    if (out.humanText.isEmpty())
+        out.humanText = data.trimmed();
+    return out;
+}
+
+void Barcode::paint(QPainter& painter, const QRectF& rect, BarcodeType type, const QString& data,
+                    bool showText, const FontSpec& font)
+{
+    const Symbol symbol = encode(type, data);
+    painter.save();
+    if (!symbol.ok()) {
+        painter.setFont(
+            fonts::forDevice(FontSpec{font.family, 7, false, true, false}, painter.device()));
+        painter.setPen(Qt::black);
+        painter.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap,
+                         data.isEmpty() ? symbol.error : data);
+        painter.restore();
+        return;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (symbol.twoDimensional) {
+        constexpr int quiet = 4;
+        const double side = std::min(rect.width(), rect.height());
+        const double module = side / (symbol.width + 2 * quiet);
+        const double x0 = rect.left() + (rect.width() - module * symbol.width) / 2;
+        const double y0 = rect.top() + (rect.height() - module * symbol.rows) / 2;
+        for (int r = 0; r < symbol.rows; ++r)
+            for (int c = 0; c < symbol.width; ++c)
+                if (symbol.modules[std::size_t(r)][std::size_t(c)])
+                    painter.drawRect(QRectF(x0 + c * module, y0 + r * module, module, module));
+        painter.restore();
+        return;
+    }
+    constexpr int quiet = 10;
+    const double module = rect.width() / (symbol.width + 2 * quiet);
+    const QFont textFont =
+        fonts::forDevice(FontSpec{font.family, 8, false, false, false}, painter.device());
+    const double textHeight =
+        showText ? QFontMetricsF(textFont, painter.device()).height() * 1.1 : 0;
+    const double barHeight = std::max(4.0, rect.height() - textHeight);
+    const double x0 = rect.left() + quiet * module;
+    const std::vector<bool>& bars = symbol.modules.front();
+    int c = 0;
+    while (c < symbol.width) {
+        if (!bars[std::size_t(c)]) {
+            ++c;
+            continue;
+        }
+        int end = c;
+        while (end < symbol.width && bars[std::size_t(end)])
+            ++end;
+        painter.drawRect(QRectF(x0 + c * module, rect.top(), (end - c) * module, barHeight));
+        c = end;
+    }
+    if (showText) {
+        painter.setPen(Qt::black);
+        painter.setFont(textFont);
+        painter.drawText(QRectF(rect.left(), rect.top() + barHeight, rect.width(), textHeight),
+                         Qt::AlignHCenter | Qt::AlignTop, symbol.humanText);
+    }
+    painter.restore();
+}
+
+} // namespace nopalia::reports
