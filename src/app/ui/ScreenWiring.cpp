@@ -5,13 +5,13 @@
 #include "app/ui/CambiaUsuario.h"
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
+#include "app/ui/SalesWiring.h"
 #include "app/ui/Sucursales.h"
 #include "inventory/ui/Familias.h"
 #include "inventory/ui/Productos.h"
 #include "inventory/ui/Proveedores.h"
 #include "pos/ui/BuscaProductos.h"
 #include "pos/ui/QuickProd.h"
-#include "pos/ui/Ventas.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
@@ -24,22 +24,6 @@ void on(TFrmPrincipal& principal, const QString& id, const std::function<void()>
 {
     if (QAction* action = principal.command(id))
         QObject::connect(action, &QAction::triggered, &principal, open);
-}
-
-void openSalesScreen(TFrmPrincipal& principal)
-{
-    QMdiSubWindow* sub = principal.openNew([&principal]() -> QWidget* {
-        return new pos::TFrmVentas(principal.workstation(), principal.messages());
-    });
-    if (!sub)
-        return;
-    auto* screen = qobject_cast<pos::TFrmVentas*>(sub->widget());
-    // Rights are read again each time the cashier comes back to the screen.
-    QObject::connect(&principal.mdiArea(), &QMdiArea::subWindowActivated, screen,
-                     [screen, sub](QMdiSubWindow* active) {
-                         if (active == sub)
-                             screen->FormActivate();
-                     });
 }
 
 // The catalogue asks for the product search and takes the answer back.
@@ -74,8 +58,7 @@ void wireScreens(TFrmPrincipal& principal)
         if (auto* dialog = principal.longLived<TFrmCambiaUsuario>())
             principal.openModal(*dialog);
     });
-    on(principal, QStringLiteral("cmdPantallaDeVentas"),
-       [&principal] { openSalesScreen(principal); });
+    wireSalesCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
             return new pos::TFrmQuickPRod(principal.workstation(), principal.messages());

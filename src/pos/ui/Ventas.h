@@ -79,6 +79,8 @@ public:
     void openPhoto();
     // The product search chose `id` (mode 1).
     void productChosen(qint64 id);
+    // Focus on the code box with its text selected (after a window it opened closes).
+    void focusCode();
 
 signals:
     void cobrarRequested();
@@ -106,7 +108,6 @@ private:
     void refreshGrid();
     void refreshLabels();
     int currentLine() const;
-    void focusCode();
     void codeEnter();
     void quantityEnter();
     void gridKey(QKeyEvent* key, bool& handled);

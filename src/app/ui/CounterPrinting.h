@@ -1,0 +1,57 @@
+#pragma once
+
+#include "pos/CutPrinting.h"
+#include "pos/ReprintOutput.h"
+#include "pos/SalePrinter.h"
+
+#include <QObject>
+
+namespace nopalia::app {
+
+class TFrmPrincipal;
+
+// The one place where the counter's documents leave for the report engine:
+// sale and credit-sale notes, transfer notes, reprints, withdrawal vouchers
+// and cash cuts. Every screen of the counter prints through the instance
+// its main window owns. Until the engine is bound the documents go nowhere,
+// unless diverted (tests keep them to look at).
+class CounterPrinting final : public QObject,
+                              public pos::SalePrinter,
+                              public pos::DocumentOutput,
+                              public pos::ReprintOutput
+{
+    Q_OBJECT
+public:
+    // Where diverted documents go; a null target keeps that kind undiverted.
+    struct Targets
+    {
+        pos::SalePrinter* sales = nullptr;
+        pos::DocumentOutput* documents = nullptr;
+        pos::ReprintOutput* reprints = nullptr;
+    };
+
+    explicit CounterPrinting(TFrmPrincipal& principal);
+
+    // The instance of that main window; made on first use.
+    static CounterPrinting& of(TFrmPrincipal& principal);
+
+    void divertTo(Targets targets) { m_targets = targets; }
+
+    // pos::SalePrinter
+    void printSale(int saldoId, bool credit) override;
+    void printTransfer(int traspasoId, const QString& printer) override;
+    // pos::DocumentOutput
+    void printCopy(const QString& templateFile, const QString& printer,
+                   const pos::Datasets& datasets, const pos::ReportVariables& variables) override;
+    void preview(const QString& templateFile, const QString& printer, const pos::Datasets& datasets,
+                 const pos::ReportVariables& variables) override;
+    void design(const QString& templateFile) override;
+    // pos::ReprintOutput
+    void reprintSale(int saldoId, bool credit) override;
+
+private:
+    TFrmPrincipal& m_principal;
+    Targets m_targets;
+};
+
+} // namespace nopalia::app
