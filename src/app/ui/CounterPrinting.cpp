@@ -1,6 +1,8 @@
 #include "app/ui/CounterPrinting.h"
 
 #include "app/ui/Principal.h"
+#include "reports/SaleDocumentPrinter.h"
+#include "reports/ui/ScreenOutput.h"
 
 namespace nopalia::app {
 
@@ -8,6 +10,17 @@ CounterPrinting::CounterPrinting(TFrmPrincipal& principal)
     : QObject(&principal), m_principal(principal)
 {
     setObjectName(QStringLiteral("counterPrinting"));
+}
+
+CounterPrinting::~CounterPrinting() = default;
+
+reports::ReportOutput& CounterPrinting::output()
+{
+    if (m_output)
+        return *m_output;
+    if (!m_screen)
+        m_screen = std::make_unique<reports::ScreenOutput>(m_principal.messages(), &m_principal);
+    return *m_screen;
 }
 
 CounterPrinting& CounterPrinting::of(TFrmPrincipal& principal)
@@ -18,19 +31,27 @@ CounterPrinting& CounterPrinting::of(TFrmPrincipal& principal)
     return *new CounterPrinting(principal);
 }
 
-// The report engine is bound below, one method per document kind; each
-// receives what its template needs and the workstation through m_principal.
-
 void CounterPrinting::printSale(int saldoId, bool credit)
 {
-    if (m_targets.sales)
+    if (m_targets.sales) {
         m_targets.sales->printSale(saldoId, credit);
+        return;
+    }
+    reports::SaleDocumentPrinter(m_principal.workstation(), m_principal.messages(), output(),
+                                 &m_principal)
+        .printSale(saldoId, credit);
 }
 
 void CounterPrinting::printTransfer(int traspasoId, const QString& printer)
 {
-    if (m_targets.sales)
+    if (m_targets.sales) {
         m_targets.sales->printTransfer(traspasoId, printer);
+        return;
+    }
+    // The engine preselects the sale ticket's printer (setting 42) itself.
+    reports::SaleDocumentPrinter(m_principal.workstation(), m_principal.messages(), output(),
+                                 &m_principal)
+        .showTransfer(traspasoId);
 }
 
 void CounterPrinting::printCopy(const QString& templateFile, const QString& printer,
@@ -56,8 +77,14 @@ void CounterPrinting::design(const QString& templateFile)
 
 void CounterPrinting::reprintSale(int saldoId, bool credit)
 {
-    if (m_targets.reprints)
+    if (m_targets.reprints) {
         m_targets.reprints->reprintSale(saldoId, credit);
+        return;
+    }
+    // The note's kind is read from the sale itself, as `credit` was.
+    reports::SaleDocumentPrinter(m_principal.workstation(), m_principal.messages(), output(),
+                                 &m_principal)
+        .reprintSale(saldoId);
 }
 
 } // namespace nopalia::app

@@ -6,6 +6,12 @@
 
 #include <QObject>
 
+#include <memory>
+
+namespace nopalia::reports {
+class ReportOutput;
+}
+
 namespace nopalia::app {
 
 class TFrmPrincipal;
@@ -31,11 +37,16 @@ public:
     };
 
     explicit CounterPrinting(TFrmPrincipal& principal);
+    ~CounterPrinting() override;
 
     // The instance of that main window; made on first use.
     static CounterPrinting& of(TFrmPrincipal& principal);
 
     void divertTo(Targets targets) { m_targets = targets; }
+    // Where the report engine sends finished documents: the printers and the
+    // preview window unless told otherwise (tests record them).
+    void setOutput(reports::ReportOutput& output) { m_output = &output; }
+    reports::ReportOutput& output();
 
     // pos::SalePrinter
     void printSale(int saldoId, bool credit) override;
@@ -52,6 +63,8 @@ public:
 private:
     TFrmPrincipal& m_principal;
     Targets m_targets;
+    std::unique_ptr<reports::ReportOutput> m_screen;
+    reports::ReportOutput* m_output = nullptr;
 };
 
 } // namespace nopalia::app
