@@ -5,6 +5,7 @@
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
 #include "data/ProgramFolder.h"
+#include "reports/ShippedTemplates.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,7 @@ void FirstRun::perform(const FirstRunRequest& request)
     // The workstation's printing settings always live in the program folder.
     if (!QFileInfo::exists(businessFile(folder)))
         createBusinessDatabase(folder, user, false, password);
+    layTemplates(folder);
     DatabaseIni::writePlace(iniPath(folder), place);
 }
 

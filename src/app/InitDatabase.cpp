@@ -4,6 +4,7 @@
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
 #include "data/ProgramFolder.h"
+#include "reports/ShippedTemplates.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,21 @@ void createBusinessDatabase(const QString& location, const data::FirstUser& user
         fillDemoShop(*db);
 }
 
+void layTemplates(const QString& programFolder)
+{
+    if (!QDir(programFolder).exists()) {
+        if (!QDir().mkpath(programFolder))
+            throw data::DbError(
+                QStringLiteral("No se pudo crear la carpeta %1").arg(programFolder));
+        QFile::setPermissions(programFolder,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const reports::ShippedTemplates::Result laid =
+        reports::ShippedTemplates::install(programFolder);
+    if (!laid.ok())
+        throw data::DbError(laid.error);
+}
+
 int initDatabase(const QString& location, const QString& adminUser, QTextStream& in,
                  QTextStream& err, bool demo)
 {
@@ -44,6 +60,7 @@ int initDatabase(const QString& location, const QString& adminUser, QTextStream&
         const auto deployment = data::DeploymentSettings::load(data::programFolder());
         createBusinessDatabase(location, {adminUser, adminUser, password}, demo,
                                deployment.databasePassword);
+        layTemplates(data::programFolder());
     } catch (const data::DbError& e) {
         err << e.message() << '\n';
         return 1;

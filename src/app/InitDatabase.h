@@ -14,9 +14,15 @@ namespace nopalia::app {
 void createBusinessDatabase(const QString& location, const data::FirstUser& user, bool demo,
                             const QString& databasePassword);
 
+// Lays the shipped report templates into `programFolder` + "Reportes/" and
+// the spare set into "RestoreReports/", keeping files already there. Throws
+// DbError.
+void layTemplates(const QString& programFolder);
+
 // `nopalia --init-db LOCATION --admin-user NAME [--demo]`: the same from the
 // command line, the password being the first line of standard input.
-// Returns the process exit code; errors go to `err`.
+// The program folder gets the report templates. Returns the process exit
+// code; errors go to `err`.
 int initDatabase(const QString& location, const QString& adminUser, QTextStream& in,
                  QTextStream& err, bool demo = false);
 

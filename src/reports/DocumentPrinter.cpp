@@ -60,7 +60,7 @@ int DocumentPrinter::print(const data::PrintSettings& settings, const DocumentTe
         runner.load(templateName);
         runner.setDatasets(datasets);
         for (const Variable& v : variables)
-            runner.setVariable(v.name, v.value);
+            runner.setVariable(v);
         if (!runner.prepare())
             break;
         runner.print();
@@ -79,7 +79,7 @@ void DocumentPrinter::preview(const QString& templateName, const QString& printe
     runner.load(templateName);
     runner.setDatasets(datasets);
     for (const Variable& v : variables)
-        runner.setVariable(v.name, v.value);
+        runner.setVariable(v);
     if (runner.prepare())
         runner.view();
 }

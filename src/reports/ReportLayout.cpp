@@ -82,7 +82,7 @@ public:
             return qint64(m_line);
         for (const Variable& v : m_pattern.variables)
             if (v.name.compare(name, Qt::CaseInsensitive) == 0)
-                return v.value;
+                return v.amount ? QVariant::fromValue(*v.amount) : QVariant(v.value);
         return std::nullopt;
     }
 

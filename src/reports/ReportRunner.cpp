@@ -103,13 +103,23 @@ void ReportRunner::addDataset(Dataset dataset)
 
 void ReportRunner::setVariable(const QString& name, const QString& value)
 {
+    setVariable(Variable{name, value});
+}
+
+void ReportRunner::setVariable(const QString& name, core::Money amount)
+{
+    setVariable(Variable::money(name, amount));
+}
+
+void ReportRunner::setVariable(const Variable& variable)
+{
     for (Variable& v : m_variables) {
-        if (v.name.compare(name, Qt::CaseInsensitive) == 0) {
-            v.value = value;
+        if (v.name.compare(variable.name, Qt::CaseInsensitive) == 0) {
+            v = variable;
             return;
         }
     }
-    m_variables.push_back({name, value});
+    m_variables.push_back(variable);
 }
 
 void ReportRunner::selectPrinter(const QString& name)
@@ -122,7 +132,7 @@ bool ReportRunner::prepare()
 {
     Template pattern = m_template;
     for (const Variable& v : m_variables)
-        pattern.setVariable(v.name, v.value);
+        pattern.setVariable(v);
     ExpressionEvaluator evaluator(m_workstation.locale());
     ReportLayout layout(pattern, m_datasets, evaluator, m_workstation.CarpetaSistema());
     ReportLayout::Result result = layout.run();
@@ -147,7 +157,7 @@ ReportJob ReportRunner::job() const
     j.printer = m_printer;
     Template pattern = m_template;
     for (const Variable& v : m_variables)
-        pattern.setVariable(v.name, v.value);
+        pattern.setVariable(v);
     j.variables = pattern.variables;
     j.report = m_prepared;
     return j;

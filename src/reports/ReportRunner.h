@@ -56,6 +56,9 @@ public:
     const Datasets& datasets() const { return m_datasets; }
     // Created when missing, replaced when present.
     void setVariable(const QString& name, const QString& value);
+    // An amount: expressions see it as money.
+    void setVariable(const QString& name, core::Money amount);
+    void setVariable(const Variable& variable);
 
     // The report's printer becomes `name` when the operating system lists a
     // printer of exactly that name; otherwise the current one stays.

@@ -4,13 +4,19 @@ namespace nopalia::reports {
 
 void Template::setVariable(const QString& variableName, const QString& value)
 {
+    setVariable(Variable{variableName, value});
+}
+
+void Template::setVariable(const Variable& variable)
+{
     for (Variable& v : variables) {
-        if (v.name.compare(variableName, Qt::CaseInsensitive) == 0) {
-            v.value = value;
+        if (v.name.compare(variable.name, Qt::CaseInsensitive) == 0) {
+            v.value = variable.value;
+            v.amount = variable.amount;
             return;
         }
     }
-    variables.push_back({variableName, value});
+    variables.push_back(variable);
 }
 
 const Band* Template::findBand(const QString& bandName) const

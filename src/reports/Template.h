@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/Money.h"
+
 #include <QString>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace nopalia::reports {
@@ -156,11 +160,26 @@ struct Page
     bool operator==(const Page&) const = default;
 };
 
-// A named value handed to the template by the screen that prints it.
+// A named value handed to the template by the screen that prints it. An
+// amount (a cut's expected cash, its difference) keeps its core::Money, so
+// expressions sum it exactly and memos show it in the workstation's
+// currency; `value` then holds its plain text.
 struct Variable
 {
+    Variable() = default;
+    Variable(QString variableName, QString text)
+        : name(std::move(variableName)), value(std::move(text))
+    {}
+    static Variable money(const QString& variableName, core::Money m)
+    {
+        Variable v(variableName, m.toPlainString(4));
+        v.amount = m;
+        return v;
+    }
+
     QString name;
     QString value;
+    std::optional<core::Money> amount;
 
     bool operator==(const Variable&) const = default;
 };
@@ -176,6 +195,7 @@ struct Template
     // Creates the variable when missing, replaces its value when present
     // (names compared without regard to case).
     void setVariable(const QString& variableName, const QString& value);
+    void setVariable(const Variable& variable);
     const Band* findBand(const QString& bandName) const;
     // A name of the form <prefix><n> not used by any band or object yet.
     QString freeName(const QString& prefix) const;

@@ -82,6 +82,11 @@ TEST(FirstRun, LaysOutFolderIniAndDatabaseWithTheTypedUser)
     EXPECT_TRUE(data::PasswordHash::matches(user.first().text("Password"), "Abarrotes 1"));
     EXPECT_GE(db->scalar("select count(*) from Tbl_App_Productos").toInt(), 200);
     EXPECT_EQ(FirstRun::check(folder), FirstRun::State::Installed);
+    // The report templates, and their spare set.
+    for (const QString sub : {"Reportes/", "RestoreReports/"})
+        for (const QString name :
+             {"NotaMini.fr3", "CorteDeCajaLaser.fr3", "RetiroEfectivoMini.fr3"})
+            EXPECT_TRUE(QFileInfo(folder + sub + name).isFile()) << (sub + name).toStdString();
 
     // A lost BaseDeDatos.ini is written again; the database stays as it is.
     QFile::remove(folder + "BaseDeDatos.ini");

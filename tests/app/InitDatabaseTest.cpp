@@ -6,6 +6,7 @@
 #include "data/Schema.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -60,6 +61,9 @@ TEST(InitDatabase, CreatesAWorkingDatabaseWithTheAdministratorFromStandardInput)
     const InitRun r =
         initDb(home, {"--init-db", place, "--admin-user", "dueño"}, "Clave Segura\nignored\n");
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // The program folder gets the report templates.
+    EXPECT_TRUE(QFileInfo(home.filePath("Reportes/CorteDeCajaMini.fr3")).isFile());
+    EXPECT_TRUE(QFileInfo(home.filePath("RestoreReports/CorteDeCajaMini.fr3")).isFile());
     {
         const auto loc = data::DatabaseLocation::resolve(place);
         auto db = loc.open(TestDatabase::password());

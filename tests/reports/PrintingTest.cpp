@@ -152,6 +152,25 @@ TEST_F(PrintingTest, VariablesAreCreatedWhenMissingAndReplacedWhenPresent)
     EXPECT_EQ(output.jobs[0].job.variables.size(), 2u);
 }
 
+TEST_F(PrintingTest, AmountVariablesStayMoneyThroughArithmeticAndComparison)
+{
+    writeTemplate(QStringLiteral("CorteDeCajaMini.fr3"),
+                  saying(QStringLiteral("Esperado [esperado] contado [<esperado> + <dif>] "
+                                        "[IIF(<dif> < 0, 'faltan', 'sobran')] [dif]")));
+    setPrinting(1, {}, 1, 1, data::PrintedDocument::Corte);
+    DocumentPrinter(ws, messages, output)
+        .print(data::PrintedDocument::Corte, {},
+               {Variable::money(QStringLiteral("esperado"), core::Money::fromPesos(1500)),
+                Variable::money(QStringLiteral("dif"), core::Money::fromPesos(-20))});
+    ASSERT_EQ(output.jobs.size(), 1u) << messages.shown.join(u'\n').toStdString();
+    // The sign goes where the workstation's currency format puts it.
+    EXPECT_EQ(output.jobs[0].text.simplified(),
+              QStringLiteral("Esperado $1,500.00 contado $1,480.00 faltan ") +
+                  core::Money::fromPesos(-20).format(ws.locale()));
+    ASSERT_EQ(output.jobs[0].job.variables.size(), 2u);
+    EXPECT_EQ(output.jobs[0].job.variables[0].amount, core::Money::fromPesos(1500));
+}
+
 TEST_F(PrintingTest, ATemplateSavedFromTheDesignerIsUsedByTheNextPrint)
 {
     writeTemplate(QStringLiteral("NotaMini.fr3"), saying(QStringLiteral("antes")));

@@ -3,6 +3,7 @@
 #include "reports/ReportPainter.h"
 #include "reports/ReportRunner.h"
 #include "reports/SaleDocumentPrinter.h"
+#include "reports/ShippedTemplates.h"
 
 using namespace nopalia;
 using namespace nopalia::test;
@@ -61,6 +62,49 @@ TEST_F(ShippedTemplatesTest, EveryShippedTemplateRendersWithSampleData)
         keepPictures(runner.prepared(), name);
     }
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(ShippedTemplatesTest, EveryTemplateOfTheSourceTreeTravelsInsideTheProgramAndReads)
+{
+    const QStringList inTree =
+        QDir(shippedTemplatesDir()).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(reports::ShippedTemplates::names(), inTree);
+    for (const QString& name : inTree) {
+        const reports::TemplateFile::ReadResult read = reports::TemplateFile::read(
+            QString::fromLatin1(reports::ShippedTemplates::ResourceFolder) + name);
+        EXPECT_TRUE(read.ok()) << name.toStdString() << ": " << read.error.toStdString();
+        EXPECT_FALSE(read.report.isEmpty()) << name.toStdString();
+    }
+}
+
+TEST(ShippedTemplatesInstall, LaysBothSetsKeepsRedesignedFilesAndLeavesThemWritable)
+{
+    const QTemporaryDir folder;
+    const QString program = folder.path() + u'/';
+    const QStringList names = reports::ShippedTemplates::names();
+    ASSERT_TRUE(names.contains(u"CorteDeCajaMini.fr3"));
+
+    QDir().mkpath(program + QStringLiteral("Reportes"));
+    QFile redesigned(program + QStringLiteral("Reportes/NotaMini.fr3"));
+    ASSERT_TRUE(redesigned.open(QIODevice::WriteOnly));
+    redesigned.write("<TfrxReport Name=\"Mio\"/>");
+    redesigned.close();
+
+    const reports::ShippedTemplates::Result first = reports::ShippedTemplates::install(program);
+    ASSERT_TRUE(first.ok()) << first.error.toStdString();
+    EXPECT_EQ(first.copied, 2 * names.size() - 1);
+    for (const QString& sub : {QStringLiteral("Reportes/"), QStringLiteral("RestoreReports/")})
+        for (const QString& name : names) {
+            const QFileInfo file(program + sub + name);
+            EXPECT_TRUE(file.isFile()) << (sub + name).toStdString();
+            EXPECT_TRUE(file.isWritable()) << (sub + name).toStdString();
+        }
+    ASSERT_TRUE(redesigned.open(QIODevice::ReadOnly));
+    EXPECT_EQ(redesigned.readAll(), "<TfrxReport Name=\"Mio\"/>");
+
+    const reports::ShippedTemplates::Result again = reports::ShippedTemplates::install(program);
+    EXPECT_TRUE(again.ok());
+    EXPECT_EQ(again.copied, 0);
 }
 
 } // namespace
