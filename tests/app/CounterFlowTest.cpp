@@ -17,6 +17,8 @@
 #include "pos/ui/RepCorteCajaSimplificado.h"
 #include "pos/ui/Retiros.h"
 #include "pos/ui/Ventas.h"
+#include "reports/RecordingOutput.h"
+#include "reports/ShippedTemplates.h"
 #include "ui/NumberEdit.h"
 
 #include <QAction>
@@ -258,6 +260,35 @@ TEST_F(CounterFlowTest, CashSaleFromTheCodeBoxToTheDatabaseAndBack)
     button(screen, "btnCobrar")->click();
     EXPECT_EQ(screen->ticket().lineCount(), 1);
     EXPECT_EQ(count("select count(*) from Tbl_App_Saldos"), 1);
+}
+
+TEST_F(CounterFlowTest, TheCashierGetsTheSaleNoteFromTheShippedTemplate)
+{
+    // The program's own printing, not a stand-in: the shipped templates in
+    // the program folder, one printed copy of the Mini note.
+    reports::ShippedTemplates::install(inst.program.path() + u'/');
+    reports::RecordingOutput paper;
+    app::CounterPrinting& printing = app::CounterPrinting::of(*principal);
+    printing.divertTo({});
+    printing.setOutput(paper);
+    data::SettingsStore& s = principal->workstation().settings();
+    s.setInMemory(41, "1");
+    s.setInMemory(53, "1");
+    s.setInMemory(54, "1");
+
+    pos::TFrmVentas* screen = openSalesScreen();
+    ASSERT_TRUE(screen);
+    scan(screen, "7501234567890");
+    scan(screen, QString::number(cloro));
+    payInCash(screen, "100");
+
+    ASSERT_EQ(paper.jobs.size(), 1u);
+    const QString note = paper.jobs[0].text;
+    for (const char* expected :
+         {"Jabón", "Cloro", "$65.00", "Efectivo:", "$100.00", "Cambio:", "$35.00"})
+        EXPECT_TRUE(note.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << note.toStdString();
+    EXPECT_TRUE(inst.messages.shown.isEmpty()) << inst.messages.shown.join(" | ").toStdString();
 }
 
 TEST_F(CounterFlowTest, CreditSaleThenItsCancellationAndReprintFromTheRibbon)

@@ -1,7 +1,7 @@
 #include "app/ui/CounterPrinting.h"
 
+#include "app/ReportBridges.h"
 #include "app/ui/Principal.h"
-#include "reports/SaleDocumentPrinter.h"
 #include "reports/ui/ScreenOutput.h"
 
 namespace nopalia::app {
@@ -23,6 +23,12 @@ reports::ReportOutput& CounterPrinting::output()
     return *m_screen;
 }
 
+CutDocumentOutputBridge CounterPrinting::cutDocuments()
+{
+    return CutDocumentOutputBridge(m_principal.workstation(), m_principal.messages(), output(),
+                                   &m_principal);
+}
+
 CounterPrinting& CounterPrinting::of(TFrmPrincipal& principal)
 {
     if (auto* existing =
@@ -37,8 +43,7 @@ void CounterPrinting::printSale(int saldoId, bool credit)
         m_targets.sales->printSale(saldoId, credit);
         return;
     }
-    reports::SaleDocumentPrinter(m_principal.workstation(), m_principal.messages(), output(),
-                                 &m_principal)
+    SalePrinterBridge(m_principal.workstation(), m_principal.messages(), output(), &m_principal)
         .printSale(saldoId, credit);
 }
 
@@ -48,31 +53,38 @@ void CounterPrinting::printTransfer(int traspasoId, const QString& printer)
         m_targets.sales->printTransfer(traspasoId, printer);
         return;
     }
-    // The engine preselects the sale ticket's printer (setting 42) itself.
-    reports::SaleDocumentPrinter(m_principal.workstation(), m_principal.messages(), output(),
-                                 &m_principal)
-        .showTransfer(traspasoId);
+    SalePrinterBridge(m_principal.workstation(), m_principal.messages(), output(), &m_principal)
+        .printTransfer(traspasoId, printer);
 }
 
 void CounterPrinting::printCopy(const QString& templateFile, const QString& printer,
                                 const pos::Datasets& datasets,
                                 const pos::ReportVariables& variables)
 {
-    if (m_targets.documents)
+    if (m_targets.documents) {
         m_targets.documents->printCopy(templateFile, printer, datasets, variables);
+        return;
+    }
+    cutDocuments().printCopy(templateFile, printer, datasets, variables);
 }
 
 void CounterPrinting::preview(const QString& templateFile, const QString& printer,
                               const pos::Datasets& datasets, const pos::ReportVariables& variables)
 {
-    if (m_targets.documents)
+    if (m_targets.documents) {
         m_targets.documents->preview(templateFile, printer, datasets, variables);
+        return;
+    }
+    cutDocuments().preview(templateFile, printer, datasets, variables);
 }
 
 void CounterPrinting::design(const QString& templateFile)
 {
-    if (m_targets.documents)
+    if (m_targets.documents) {
         m_targets.documents->design(templateFile);
+        return;
+    }
+    cutDocuments().design(templateFile);
 }
 
 void CounterPrinting::reprintSale(int saldoId, bool credit)
@@ -81,10 +93,8 @@ void CounterPrinting::reprintSale(int saldoId, bool credit)
         m_targets.reprints->reprintSale(saldoId, credit);
         return;
     }
-    // The note's kind is read from the sale itself, as `credit` was.
-    reports::SaleDocumentPrinter(m_principal.workstation(), m_principal.messages(), output(),
-                                 &m_principal)
-        .reprintSale(saldoId);
+    ReprintBridge(m_principal.workstation(), m_principal.messages(), output(), &m_principal)
+        .reprintSale(saldoId, credit);
 }
 
 } // namespace nopalia::app

@@ -15,6 +15,7 @@ class ReportOutput;
 namespace nopalia::app {
 
 class TFrmPrincipal;
+class CutDocumentOutputBridge;
 
 // The one place where the counter's documents leave for the report engine:
 // sale and credit-sale notes, transfer notes, reprints, withdrawal vouchers
@@ -61,6 +62,8 @@ public:
     void reprintSale(int saldoId, bool credit) override;
 
 private:
+    CutDocumentOutputBridge cutDocuments();
+
     TFrmPrincipal& m_principal;
     Targets m_targets;
     std::unique_ptr<reports::ReportOutput> m_screen;
