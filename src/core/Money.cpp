@@ -172,14 +172,13 @@ QString Money::formatNumber(const QLocale& locale, int decimals) const
 
 QString Money::format(const QLocale& locale) const
 {
-    // The locale's own pattern for a whole amount tells where the symbol and
-    // the sign go; the digits are ours, so nothing passes through a double.
+    // The locale's own pattern for a whole amount tells where the symbol
+    // goes; the digits are ours, so nothing passes through a double. The
+    // sign leads the whole amount ("-$5.00"), as shops write it.
     const bool negative = roundedHalfUp(2).m_raw < 0;
-    const QString pattern = locale.toCurrencyString(qlonglong(negative ? -7 : 7));
-    const QString digits = abs().formatNumber(locale, 2);
-    QString out = pattern;
-    out.replace(QLatin1String("7"), digits);
-    return out;
+    QString out = locale.toCurrencyString(qlonglong(7));
+    out.replace(QLatin1String("7"), abs().formatNumber(locale, 2));
+    return negative ? locale.negativeSign() + out : out;
 }
 
 } // namespace nopalia::core

@@ -102,7 +102,7 @@ TEST(Money, FormatsInTheWorkstationCurrencyAndReadsItBack)
         {12345600, "$1,234.56"},
         {0, "$0.00"},
         {50000, "$5.00"},
-        {-50000, "$-5.00"},      // the sign where Qt's es_MX puts it
+        {-50000, "-$5.00"},
         {12345678, "$1,234.57"}, // shown to the cent, half away from zero
         {10000000000000, "$1,000,000,000.00"},
     };

@@ -282,6 +282,8 @@ pos::TFrmVentas* openSalesScreen(TFrmPrincipal& principal)
     // Rights are read again each time the cashier comes back to the screen.
     onActivation(principal, sub, screen, [screen] { screen->FormActivate(); });
     new SalesCounter(principal, screen);
+    // The register is the cashier's whole working area.
+    sub->showMaximized();
     return screen;
 }
 
