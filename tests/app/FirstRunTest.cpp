@@ -88,12 +88,15 @@ TEST(FirstRun, LaysOutFolderIniAndDatabaseWithTheTypedUser)
              {"NotaMini.fr3", "CorteDeCajaLaser.fr3", "RetiroEfectivoMini.fr3"})
             EXPECT_TRUE(QFileInfo(folder + sub + name).isFile()) << (sub + name).toStdString();
 
-    // A lost BaseDeDatos.ini is written again; the database stays as it is.
+    // A lost BaseDeDatos.ini is written again, and templates lost with it
+    // come back; the database stays as it is.
     QFile::remove(folder + "BaseDeDatos.ini");
+    QFile::remove(folder + "Reportes/NotaMini.fr3");
     EXPECT_EQ(FirstRun::check(folder), FirstRun::State::IniMissing);
     ui::ScriptedMessages messages;
     EXPECT_TRUE(app::runFirstRunIfNeeded(folder, messages));
     EXPECT_EQ(firstLine(folder + "BaseDeDatos.ini"), folder);
+    EXPECT_TRUE(QFileInfo(folder + "Reportes/NotaMini.fr3").isFile());
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 

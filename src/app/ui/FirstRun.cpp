@@ -1,6 +1,7 @@
 #include "app/ui/FirstRun.h"
 
 #include "app/DatabaseIni.h"
+#include "app/InitDatabase.h"
 #include "data/DbError.h"
 #include "ui/Messages.h"
 
@@ -138,6 +139,7 @@ bool runFirstRunIfNeeded(const QString& programFolder, ui::Messages& messages)
     case FirstRun::State::IniMissing:
         try {
             DatabaseIni::writePlace(FirstRun::iniPath(programFolder), programFolder);
+            layTemplates(programFolder);
         } catch (const data::DbError& e) {
             messages.error(nullptr, e.message());
             return false;
