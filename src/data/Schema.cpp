@@ -144,10 +144,10 @@ const QStringList CounterIndexes = {
     "TblCtrl_KardexCuentasxPagar (Cuenta)",
 };
 
-QString indexName(const QString& spec)
+QString indexName(const QString& index)
 {
     // "Tbl_App_Kardex (Usuario, Corte)" -> "ix_tbl_app_kardex_usuario_corte"
-    QString n = spec.toLower();
+    QString n = index.toLower();
     n.remove(u')');
     n.replace(QLatin1String(", "), QLatin1String("_"));
     n.replace(QLatin1String(" ("), QLatin1String("_"));
@@ -162,14 +162,20 @@ void migration1Tables(Connection& db)
         db.execScript(statement);
 }
 
+// Each entry reads "Table (Column, ...)".
+void createIndexes(Connection& db, const QStringList& indexes)
+{
+    for (const QString& index : indexes) {
+        const QString table = index.section(u' ', 0, 0);
+        const QString columns = index.section(u'(', 1).chopped(1);
+        db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                          .arg(indexName(index), table, columns));
+    }
+}
+
 void migration2CounterIndexes(Connection& db)
 {
-    for (const QString& spec : CounterIndexes) {
-        const QString table = spec.section(u' ', 0, 0);
-        const QString columns = spec.section(u'(', 1).chopped(1);
-        db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                          .arg(indexName(spec), table, columns));
-    }
+    createIndexes(db, CounterIndexes);
 }
 
 // A cash cut of one day reads only that day's rows of each table it sums.
@@ -182,12 +188,7 @@ const QStringList CutDayIndexes = {
 
 void migration3CutDayIndexes(Connection& db)
 {
-    for (const QString& spec : CutDayIndexes) {
-        const QString table = spec.section(u' ', 0, 0);
-        const QString columns = spec.section(u'(', 1).chopped(1);
-        db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                          .arg(indexName(spec), table, columns));
-    }
+    createIndexes(db, CutDayIndexes);
 }
 
 // Product names are searched by "contains" at the counter. An index on the

@@ -23,14 +23,14 @@ const QImage& measuringDevice()
 
 } // namespace
 
-QFont forDevice(const FontSpec& spec, const QPaintDevice* device)
+QFont forDevice(const FontSpec& font, const QPaintDevice* device)
 {
-    QFont f(spec.family);
+    QFont f(font.family);
     const double dpi = device != nullptr ? device->logicalDpiY() : UnitsPerInch;
-    f.setPointSizeF(spec.size * UnitsPerInch / dpi);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    f.setPointSizeF(font.size * UnitsPerInch / dpi);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
     // Hinting differs between screen, image and PDF; without it text wraps
     // at the same place everywhere.
     f.setHintingPreference(QFont::PreferNoHinting);
@@ -70,10 +70,10 @@ int alignmentFlags(HAlign h, VAlign v, bool wordWrap)
     return flags;
 }
 
-double textHeight(const QString& text, const FontSpec& spec, double width, bool wordWrap)
+double textHeight(const QString& text, const FontSpec& font, double width, bool wordWrap)
 {
     const QImage& device = measuringDevice();
-    const QFontMetricsF metrics(forDevice(spec, &device), &device);
+    const QFontMetricsF metrics(forDevice(font, &device), &device);
     if (text.isEmpty())
         return metrics.height() + 2 * GapY;
     const QRectF box(0, 0, qMax(1.0, width - 2 * GapX), 1e6);

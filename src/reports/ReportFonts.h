@@ -19,11 +19,11 @@ constexpr double GapX = 2; // inner margin of memos, template units
 constexpr double GapY = 1;
 
 // The font for a painter whose units are template units scaled to `device`.
-QFont forDevice(const FontSpec& spec, const QPaintDevice* device);
+QFont forDevice(const FontSpec& font, const QPaintDevice* device);
 int alignmentFlags(HAlign h, VAlign v, bool wordWrap);
 // Height in template units that `text` needs inside a memo `width` wide,
 // inner margins included.
-double textHeight(const QString& text, const FontSpec& spec, double width, bool wordWrap);
+double textHeight(const QString& text, const FontSpec& font, double width, bool wordWrap);
 
 } // namespace fonts
 
