@@ -146,6 +146,23 @@ int closeShiftRolledBack(data::Connection& db, int user)
     return marked;
 }
 
+// Takes away the sales the posting benchmarks wrote and gives their stock
+// back, so the shops stay as generated and the cuts of the last day keep
+// comparing the same rows, run after run.
+void forgetPostedSales(data::Connection& db)
+{
+    const data::Params users{PostingUser, ConcurrentUser};
+    data::Transaction tx(db);
+    db.exec(QStringLiteral("UPDATE Tbl_App_Productos SET Existencia = Existencia + (SELECT "
+                           "SUM(k.Cantidad) FROM Tbl_App_Kardex k WHERE k.Codigo = "
+                           "Tbl_App_Productos.Id AND k.Usuario IN (?, ?)) WHERE Id IN (SELECT "
+                           "Codigo FROM Tbl_App_Kardex WHERE Usuario IN (?, ?))"),
+            users + users);
+    db.exec(QStringLiteral("DELETE FROM Tbl_App_Kardex WHERE Usuario IN (?, ?)"), users);
+    db.exec(QStringLiteral("DELETE FROM Tbl_App_Saldos WHERE Usuario IN (?, ?)"), users);
+    tx.commit();
+}
+
 QString engineName(const data::DatabaseLocation& l)
 {
     return l.engine() == data::Engine::Sqlite ? QStringLiteral("sqlite3") : QStringLiteral("libpq");
@@ -172,6 +189,8 @@ void Benchmarks::report(const Figure& f)
 
 std::vector<Figure> Benchmarks::runAll()
 {
+    auto big = m_setup.big.open(m_setup.password);
+    forgetPostedSales(*big);
     lookup();
     nameSearch();
     cashCut();
@@ -180,6 +199,7 @@ std::vector<Figure> Benchmarks::runAll()
     posting();
     if (m_setup.big.engine() == data::Engine::Postgres && m_setup.concurrentRegisters > 0)
         concurrentPosting();
+    forgetPostedSales(*big);
     if (m_setup.tiny)
         startup();
     return m_figures;

@@ -213,26 +213,6 @@ public:
         return readAll("product", values);
     }
 
-private:
-    int readAll(const char* statement, const char* const* values)
-    {
-        PGresult* r = PQexecPrepared(m_conn, statement, 1, values, nullptr, nullptr, 0);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            PQclear(r);
-            fail(statement);
-        }
-        int read = 0;
-        for (int row = 0; row < PQntuples(r); ++row)
-            for (int c = 0; c < PQnfields(r); ++c) {
-                if (!PQgetisnull(r, row, c))
-                    m_text.assign(PQgetvalue(r, row, c), size_t(PQgetlength(r, row, c)));
-                ++read;
-            }
-        PQclear(r);
-        return read;
-    }
-
-public:
     qint64 post(const Ticket& t) override
     {
         command("BEGIN");
@@ -278,6 +258,25 @@ public:
     }
 
 private:
+    // Reads every value of every row, as a caller would.
+    int readAll(const char* statement, const char* const* values)
+    {
+        PGresult* r = PQexecPrepared(m_conn, statement, 1, values, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            PQclear(r);
+            fail(statement);
+        }
+        int read = 0;
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int c = 0; c < PQnfields(r); ++c) {
+                if (!PQgetisnull(r, row, c))
+                    m_text.assign(PQgetvalue(r, row, c), size_t(PQgetlength(r, row, c)));
+                ++read;
+            }
+        PQclear(r);
+        return read;
+    }
+
     [[noreturn]] void fail(const char* what) const
     {
         throw data::DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(),
