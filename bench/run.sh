@@ -19,11 +19,17 @@ read -r -a scale <<<"${NOPALIA_BENCH_SCALE:-}"
 readme="$root/bench/README.md"
 
 "$root/scripts/setup.sh"
+# GCC's optimiser reports false "maybe uninitialized" warnings inside Qt's
+# shared pointers at -O3; the Debug build of the test command keeps them errors.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOPALIA_BENCH=ON \
-  -DNOPALIA_TESTS=OFF >/dev/null
-cmake --build "$build" -j 4 --target nopalia_genshop nopalia_bench
+  -DNOPALIA_TESTS=OFF -DCMAKE_CXX_FLAGS=-Wno-error=maybe-uninitialized >/dev/null
+targets=(nopalia_genshop)
+[ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || targets+=(nopalia_bench)
+cmake --build "$build" -j 4 --target "${targets[@]}"
 genshop="$build/bench/nopalia_genshop"
 benchmark="$build/bench/nopalia_bench"
+# The start-up benchmark opens the main window without a screen.
+export QT_QPA_PLATFORM=offscreen
 
 mkdir -p "$cache"
 chmod 755 "$cache"
@@ -31,8 +37,18 @@ chmod 755 "$cache"
 [ -s "$cache/last-day" ] || date +%F >"$cache/last-day"
 last_day=$(cat "$cache/last-day")
 small_args=(--products 10000 --uncut-only)
+tiny_args=(--products 1000 --uncut-only)
+shops=(big small tiny)
 
-# generate NAME LOCATION ARGS...: once; a marker says the shop is complete.
+# A shop is complete when its marker holds the schema version it was laid
+# with; a shop of an older schema is generated again.
+schema=$("$genshop" --schema-version)
+for marker in "$cache"/*.done; do
+  [ -e "$marker" ] || continue
+  [ "$(cat "$marker")" = "$schema" ] || rm -f "$marker"
+done
+
+# generate NAME LOCATION ARGS...: once; the marker says the shop is complete.
 generate() {
   local name=$1 location=$2
   shift 2
@@ -42,19 +58,21 @@ generate() {
   fi
   echo "== Generando $name"
   "$genshop" --db "$location" --last-day "$last_day" "${scale[@]}" "$@" | tee "$cache/$name.log"
-  touch "$cache/$name.done"
+  echo "$schema" >"$cache/$name.done"
 }
 
 declare -A tables
 if [[ " $engines " == *" sqlite "* ]]; then
-  for name in sqlite-big sqlite-small; do
+  for shop in "${shops[@]}"; do
+    name=sqlite-$shop
     [ -e "$cache/$name.done" ] || rm -f "$cache/$name.db" "$cache/$name.db-wal" "$cache/$name.db-shm"
   done
   generate sqlite-big "$cache/sqlite-big.db"
   generate sqlite-small "$cache/sqlite-small.db" "${small_args[@]}"
-  echo "== Midiendo SQLite"
+  generate sqlite-tiny "$cache/sqlite-tiny.db" "${tiny_args[@]}"
+  [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || echo "== Midiendo SQLite"
   [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || "$benchmark" --big "$cache/sqlite-big.db" --small "$cache/sqlite-small.db" \
-    --out "$cache/sqlite.md"
+    --tiny "$cache/sqlite-tiny.db" --out "$cache/sqlite.md"
   [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || tables[sqlite]=$(cat "$cache/sqlite.md")
 fi
 
@@ -96,17 +114,18 @@ if [[ " $engines " == *" postgres "* ]]; then
   as_owner "$pgbin/pg_ctl" -D "$pgdata" -l "$cache/pg-server.log" -w start \
     -o "-p $port -k $sock -c listen_addresses=127.0.0.1 -c shared_buffers=1GB -c max_connections=50" >/dev/null
   server="postgresql://nopalia@127.0.0.1:$port"
-  for name in pg-big pg-small; do
-    if [ ! -e "$cache/$name.done" ]; then
-      PGPASSWORD=$NOPALIA_BENCH_PG_PASSWORD "$pgbin/psql" -h 127.0.0.1 -p "$port" -U nopalia \
-        -d postgres -qc "DROP DATABASE IF EXISTS nopalia_bench_${name#pg-}" >/dev/null
+  for shop in "${shops[@]}"; do
+    if [ ! -e "$cache/pg-$shop.done" ]; then
+      PGPASSWORD=$NOPALIA_BENCH_PG_PASSWORD PGOPTIONS=--client-min-messages=warning "$pgbin/psql" -h 127.0.0.1 -p "$port" -U nopalia \
+        -d postgres -qc "DROP DATABASE IF EXISTS nopalia_bench_$shop" >/dev/null
     fi
   done
   generate pg-big "$server/nopalia_bench_big"
   generate pg-small "$server/nopalia_bench_small" "${small_args[@]}"
-  echo "== Midiendo PostgreSQL"
+  generate pg-tiny "$server/nopalia_bench_tiny" "${tiny_args[@]}"
+  [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || echo "== Midiendo PostgreSQL"
   [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || "$benchmark" --big "$server/nopalia_bench_big" --small "$server/nopalia_bench_small" \
-    --out "$cache/postgres.md"
+    --tiny "$server/nopalia_bench_tiny" --out "$cache/postgres.md"
   [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || tables[postgres]=$(cat "$cache/postgres.md")
   stop_server
   trap - EXIT

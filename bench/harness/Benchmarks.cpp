@@ -5,11 +5,29 @@
 
 #include "generator/ShopModel.h"
 
+#include "app/UpdaterLauncher.h"
+#include "app/ui/CambiaUsuario.h"
+#include "app/ui/Principal.h"
+#include "app/ui/ScreenWiring.h"
+#include "app/ui/login.h"
 #include "data/DbError.h"
+#include "data/Schema.h"
 #include "data/Transaction.h"
+#include "data/Workstation.h"
+#include "pos/CashCut.h"
+#include "pos/CashCutSimplified.h"
+#include "pos/SaleDraft.h"
+#include "pos/SalePosting.h"
+#include "ui/FileDialogs.h"
+#include "ui/Messages.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
@@ -30,10 +48,12 @@ constexpr int PostingUser = 9;
 constexpr int ConcurrentUser = 10;
 constexpr int CutUser = 3;
 
-QVariant money(Money m)
+// The start-up never launches the outside updater.
+class NoUpdater final : public app::UpdaterLauncher
 {
-    return QVariant::fromValue(m);
-}
+public:
+    void launch() override {}
+};
 
 qint64 productCount(data::Connection& db)
 {
@@ -72,73 +92,75 @@ Ticket makeTicket(const ShopModel& model, qint64 products, std::mt19937_64& rng,
     return t;
 }
 
-qint64 postThroughDataLayer(data::Connection& db, const Ticket& t)
+// The ticket as the sales grid hands it to checkout; the product facts
+// are read afterwards, as checkout does, by SaleDraft::lookUpProducts.
+pos::SaleDraft draftOf(const Ticket& t)
 {
-    data::Transaction tx(db);
-    const qint64 note = db.insert(QString::fromLatin1(PostingSql::Header),
-                                  {money(t.total), t.when, money(t.cash), money(t.change), false,
-                                   money(t.total), t.user, false});
+    pos::SaleDraft d;
+    d.totalTicket = t.total;
+    d.ivaPercent = ShopModel::TaxRate;
     for (const TicketLine& l : t.lines) {
-        db.exec(QString::fromLatin1(PostingSql::Line),
-                {l.product, l.name, money(l.price), money(l.subtotal), money(t.total), t.when, note,
-                 l.quantity, money(l.cost), l.supplier, l.taxRate, money(l.priceWithoutTax),
-                 money(l.tax), t.user, false});
-        db.exec(QString::fromLatin1(PostingSql::Stock), {l.quantity, l.product});
+        pos::SaleLine line;
+        line.productId = int(l.product);
+        line.name = l.name;
+        line.quantity = l.quantity;
+        line.basePrice = l.priceWithoutTax;
+        line.shownPrice = l.price;
+        line.lineTotal = l.subtotal;
+        d.lines.push_back(line);
     }
-    tx.commit();
-    return note;
+    return d;
 }
 
-// What the per-shift cash cut reads for one user: sales, withdrawals,
-// credits granted and credit payments not yet cut, with their sums.
-int cutSums(data::Connection& db, int user)
+pos::Payment cashPayment(const Ticket& t)
 {
-    const data::Params p{user, false};
-    int rows = 0;
-    rows += db.query(QStringLiteral("SELECT Tipo, SUM(Total) AS total1, SUM(EfectivoPagado) AS "
-                                    "efectivo1, SUM(Tarjeta) AS tarjeta1, SUM(Cheque) AS cheque1 "
-                                    "FROM Tbl_App_Saldos WHERE Usuario = ? AND Corte = ? "
-                                    "GROUP BY Tipo"),
-                     p)
-                .size();
-    rows += db.query(QStringLiteral("SELECT r.*, c.Categoria FROM Tbl_App_KardexRetiros r LEFT "
-                                    "JOIN tbl_app_CategoriasFinanzas c ON c.Id = r.Motivo WHERE "
-                                    "r.Usuario = ? AND r.Corte = ?"),
-                     p)
-                .size();
-    rows += db.query(QStringLiteral("SELECT k.*, c.Nombre AS NombreCliente FROM Tbl_App_Credito "
-                                    "k LEFT JOIN Tbl_App_Clientes c ON c.Id = k.Cliente WHERE "
-                                    "k.Usuario = ? AND k.Corte = ?"),
-                     p)
-                .size();
-    rows += db.query(QStringLiteral("SELECT SUM(Saldo) AS totalcreditos FROM Tbl_App_Credito "
-                                    "WHERE Usuario = ? AND Corte = ?"),
-                     p)
-                .size();
-    rows += db.query(QStringLiteral("SELECT k.*, c.Nombre AS NombreCliente FROM "
-                                    "Tbl_App_KardexCredito k LEFT JOIN Tbl_App_Clientes c ON "
-                                    "c.Id = k.Cliente WHERE k.Usuario = ? AND k.Corte = ?"),
-                     p)
-                .size();
-    rows += db.query(QStringLiteral("SELECT SUM(Efectivo) AS totefectivo, SUM(Tarjeta) AS "
-                                    "tottarjeta, SUM(Cheque) AS totcheque FROM "
-                                    "Tbl_App_KardexCredito WHERE Usuario = ? AND Corte = ?"),
-                     p)
-                .size();
-    return rows;
+    pos::Payment p;
+    p.cash = t.cash;
+    return p;
+}
+
+// GuardaVenta's writing of a cash sale; a refusal is a fault of the run.
+int postSale(pos::SalePosting& posting, const pos::SaleDraft& draft, const Ticket& t)
+{
+    const pos::PostingOutcome outcome =
+        posting.post(draft, cashPayment(t), pos::SaleKind::Efectivo);
+    if (!outcome.posted())
+        throw data::DbError(QStringLiteral("La venta fue rechazada: %1").arg(outcome.refusal));
+    return outcome.sale->noteNumber;
+}
+
+// The raw engine's side of lookUpProducts followed by post.
+void rawLookUpAndPost(RawEngine& raw, const Ticket& t)
+{
+    for (const TicketLine& l : t.lines)
+        raw.lookupProduct(l.product);
+    raw.post(t);
 }
 
 // Closing the shift marks the user's rows; rolled back so it can repeat.
-void closeShiftRolledBack(data::Connection& db, int user)
+int closeShiftRolledBack(data::Connection& db, int user)
 {
     data::Transaction tx(db);
-    for (const char* table :
-         {"Tbl_App_Saldos", "Tbl_App_CorteDeCaja", "Tbl_App_KardexRetiros", "Tbl_App_Credito",
-          "Tbl_App_KardexCredito", "Tbl_App_SaldosCanceladas"})
-        db.exec(QStringLiteral("UPDATE %1 SET Corte = ? WHERE Corte = ? AND Usuario = ?")
-                    .arg(QLatin1String(table)),
-                {true, false, user});
+    const int marked = pos::CashCut(db).close(user);
     tx.rollback();
+    return marked;
+}
+
+// Takes away the sales the posting benchmarks wrote and gives their stock
+// back, so the shops stay as generated and the cuts of the last day keep
+// comparing the same rows, run after run.
+void forgetPostedSales(data::Connection& db)
+{
+    const data::Params users{PostingUser, ConcurrentUser};
+    data::Transaction tx(db);
+    db.exec(QStringLiteral("UPDATE Tbl_App_Productos SET Existencia = Existencia + (SELECT "
+                           "SUM(k.Cantidad) FROM Tbl_App_Kardex k WHERE k.Codigo = "
+                           "Tbl_App_Productos.Id AND k.Usuario IN (?, ?)) WHERE Id IN (SELECT "
+                           "Codigo FROM Tbl_App_Kardex WHERE Usuario IN (?, ?))"),
+            users + users);
+    db.exec(QStringLiteral("DELETE FROM Tbl_App_Kardex WHERE Usuario IN (?, ?)"), users);
+    db.exec(QStringLiteral("DELETE FROM Tbl_App_Saldos WHERE Usuario IN (?, ?)"), users);
+    tx.commit();
 }
 
 QString engineName(const data::DatabaseLocation& l)
@@ -167,13 +189,19 @@ void Benchmarks::report(const Figure& f)
 
 std::vector<Figure> Benchmarks::runAll()
 {
+    auto big = m_setup.big.open(m_setup.password);
+    forgetPostedSales(*big);
     lookup();
     nameSearch();
     cashCut();
     salesByDay();
+    merchandiseSnapshot();
     posting();
     if (m_setup.big.engine() == data::Engine::Postgres && m_setup.concurrentRegisters > 0)
         concurrentPosting();
+    forgetPostedSales(*big);
+    if (m_setup.tiny)
+        startup();
     return m_figures;
 }
 
@@ -273,33 +301,101 @@ void Benchmarks::cashCut()
     const qint64 smallRows = small->scalar(uncutSales, {CutUser, false}).toLongLong();
     const qint64 history =
         big->scalar(QStringLiteral("SELECT COUNT(*) FROM Tbl_App_Saldos")).toLongLong();
-    const QString note = QStringLiteral("%1 ventas sin corte del usuario (%2 en la pequeña) "
-                                        "entre %3 ventas")
-                             .arg(bigRows)
-                             .arg(smallRows)
-                             .arg(history);
-    const auto s = sideBySide(15 * m_setup.repeat, 5,
-                              {[&] { cutSums(*big, CutUser); },
-                               [&] {
-                                   cutSums(*small, CutUser);
-                               }});
-    report({QStringLiteral("Corte por turno: sumas"), QStringLiteral("historia de un año"),
-            s[0].median(), QStringLiteral("solo las filas sin corte"), s[1].median(),
-            QStringLiteral("≤ 2×"), 2.0, false, note});
+    // The generated cashier's last day: the shift still open, and the day
+    // the small shop holds.
+    const QDate day = big->scalar(QStringLiteral("SELECT MAX(Fecha) FROM Tbl_App_Saldos WHERE "
+                                                 "Usuario = ?"),
+                                  {CutUser})
+                          .toDateTime()
+                          .date();
+    const pos::CashCut bigCut(*big), smallCut(*small);
+    const pos::CutAmounts counted;
+    const QString cajero = QStringLiteral("Cajero %1").arg(CutUser);
+    const QString versus = QStringLiteral("solo las filas sin corte");
+    const QString history1 = QStringLiteral("historia de un año");
+
+    const pos::CutSelection shift{day, CutUser, true};
+    core::Money bigTotal, smallTotal;
+    const auto s =
+        sideBySide(15 * m_setup.repeat, 5,
+                   {[&] { bigTotal = bigCut.compute(shift, counted, cajero).totals.total1; },
+                    [&] {
+                        smallTotal = smallCut.compute(shift, counted, cajero).totals.total1;
+                    }});
+    report({QStringLiteral("Corte por turno: sumas (CashCut::compute)"), history1, s[0].median(),
+            versus, s[1].median(), QStringLiteral("≤ 2×"), 2.0, false,
+            QStringLiteral("%1 ventas sin corte del usuario (%2 en la pequeña) entre %3 ventas; "
+                           "ventas del turno %4 (%5 en la pequeña)")
+                .arg(bigRows)
+                .arg(smallRows)
+                .arg(history)
+                .arg(bigTotal.format(QLocale(QLocale::Spanish, QLocale::Mexico)),
+                     smallTotal.format(QLocale(QLocale::Spanish, QLocale::Mexico)))});
+
+    int bigMarked = 0, smallMarked = 0;
     const auto c = sideBySide(9 * m_setup.repeat, 2,
-                              {[&] { closeShiftRolledBack(*big, CutUser); },
+                              {[&] { bigMarked = closeShiftRolledBack(*big, CutUser); },
                                [&] {
-                                   closeShiftRolledBack(*small, CutUser);
+                                   smallMarked = closeShiftRolledBack(*small, CutUser);
                                }});
-    report({QStringLiteral("Corte por turno: marcar el turno (revertido)"),
-            QStringLiteral("historia de un año"),
-            c[0].median(),
-            QStringLiteral("solo las filas sin corte"),
-            c[1].median(),
-            QStringLiteral("≤ 2×"),
-            2.0,
-            false,
-            {}});
+    report(
+        {QStringLiteral("Corte por turno: cerrar el turno (CashCut::close, revertido)"), history1,
+         c[0].median(), versus, c[1].median(), QStringLiteral("≤ 2×"), 2.0, false,
+         QStringLiteral("%1 filas marcadas (%2 en la pequeña)").arg(bigMarked).arg(smallMarked)});
+
+    const struct
+    {
+        const char* what;
+        pos::CutSelection selection;
+    } days[] = {
+        {"Corte del día: un cajero", {day, CutUser, false}},
+        {"Corte del día: «Todos»", {day, 0, false}},
+    };
+    for (const auto& d : days) {
+        const auto t = sideBySide(9 * m_setup.repeat, 3,
+                                  {[&] { bigCut.compute(d.selection, counted, cajero); },
+                                   [&] {
+                                       smallCut.compute(d.selection, counted, cajero);
+                                   }});
+        report({QString::fromUtf8(d.what), history1, t[0].median(), versus, t[1].median(),
+                QStringLiteral("≤ 2×"), 2.0, false,
+                QStringLiteral("día %1").arg(day.toString(Qt::ISODate))});
+    }
+
+    const pos::CashCutSimplified bigSimple(*big), smallSimple(*small);
+    int bigLines = 0, smallLines = 0;
+    const auto simple = sideBySide(9 * m_setup.repeat, 2,
+                                   {[&] { bigLines = bigSimple.lines(day).size(); },
+                                    [&] {
+                                        smallLines = smallSimple.lines(day).size();
+                                    }});
+    report({QStringLiteral("Corte simplificado del día"), history1, simple[0].median(), versus,
+            simple[1].median(), QStringLiteral("≤ 2×"), 2.0, false,
+            QStringLiteral("%1 renglones (%2 en la pequeña)").arg(bigLines).arg(smallLines)});
+}
+
+void Benchmarks::merchandiseSnapshot()
+{
+    // GuardaVenta records the merchandise value after every cash sale
+    // (Workstation::RegistraMercancias); rolled back so it can repeat.
+    data::Workstation bigWs(QDir::tempPath() + u'/'), smallWs(QDir::tempPath() + u'/');
+    bigWs.setCnn(m_setup.big.open(m_setup.password));
+    smallWs.setCnn(m_setup.small.open(m_setup.password));
+    auto snapshot = [](data::Workstation& ws) {
+        data::Transaction tx(ws.cnn());
+        ws.RegistraMercancias();
+        tx.rollback();
+    };
+    const auto s = sideBySide(5 * m_setup.repeat, 1,
+                              {[&] { snapshot(bigWs); },
+                               [&] {
+                                   snapshot(smallWs);
+                               }});
+    report({QStringLiteral("Tras la venta de contado: valor de la mercancía (RegistraMercancias)"),
+            QStringLiteral("%1 productos").arg(productCount(bigWs.cnn())), s[0].median(),
+            QStringLiteral("%1 productos").arg(productCount(smallWs.cnn())), s[1].median(),
+            QString(), 0, false,
+            QStringLiteral("recorre todos los productos en cada venta de contado")});
 }
 
 void Benchmarks::salesByDay()
@@ -327,21 +423,55 @@ void Benchmarks::posting()
 {
     auto big = m_setup.big.open(m_setup.password);
     auto raw = RawEngine::open(m_setup.big, m_setup.password);
+    pos::SalePosting posting(*big, PostingUser);
     const ShopModel model{ShopScale{}};
     const qint64 n = productCount(*big);
+    constexpr int Rounds = 20, Calls = 10;
+    const int tickets = (Rounds * m_setup.repeat + 1) * Calls;
     std::mt19937_64 rng(7);
-    const auto s =
-        sideBySide(20 * m_setup.repeat, 10,
-                   {[&] { postThroughDataLayer(*big, makeTicket(model, n, rng, PostingUser, 10)); },
-                    [&] {
-                        raw->post(makeTicket(model, n, rng, PostingUser, 10));
-                    }});
+
+    // Posting alone: the products of both sides are read beforehand,
+    // outside the clock, so both write to rows already in memory.
+    std::vector<Ticket> ours, theirs;
+    std::vector<pos::SaleDraft> drafts;
+    for (int i = 0; i < tickets; ++i) {
+        ours.push_back(makeTicket(model, n, rng, PostingUser, 10));
+        drafts.push_back(draftOf(ours.back()));
+        drafts.back().lookUpProducts(*big);
+        theirs.push_back(makeTicket(model, n, rng, PostingUser, 10));
+        for (const TicketLine& l : theirs.back().lines)
+            raw->lookupProduct(l.product);
+    }
+    size_t a = 0, b = 0;
+    const auto s = sideBySide(Rounds * m_setup.repeat, Calls,
+                              {[&] {
+                                   postSale(posting, drafts[a], ours[a]);
+                                   ++a;
+                               },
+                               [&] {
+                                   raw->post(theirs[b++]);
+                               }});
+    const QString rawSide = QStringLiteral("mismas filas por %1").arg(engineName(m_setup.big));
     report({QStringLiteral("Venta de contado de 10 líneas (encabezado, líneas, existencias)"),
-            QStringLiteral("data::Connection"), s[0].median(),
-            QStringLiteral("mismas sentencias por %1").arg(engineName(m_setup.big)), s[1].median(),
-            QStringLiteral("≤ 2×"), 2.0, false,
-            QStringLiteral("una transacción por venta; GuardaVenta tomará el lugar de "
-                           "data::Connection")});
+            QStringLiteral("SalePosting::post"), s[0].median(), rawSide, s[1].median(),
+            QStringLiteral("≤ 2×"), 2.0, false, QStringLiteral("una transacción por venta")});
+
+    // As checkout runs it: the ten products read, then the sale posted.
+    const auto l =
+        sideBySide(Rounds * m_setup.repeat, Calls,
+                   {[&] {
+                        const Ticket t = makeTicket(model, n, rng, PostingUser, 10);
+                        pos::SaleDraft d = draftOf(t);
+                        d.lookUpProducts(*big);
+                        postSale(posting, d, t);
+                    },
+                    [&] {
+                        rawLookUpAndPost(*raw, makeTicket(model, n, rng, PostingUser, 10));
+                    }});
+    report({QStringLiteral("Venta de contado de 10 líneas con la lectura de sus productos"),
+            QStringLiteral("lookUpProducts + SalePosting::post"), l[0].median(),
+            QStringLiteral("mismas lecturas y filas por %1").arg(engineName(m_setup.big)),
+            l[1].median(), QStringLiteral("≤ 2×"), 2.0, false, QString()});
 }
 
 void Benchmarks::concurrentPosting()
@@ -372,6 +502,7 @@ void Benchmarks::concurrentPosting()
         threads.emplace_back([&, r] {
             try {
                 auto db = m_setup.big.open(m_setup.password);
+                pos::SalePosting posting(*db, ConcurrentUser);
                 std::mt19937_64 rng(1000 + r);
                 std::vector<double> mine;
                 double quantity = 0;
@@ -380,7 +511,9 @@ void Benchmarks::concurrentPosting()
                     const auto start = std::chrono::steady_clock::now();
                     for (int attempt = 0;; ++attempt) {
                         try {
-                            postThroughDataLayer(*db, t);
+                            pos::SaleDraft draft = draftOf(t);
+                            draft.lookUpProducts(*db);
+                            postSale(posting, draft, t);
                             break;
                         } catch (const data::DbError& e) {
                             // A serialization failure or deadlock is retried
@@ -416,10 +549,11 @@ void Benchmarks::concurrentPosting()
     const qint64 salesAfter = check->scalar(salesSql, {ConcurrentUser}).toLongLong();
     const double lost = (stockBefore - stockAfter) - quantityPosted;
     Sample sample{latencies};
-    Figure f{QStringLiteral("%1 cajas a la vez, venta de 10 líneas sobre %2 productos")
+    Figure f{QStringLiteral("%1 cajas a la vez por SalePosting, venta de 10 líneas sobre %2 "
+                            "productos")
                  .arg(registers)
                  .arg(HotProducts),
-             QStringLiteral("mediana por venta"),
+             QStringLiteral("mediana por venta (lectura de productos y post)"),
              sample.median(),
              QString(),
              0,
@@ -439,6 +573,71 @@ void Benchmarks::concurrentPosting()
     f.absoluteLimit = true;
     f.limit = (lost == 0 && salesAfter - salesBefore == qint64(latencies.size())) ? 1e300 : -1;
     report(f);
+}
+
+void Benchmarks::startup()
+{
+    // An installation per shop: a working folder whose BaseDeDatos.ini
+    // names the shop, and a program folder with a configuration database.
+    struct Installation
+    {
+        QTemporaryDir working, program;
+        QString businessFile;
+        ui::ScriptedMessages messages;
+        ui::ScriptedFileDialogs fileDialogs;
+        NoUpdater updater;
+    };
+    auto install = [&](Installation& i, const QString& where) {
+        const qsizetype slash = where.lastIndexOf(u'/');
+        QFile ini(i.working.filePath(QStringLiteral("BaseDeDatos.ini")));
+        if (!i.working.isValid() || !i.program.isValid() ||
+            !ini.open(QIODevice::WriteOnly | QIODevice::Text))
+            throw data::DbError(QStringLiteral("No se pudo preparar la carpeta de trabajo"));
+        ini.write((where.left(slash + 1) + u'\n').toUtf8());
+        ini.close();
+        i.businessFile = where.mid(slash + 1);
+        QSettings conf(i.program.filePath(QStringLiteral("nopalia.conf")), QSettings::IniFormat);
+        conf.setValue(QStringLiteral("database/password"), m_setup.password);
+        conf.sync();
+        auto configuration =
+            data::DatabaseLocation::resolve(i.program.path() + u'/').create(QString());
+        data::Schema::create(*configuration,
+                             {QStringLiteral("admin"), {}, QStringLiteral("secreto")});
+    };
+    Installation big, tiny;
+    install(big, m_setup.bigArgument);
+    install(tiny, m_setup.tinyArgument);
+
+    // From the main window's construction (connections, settings) to the
+    // sign-in window shown, as the program starts.
+    QStringList problems;
+    auto start = [&](Installation& i) {
+        app::TFrmPrincipal principal({i.messages, i.fileDialogs, i.updater, i.working.path() + u'/',
+                                      i.program.path() + u'/', i.businessFile});
+        app::TFrmLogin login(principal, i.messages);
+        principal.keepDialog(new app::TFrmCambiaUsuario(principal, i.messages, &principal));
+        app::wireScreens(principal);
+        login.show();
+        QCoreApplication::processEvents();
+        if (!login.isVisible() || !principal.workstation().hasCnn())
+            problems << QStringLiteral("La ventana de acceso no quedó lista");
+        problems << i.messages.shown;
+        i.messages.shown.clear();
+    };
+    const auto s = sideBySide(9 * m_setup.repeat, 1,
+                              {[&] { start(big); },
+                               [&] {
+                                   start(tiny);
+                               }});
+    if (!problems.isEmpty())
+        throw data::DbError(QStringLiteral("Arranque: %1").arg(problems.first()));
+    report({QStringLiteral("Arranque hasta la ventana de acceso"),
+            QStringLiteral("%1 productos").arg(productCount(*m_setup.big.open(m_setup.password))),
+            s[0].median(),
+            QStringLiteral("%1 productos").arg(productCount(*m_setup.tiny->open(m_setup.password))),
+            s[1].median(), QStringLiteral("≤ 1.1×"), 1.1, false,
+            QStringLiteral("TFrmPrincipal (conexiones y configuración) y TFrmLogin mostrada, "
+                           "sin pantalla")});
 }
 
 QString markdownTable(const std::vector<Figure>& figures)

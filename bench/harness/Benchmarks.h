@@ -6,12 +6,15 @@
 
 #include <QTextStream>
 
+#include <optional>
 #include <vector>
 
 namespace nopalia::bench {
 
 // Every benchmark of one engine: the large shop against the raw engine and
-// against the small shop (10 000 products and only the uncut shift).
+// against the small shop (10 000 products and only the uncut shift); the
+// start-up against a shop of 1 000 products. The start-up needs a
+// QApplication.
 class Benchmarks
 {
 public:
@@ -19,6 +22,12 @@ public:
     {
         data::DatabaseLocation big;
         data::DatabaseLocation small;
+        // A shop of 1 000 products for the start-up; none: not measured.
+        std::optional<data::DatabaseLocation> tiny;
+        // The large and the 1 000-product shop as the command line named
+        // them, for the BaseDeDatos.ini of the start-up.
+        QString bigArgument;
+        QString tinyArgument;
         QString password;
         int repeat = 1; // scales the number of rounds
         int concurrentRegisters = 8;
@@ -32,9 +41,11 @@ private:
     void lookup();
     void nameSearch();
     void cashCut();
+    void merchandiseSnapshot();
     void salesByDay();
     void posting();
     void concurrentPosting();
+    void startup();
     void report(const Figure& f);
 
     Setup m_setup;

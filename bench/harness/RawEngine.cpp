@@ -29,6 +29,7 @@ public:
         run("PRAGMA synchronous=NORMAL");
         run("PRAGMA foreign_keys=OFF");
         m_lookup = prepare(LookupSql);
+        m_product = prepare(PostingSql::Product);
         m_header = prepare(PostingSql::Header);
         m_line = prepare(PostingSql::Line);
         m_stock = prepare(PostingSql::Stock);
@@ -37,7 +38,7 @@ public:
     }
     ~RawSqlite() override
     {
-        for (sqlite3_stmt* s : {m_lookup, m_header, m_line, m_stock, m_begin, m_commit})
+        for (sqlite3_stmt* s : {m_lookup, m_product, m_header, m_line, m_stock, m_begin, m_commit})
             sqlite3_finalize(s);
         sqlite3_close_v2(m_db);
     }
@@ -45,29 +46,13 @@ public:
     int lookupBarcode(const QByteArray& code) override
     {
         sqlite3_bind_text(m_lookup, 1, code.constData(), int(code.size()), SQLITE_STATIC);
-        int values = 0;
-        while (sqlite3_step(m_lookup) == SQLITE_ROW) {
-            const int n = sqlite3_column_count(m_lookup);
-            for (int c = 0; c < n; ++c) {
-                switch (sqlite3_column_type(m_lookup, c)) {
-                case SQLITE_INTEGER:
-                    m_sink += sqlite3_column_int64(m_lookup, c);
-                    break;
-                case SQLITE_FLOAT:
-                    m_sink += qint64(sqlite3_column_double(m_lookup, c));
-                    break;
-                case SQLITE_TEXT:
-                    m_text.assign(reinterpret_cast<const char*>(sqlite3_column_text(m_lookup, c)),
-                                  size_t(sqlite3_column_bytes(m_lookup, c)));
-                    break;
-                default:
-                    break;
-                }
-                ++values;
-            }
-        }
-        sqlite3_reset(m_lookup);
-        return values;
+        return readAll(m_lookup);
+    }
+
+    int lookupProduct(qint64 id) override
+    {
+        sqlite3_bind_int64(m_product, 1, id);
+        return readAll(m_product);
     }
 
     qint64 post(const Ticket& t) override
@@ -76,31 +61,31 @@ public:
         const QByteArray when = t.when.toUtf8();
         sqlite3_bind_int64(m_header, 1, t.total.raw());
         sqlite3_bind_text(m_header, 2, when.constData(), int(when.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(m_header, 3, t.cash.raw());
-        sqlite3_bind_int64(m_header, 4, t.change.raw());
+        sqlite3_bind_int(m_header, 3, 0);
+        sqlite3_bind_int(m_header, 4, t.user);
         sqlite3_bind_int(m_header, 5, 0);
-        sqlite3_bind_int64(m_header, 6, t.total.raw());
-        sqlite3_bind_int(m_header, 7, t.user);
-        sqlite3_bind_int(m_header, 8, 0);
+        sqlite3_bind_int64(m_header, 6, t.cash.raw());
+        sqlite3_bind_int64(m_header, 7, t.total.raw());
+        sqlite3_bind_int64(m_header, 8, t.change.raw());
         step(m_header);
         const qint64 note = sqlite3_last_insert_rowid(m_db);
         for (const TicketLine& l : t.lines) {
             const QByteArray name = l.name.toUtf8();
             sqlite3_bind_int64(m_line, 1, l.product);
             sqlite3_bind_text(m_line, 2, name.constData(), int(name.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(m_line, 3, l.price.raw());
-            sqlite3_bind_int64(m_line, 4, l.subtotal.raw());
-            sqlite3_bind_int64(m_line, 5, t.total.raw());
-            sqlite3_bind_text(m_line, 6, when.constData(), int(when.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(m_line, 7, note);
-            sqlite3_bind_double(m_line, 8, l.quantity);
-            sqlite3_bind_int64(m_line, 9, l.cost.raw());
-            sqlite3_bind_int(m_line, 10, l.supplier);
-            sqlite3_bind_double(m_line, 11, l.taxRate);
-            sqlite3_bind_int64(m_line, 12, l.priceWithoutTax.raw());
-            sqlite3_bind_int64(m_line, 13, l.tax.raw());
-            sqlite3_bind_int(m_line, 14, t.user);
-            sqlite3_bind_int(m_line, 15, 0);
+            sqlite3_bind_double(m_line, 3, l.quantity);
+            sqlite3_bind_int64(m_line, 4, l.priceWithoutTax.raw());
+            sqlite3_bind_double(m_line, 5, l.taxRate);
+            sqlite3_bind_int64(m_line, 6, l.tax.raw());
+            sqlite3_bind_int64(m_line, 7, l.price.raw());
+            sqlite3_bind_int64(m_line, 8, l.subtotal.raw());
+            sqlite3_bind_int64(m_line, 9, t.total.raw());
+            sqlite3_bind_text(m_line, 10, when.constData(), int(when.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(m_line, 11, note);
+            sqlite3_bind_int64(m_line, 12, l.cost.raw());
+            sqlite3_bind_int(m_line, 13, t.user);
+            sqlite3_bind_int(m_line, 14, 0);
+            sqlite3_bind_int(m_line, 15, l.supplier);
             step(m_line);
             sqlite3_bind_double(m_stock, 1, l.quantity);
             sqlite3_bind_int64(m_stock, 2, l.product);
@@ -111,6 +96,33 @@ public:
     }
 
 private:
+    // Reads every value of every row, as a caller would.
+    int readAll(sqlite3_stmt* s)
+    {
+        int values = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const int n = sqlite3_column_count(s);
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_INTEGER:
+                    m_sink += sqlite3_column_int64(s, c);
+                    break;
+                case SQLITE_FLOAT:
+                    m_sink += qint64(sqlite3_column_double(s, c));
+                    break;
+                case SQLITE_TEXT:
+                    m_text.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                  size_t(sqlite3_column_bytes(s, c)));
+                    break;
+                default:
+                    break;
+                }
+                ++values;
+            }
+        }
+        sqlite3_reset(s);
+        return values;
+    }
     [[noreturn]] void fail(const char* what) const
     {
         throw data::DbError(QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "sqlite3"),
@@ -141,6 +153,7 @@ private:
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_lookup = nullptr;
+    sqlite3_stmt* m_product = nullptr;
     sqlite3_stmt* m_header = nullptr;
     sqlite3_stmt* m_line = nullptr;
     sqlite3_stmt* m_stock = nullptr;
@@ -180,6 +193,7 @@ public:
         if (PQstatus(m_conn) != CONNECTION_OK)
             fail("connect");
         prepare("lookup", numbered(LookupSql));
+        prepare("product", numbered(PostingSql::Product));
         prepare("header", numbered(PostingSql::Header) + " RETURNING Id");
         prepare("line", numbered(PostingSql::Line));
         prepare("stock", numbered(PostingSql::Stock));
@@ -189,20 +203,14 @@ public:
     int lookupBarcode(const QByteArray& code) override
     {
         const char* values[] = {code.constData()};
-        PGresult* r = PQexecPrepared(m_conn, "lookup", 1, values, nullptr, nullptr, 0);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            PQclear(r);
-            fail("lookup");
-        }
-        int read = 0;
-        for (int row = 0; row < PQntuples(r); ++row)
-            for (int c = 0; c < PQnfields(r); ++c) {
-                if (!PQgetisnull(r, row, c))
-                    m_text.assign(PQgetvalue(r, row, c), size_t(PQgetlength(r, row, c)));
-                ++read;
-            }
-        PQclear(r);
-        return read;
+        return readAll("lookup", values);
+    }
+
+    int lookupProduct(qint64 id) override
+    {
+        const std::string text = std::to_string(id);
+        const char* values[] = {text.c_str()};
+        return readAll("product", values);
     }
 
     qint64 post(const Ticket& t) override
@@ -213,8 +221,8 @@ public:
         const std::string change = std::to_string(t.change.raw());
         const std::string user = std::to_string(t.user);
         const QByteArray when = t.when.toUtf8();
-        const char* h[] = {total.c_str(), when.constData(), cash.c_str(), change.c_str(),
-                           "f",           total.c_str(),    user.c_str(), "f"};
+        const char* h[] = {total.c_str(), when.constData(), "f",           user.c_str(),
+                           "f",           cash.c_str(),     total.c_str(), change.c_str()};
         PGresult* r = PQexecPrepared(m_conn, "header", 8, h, nullptr, nullptr, 0);
         if (PQresultStatus(r) != PGRES_TUPLES_OK) {
             PQclear(r);
@@ -233,11 +241,14 @@ public:
             const std::string rate = std::to_string(l.taxRate);
             const std::string net = std::to_string(l.priceWithoutTax.raw());
             const std::string tax = std::to_string(l.tax.raw());
-            const char* v[] = {product.c_str(),  name.constData(), price.c_str(),
-                               subtotal.c_str(), total.c_str(),    when.constData(),
-                               note.c_str(),     qty.c_str(),      cost.c_str(),
-                               supplier.c_str(), rate.c_str(),     net.c_str(),
-                               tax.c_str(),      user.c_str(),     "f"};
+            const char* v[] = {product.c_str(), name.constData(),
+                               qty.c_str(),     net.c_str(),
+                               rate.c_str(),    tax.c_str(),
+                               price.c_str(),   subtotal.c_str(),
+                               total.c_str(),   when.constData(),
+                               note.c_str(),    cost.c_str(),
+                               user.c_str(),    "f",
+                               supplier.c_str()};
             execPrepared("line", 15, v);
             const char* s[] = {qty.c_str(), product.c_str()};
             execPrepared("stock", 2, s);
@@ -247,6 +258,25 @@ public:
     }
 
 private:
+    // Reads every value of every row, as a caller would.
+    int readAll(const char* statement, const char* const* values)
+    {
+        PGresult* r = PQexecPrepared(m_conn, statement, 1, values, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            PQclear(r);
+            fail(statement);
+        }
+        int read = 0;
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int c = 0; c < PQnfields(r); ++c) {
+                if (!PQgetisnull(r, row, c))
+                    m_text.assign(PQgetvalue(r, row, c), size_t(PQgetlength(r, row, c)));
+                ++read;
+            }
+        PQclear(r);
+        return read;
+    }
+
     [[noreturn]] void fail(const char* what) const
     {
         throw data::DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(),

@@ -22,6 +22,8 @@ public:
 
     // SELECT * by bar code; returns the number of values read.
     virtual int lookupBarcode(const QByteArray& code) = 0;
+    // ProductFacts::lookUp's read; returns the number of values read.
+    virtual int lookupProduct(qint64 id) = 0;
     // One transaction; returns the note number.
     virtual qint64 post(const Ticket& ticket) = 0;
 };

@@ -33,18 +33,26 @@ struct Ticket
     std::vector<TicketLine> lines;
 };
 
-// The statements of a posted cash sale (header, one row per line, one
-// relative stock update per line), shared by every side that posts, so the
-// sides differ only in how they reach the engine.
+// The rows SalePosting writes for a cash sale to the general public (header,
+// one row per line, one relative stock update per product), as fixed
+// statements for the raw engine, so the two sides differ only in how they
+// reach the engine. The product read is ProductFacts::lookUp's.
 namespace PostingSql {
+inline const char* const Product =
+    "select Nombre, Costo, Precio1, Proveedor, TipoProducto, Grabable, ComisionTipo, "
+    "ComisionCant from Tbl_App_Productos where Id = ?";
+// Total, Fecha, Credito, Usuario, Corte, Efectivo, EfectivoPagado, Cambio.
 inline const char* const Header =
-    "INSERT INTO Tbl_App_Saldos (Total, Fecha, Tipo, Descuento, Efectivo, Cambio, Factura, "
-    "Credito, Cliente, Tarjeta, Cheque, EfectivoPagado, Usuario, Corte) "
-    "VALUES (?, ?, 'Venta', 0, ?, ?, '0', ?, 0, 0, 0, ?, ?, ?)";
+    "INSERT INTO Tbl_App_Saldos (Total, Fecha, Tipo, Descuento, Factura, Credito, Cliente, "
+    "Vendedor, Usuario, Corte, Efectivo, EfectivoPagado, Cambio, Tarjeta, Cheque) "
+    "VALUES (?, ?, 'Venta', 0, '0', ?, 0, NULL, ?, ?, ?, ?, ?, 0, 0)";
+// Codigo, Nombre, Cantidad, PrecioSIVA, Iva, TotalIVA, Precio, Subtotal,
+// Total, Fecha, Saldo, Costo, Usuario, Corte, Proveedor (the generated
+// products earn no commission).
 inline const char* const Line =
-    "INSERT INTO Tbl_App_Kardex (Codigo, Nombre, Precio, Subtotal, Total, Fecha, Tipo, Saldo, "
-    "Cantidad, Costo, Proveedor, Iva, PrecioSIVA, TotalIVA, Usuario, Corte, Comision) "
-    "VALUES (?, ?, ?, ?, ?, ?, 'Venta', ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)";
+    "INSERT INTO Tbl_App_Kardex (Codigo, Nombre, Cantidad, PrecioSIVA, Iva, TotalIVA, Precio, "
+    "Subtotal, Total, Fecha, Tipo, Saldo, Costo, Vendedor, Usuario, Corte, Comision, Proveedor) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Venta', ?, ?, NULL, ?, ?, 0, ?)";
 inline const char* const Stock =
     "UPDATE Tbl_App_Productos SET Existencia = Existencia - ? WHERE Id = ?";
 } // namespace PostingSql

@@ -7,8 +7,8 @@
 
 #include "data/DbError.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
@@ -16,7 +16,10 @@ using namespace nopalia;
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The start-up benchmark builds the main window; no screen is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QCommandLineParser cli;
@@ -30,6 +33,10 @@ int main(int argc, char* argv[])
                                    QStringLiteral("Tienda pequeña: 10 000 productos y solo el "
                                                   "turno sin corte."),
                                    QStringLiteral("UBICACION"));
+    const QCommandLineOption tiny(QStringLiteral("tiny"),
+                                  QStringLiteral("Tienda de 1 000 productos para el arranque "
+                                                 "(sin ella no se mide)."),
+                                  QStringLiteral("UBICACION"));
     const QCommandLineOption output(QStringLiteral("out"),
                                     QStringLiteral("Archivo Markdown con las cifras."),
                                     QStringLiteral("ARCHIVO"));
@@ -42,7 +49,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption perRegister(QStringLiteral("sales-per-register"),
                                          QStringLiteral("Ventas por caja (150)."),
                                          QStringLiteral("N"), QStringLiteral("150"));
-    cli.addOptions({big, small, output, repeat, registers, perRegister});
+    cli.addOptions({big, small, tiny, output, repeat, registers, perRegister});
     cli.process(app);
     if (!cli.isSet(big) || !cli.isSet(small)) {
         err << "Faltan --big y --small\n";
@@ -50,12 +57,18 @@ int main(int argc, char* argv[])
     }
     bench::Benchmarks::Setup setup{bench::BenchLocation::resolve(cli.value(big)),
                                    bench::BenchLocation::resolve(cli.value(small)),
+                                   std::nullopt,
+                                   cli.value(big),
+                                   cli.value(tiny),
                                    bench::BenchLocation::password(),
                                    qMax(1, cli.value(repeat).toInt()),
                                    cli.value(registers).toInt(),
                                    qMax(1, cli.value(perRegister).toInt())};
-    if (setup.big.engine() != setup.small.engine()) {
-        err << "Las dos tiendas deben estar en el mismo motor\n";
+    if (cli.isSet(tiny))
+        setup.tiny = bench::BenchLocation::resolve(cli.value(tiny));
+    if (setup.big.engine() != setup.small.engine() ||
+        (setup.tiny && setup.tiny->engine() != setup.big.engine())) {
+        err << "Las tiendas deben estar en el mismo motor\n";
         return 2;
     }
     try {

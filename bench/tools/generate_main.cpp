@@ -54,7 +54,16 @@ int main(int argc, char* argv[])
                                     QStringLiteral("insert o copy (solo PostgreSQL)."),
                                     QStringLiteral("METODO"));
     cli.addOption(method);
+    const QCommandLineOption schemaVersion(
+        QStringLiteral("schema-version"),
+        QStringLiteral("Escribe la versión del esquema que pone y termina (las tiendas "
+                       "guardadas con otra se generan de nuevo)."));
+    cli.addOption(schemaVersion);
     cli.process(app);
+    if (cli.isSet(schemaVersion)) {
+        out << data::Schema::latestVersion() << "\n";
+        return 0;
+    }
 
     if (!cli.isSet(dbOpt)) {
         err << "Falta --db\n";
