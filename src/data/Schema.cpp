@@ -47,6 +47,23 @@ QString columnName(const QString& name)
     return name;
 }
 
+// Value of each family's stock at cost: the main store and every warehouse.
+// The sale path records it after every sale, so the view reads each table
+// once, straight through, instead of walking products family by family.
+QStringList merchandiseViewStatements()
+{
+    return {QStringLiteral("DROP VIEW IF EXISTS View_App_Mercancias"),
+            QStringLiteral(
+                "CREATE VIEW View_App_Mercancias AS "
+                "SELECT familia, CAST(ROUND(SUM(valor)) AS BIGINT) AS total FROM ("
+                "SELECT Familia AS familia, COALESCE(Existencia, 0) * COALESCE(Costo, 0) AS valor "
+                "FROM Tbl_App_Productos "
+                "UNION ALL "
+                "SELECT p.Familia, COALESCE(e.Existencia, 0) * COALESCE(p.Costo, 0) "
+                "FROM tbl_app_existencias e JOIN Tbl_App_Productos p ON p.Id = e.Producto"
+                ") stock GROUP BY familia")};
+}
+
 QStringList viewStatements(const Dialect& d)
 {
     const QString yes = d.trueLiteral();
@@ -67,17 +84,7 @@ QStringList viewStatements(const Dialect& d)
     s << "DROP VIEW IF EXISTS View_App_Datos"
       << "CREATE VIEW View_App_Datos AS SELECT " + datos.join(", ");
 
-    // Value of each family's stock at cost: the main store and every
-    // warehouse.
-    s << "DROP VIEW IF EXISTS View_App_Mercancias"
-      << "CREATE VIEW View_App_Mercancias AS "
-         "SELECT p.Familia AS familia, "
-         "CAST(ROUND(SUM((COALESCE(p.Existencia, 0) + COALESCE(w.Existencia, 0)) * "
-         "COALESCE(p.Costo, 0))) AS BIGINT) AS total "
-         "FROM Tbl_App_Productos p "
-         "LEFT JOIN (SELECT Producto, SUM(Existencia) AS Existencia FROM tbl_app_existencias "
-         "GROUP BY Producto) w ON w.Producto = p.Id "
-         "GROUP BY p.Familia";
+    s << merchandiseViewStatements();
 
     auto movements = [](const char* table, const char* kind) {
         return QStringLiteral("SELECT Codigo AS CodProd, Nombre AS NomProd, Cantidad AS Cantidad, "
@@ -214,6 +221,12 @@ void migration4NameSearch(Connection& db)
     }
 }
 
+void migration5MerchandiseView(Connection& db)
+{
+    for (const QString& statement : merchandiseViewStatements())
+        db.execScript(statement);
+}
+
 bool tableExists(Connection& db, const QString& table)
 {
     if (db.engine() == Engine::Sqlite)
@@ -282,10 +295,8 @@ QString Schema::createTableSql(const Dialect& dialect, const TableDef& table)
 const std::vector<Schema::Migration>& Schema::migrations()
 {
     static const std::vector<Migration> list = {
-        migration1Tables,
-        migration2CounterIndexes,
-        migration3CutDayIndexes,
-        migration4NameSearch,
+        migration1Tables,     migration2CounterIndexes,  migration3CutDayIndexes,
+        migration4NameSearch, migration5MerchandiseView,
     };
     return list;
 }
