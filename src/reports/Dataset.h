@@ -30,6 +30,10 @@ public:
     // The value of `column` in row `row`; null past the last row. Columns are
     // matched without regard to case.
     QVariant value(int row, const QString& column) const;
+    bool isMoney(const QString& column) const
+    {
+        return m_money.contains(int(m_rows.columns().indexOf(column)));
+    }
 
 private:
     QString m_name;

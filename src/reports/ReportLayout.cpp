@@ -153,11 +153,20 @@ public:
                 return QVariant::fromValue(moneySum.dividedBy(counted));
             return doubleSum / counted;
         }
-        if (anyMoney)
+        if (anyMoney || (counted == 0 && sumsMoneyColumn(*argument)))
             return QVariant::fromValue(moneySum);
         if (allWhole)
             return wholeSum;
         return doubleSum;
+    }
+
+    // A sum over no rows of a money column is still an amount ("$0.00").
+    bool sumsMoneyColumn(const ExprNode& argument) const
+    {
+        if (argument.kind != ExprNode::Kind::Field)
+            return false;
+        const Dataset* d = findDataset(argument.name);
+        return d != nullptr && d->isMoney(argument.column);
     }
 
 private:

@@ -140,6 +140,27 @@ TEST(ReportLayoutTest, MoneyFieldsShowTheWorkstationCurrency)
     EXPECT_TRUE(lines[2].trimmed() == u"0.25") << lines[2].toStdString();
 }
 
+TEST(ReportLayoutTest, ASumOfAMoneyColumnWithNoRowsIsStillAnAmount)
+{
+    // A cash cut without withdrawals prints "$0.00", not a bare "0".
+    Template t;
+    Page page;
+    Band data = band(BandType::MasterData, "MasterRetiros", {});
+    data.dataSet = QStringLiteral("FDRetiros");
+    page.bands.push_back(data);
+    page.bands.push_back(
+        band(BandType::ReportSummary, "Summary",
+             {memo("Total", 0, 200, "[SUM(<FDRetiros.\"Cantidad\">, MasterRetiros)]")}));
+    t.pages.push_back(page);
+    const data::Rows none(QSharedPointer<const data::Columns>::create(QStringList{"Cantidad"}));
+    const Datasets datasets = {Dataset("FDRetiros", none, {"Cantidad"})};
+    data::Workstation ws(QStringLiteral("/tmp/"));
+    ExpressionEvaluator evaluator(ws.locale());
+    const auto result = ReportLayout(t, datasets, evaluator).run();
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.report.pages[0].plainText().trimmed(), "$0.00");
+}
+
 TEST(ReportLayoutTest, AutoHeightMemosGrowAndPushWhatIsBelow)
 {
     Template t;
