@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/PasswordHash.h"
+#include "data/Schema.h"
 #include "data/Transaction.h"
 
 #include <QDateTime>
@@ -106,18 +107,21 @@ void ShopGenerator::prepareBulkLoad()
     for (const QString& table : BulkTables) {
         const data::Rows indexes =
             m_db.engine() == Engine::Sqlite
-                ? m_db.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = "
-                                            "'index' AND sql IS NOT NULL AND lower(tbl_name) = "
-                                            "lower(?)"),
+                // The triggers go too (they keep the full-text table of
+                // product names): it is filled once after the load.
+                ? m_db.query(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE "
+                                            "type IN ('index', 'trigger') AND sql IS NOT NULL "
+                                            "AND lower(tbl_name) = lower(?)"),
                              {table})
-                : m_db.query(QStringLiteral("SELECT indexname AS name, indexdef AS sql FROM "
-                                            "pg_indexes WHERE schemaname = current_schema() AND "
-                                            "tablename = lower(?) AND indexname NOT IN (SELECT "
-                                            "conname FROM pg_constraint)"),
+                : m_db.query(QStringLiteral("SELECT 'index' AS type, indexname AS name, indexdef "
+                                            "AS sql FROM pg_indexes WHERE schemaname = "
+                                            "current_schema() AND tablename = lower(?) AND "
+                                            "indexname NOT IN (SELECT conname FROM pg_constraint)"),
                              {table});
         for (const data::Row& ix : indexes) {
             m_droppedIndexes << ix.text("sql");
-            m_db.execScript(QStringLiteral("DROP INDEX %1").arg(ix.text("name")));
+            m_db.execScript(
+                QStringLiteral("DROP %1 %2").arg(ix.text("type").toUpper(), ix.text("name")));
         }
     }
     tx.commit();
@@ -128,6 +132,7 @@ void ShopGenerator::finishBulkLoad()
     for (const QString& create : std::as_const(m_droppedIndexes))
         m_db.execScript(create);
     m_droppedIndexes.clear();
+    data::Schema::refillProductNameSearch(m_db);
     if (m_db.engine() == Engine::Sqlite) {
         m_db.exec(QStringLiteral("PRAGMA synchronous=%1").arg(m_sqliteSynchronous));
         m_db.exec(QStringLiteral("PRAGMA cache_size=%1").arg(m_sqliteCacheSize));

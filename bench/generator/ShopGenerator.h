@@ -49,7 +49,7 @@ private:
     ShopModel m_model;
     TableWriter::Method m_method;
     Progress m_progress;
-    QStringList m_droppedIndexes; // their CREATE statements
+    QStringList m_droppedIndexes; // their CREATE statements, and the triggers'
     qint64 m_sqliteCacheSize = 0;
     int m_sqliteSynchronous = 1;
 };

@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 
 #include "data/DbError.h"
+#include "data/Schema.h"
 #include "data/Transaction.h"
 
 namespace nopalia::data {
@@ -38,6 +39,22 @@ void Connection::insertPlain(const QString& table, const Fields& fields)
     Params params;
     const QString sql = insertText(table, fields, params);
     exec(sql, params);
+}
+
+Connection::Predicate Connection::productNameContains(const QString& idColumn,
+                                                      const QString& nameColumn,
+                                                      const QString& text)
+{
+    // A trigram index answers only texts of three characters or more.
+    const QString folded = Dialect::fold(text);
+    if (folded.toUcs4().size() < 3 || !Schema::hasProductNameSearch(*this))
+        return {m_dialect.contains(nameColumn), Dialect::containsPattern(text)};
+    // One FTS5 string: the text is searched literally, quotes doubled.
+    QString quoted = folded;
+    quoted.replace(u'"', QLatin1String("\"\""));
+    return {QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH ?)")
+                .arg(idColumn, Schema::ProductNameSearchTable),
+            QString(u'"' + quoted + u'"')};
 }
 
 Transaction Connection::transaction()

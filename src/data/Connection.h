@@ -55,6 +55,19 @@ public:
     // INSERT for tables without a generated key.
     void insertPlain(const QString& table, const Fields& fields);
 
+    // A predicate true when the product name `nameColumn` contains `text`,
+    // ignoring case and Spanish accents as Dialect::contains does, and the
+    // one value to bind to it. On SQLite, texts of three characters or more
+    // go through the trigram table of names (Schema::ProductNameSearchTable)
+    // keyed by `idColumn`, so a text found nowhere reads no product.
+    struct Predicate
+    {
+        QString sql;
+        QVariant value;
+    };
+    Predicate productNameContains(const QString& idColumn, const QString& nameColumn,
+                                  const QString& text);
+
     // Opens a write transaction (or a savepoint inside one already open).
     // It rolls back when it leaves scope without commit().
     Transaction transaction();

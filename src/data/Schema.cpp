@@ -227,6 +227,44 @@ void migration5MerchandiseView(Connection& db)
         db.execScript(statement);
 }
 
+// On SQLite "contains" on product names cannot use a B-tree, so a text found
+// nowhere read every name. A trigram full-text table over the folded name
+// (rowid = product Id) finds the matches instead; the triggers keep it in
+// step with the products. A SQLite built without FTS5 or the trigram
+// tokenizer keeps working, only slower: the search falls back to the plain
+// comparison when the table is missing.
+void migration6SqliteNameSearch(Connection& db)
+{
+    if (db.engine() != Engine::Sqlite)
+        return;
+    const QString fts = Schema::ProductNameSearchTable;
+    const QString fold = db.dialect().folded(QStringLiteral("new.Nombre"));
+    db.exec(QStringLiteral("SAVEPOINT nopalia_fts"));
+    try {
+        db.execScript(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING "
+                                     "fts5(Nombre, tokenize = 'trigram')")
+                          .arg(fts));
+        db.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_productos_nombre_alta "
+                                     "AFTER INSERT ON Tbl_App_Productos BEGIN "
+                                     "INSERT INTO %1 (rowid, Nombre) VALUES (new.Id, %2); END")
+                          .arg(fts, fold));
+        db.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_productos_nombre_cambio "
+                                     "AFTER UPDATE OF Id, Nombre ON Tbl_App_Productos BEGIN "
+                                     "DELETE FROM %1 WHERE rowid = old.Id; "
+                                     "INSERT INTO %1 (rowid, Nombre) VALUES (new.Id, %2); END")
+                          .arg(fts, fold));
+        db.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_productos_nombre_baja "
+                                     "AFTER DELETE ON Tbl_App_Productos BEGIN "
+                                     "DELETE FROM %1 WHERE rowid = old.Id; END")
+                          .arg(fts));
+        Schema::refillProductNameSearch(db);
+        db.exec(QStringLiteral("RELEASE SAVEPOINT nopalia_fts"));
+    } catch (const DbError&) {
+        db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT nopalia_fts"));
+        db.exec(QStringLiteral("RELEASE SAVEPOINT nopalia_fts"));
+    }
+}
+
 bool tableExists(Connection& db, const QString& table)
 {
     if (db.engine() == Engine::Sqlite)
@@ -296,9 +334,28 @@ const std::vector<Schema::Migration>& Schema::migrations()
 {
     static const std::vector<Migration> list = {
         migration1Tables,     migration2CounterIndexes,  migration3CutDayIndexes,
-        migration4NameSearch, migration5MerchandiseView,
+        migration4NameSearch, migration5MerchandiseView, migration6SqliteNameSearch,
     };
     return list;
+}
+
+const QString Schema::ProductNameSearchTable = QStringLiteral("Tbl_App_ProductosNombreFts");
+
+bool Schema::hasProductNameSearch(Connection& db)
+{
+    return db.engine() == Engine::Sqlite && tableExists(db, ProductNameSearchTable);
+}
+
+void Schema::refillProductNameSearch(Connection& db)
+{
+    if (!hasProductNameSearch(db))
+        return;
+    Transaction tx(db);
+    db.execScript(QStringLiteral("DELETE FROM %1").arg(ProductNameSearchTable));
+    db.execScript(QStringLiteral("INSERT INTO %1 (rowid, Nombre) SELECT Id, %2 FROM "
+                                 "Tbl_App_Productos WHERE Nombre IS NOT NULL")
+                      .arg(ProductNameSearchTable, db.dialect().folded(QStringLiteral("Nombre"))));
+    tx.commit();
 }
 
 int Schema::version(Connection& db)

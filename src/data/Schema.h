@@ -67,6 +67,15 @@ public:
     // For tests of upgrades: schema as of `version`, no fixed rows.
     static void createAtVersion(Connection& db, int version);
 
+    // SQLite: the full-text table (trigram) of folded product names, rowid =
+    // product Id, that serves "contains" on names. It may be missing: a
+    // SQLite without FTS5, or a database not yet upgraded.
+    static const QString ProductNameSearchTable;
+    static bool hasProductNameSearch(Connection& db);
+    // Lays the table's rows again from the products (after a bulk load that
+    // went around the triggers); nothing when the table is missing.
+    static void refillProductNameSearch(Connection& db);
+
     static QString createTableSql(const Dialect& dialect, const TableDef& table);
 };
 

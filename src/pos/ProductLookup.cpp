@@ -41,10 +41,11 @@ std::optional<Product> ProductLookup::byId(qint64 id) const
 
 data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
 {
-    const data::Dialect& d = m_db.dialect();
-    QString sql = QStringLiteral("select %1 from tbl_app_productos where %2")
-                      .arg(ListColumns, d.contains(QStringLiteral("Nombre")));
-    data::Params params{data::Dialect::containsPattern(name)};
+    const auto [contains, value] =
+        m_db.productNameContains(QStringLiteral("Id"), QStringLiteral("Nombre"), name);
+    QString sql =
+        QStringLiteral("select %1 from tbl_app_productos where %2").arg(ListColumns, contains);
+    data::Params params{value};
     if (family != 0) {
         sql += QStringLiteral(" and Familia = ?");
         params << family;

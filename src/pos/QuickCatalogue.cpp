@@ -50,10 +50,12 @@ data::Rows QuickCatalogue::listByCode(const QString& code) const
 
 data::Rows QuickCatalogue::listByName(const QString& name) const
 {
+    const auto [contains, value] =
+        m_db.productNameContains(QStringLiteral("p.Id"), QStringLiteral("p.Nombre"), name);
     return m_db.query(Select + QStringLiteral(" where %1 order by f.Nombre, p.Id limit %2")
-                                   .arg(m_db.dialect().contains(QStringLiteral("p.Nombre")))
+                                   .arg(contains)
                                    .arg(MaxListed),
-                      {data::Dialect::containsPattern(name)});
+                      {value});
 }
 
 bool QuickCatalogue::save(qint64 id, const Changes& c) const

@@ -4,6 +4,7 @@
 #include "generator/ShopGenerator.h"
 
 #include "data/DbError.h"
+#include "data/Schema.h"
 
 #include <QSet>
 
@@ -51,7 +52,8 @@ QStringList indexDefinitions(data::Connection& db)
 {
     const data::Rows rows =
         db.engine() == data::Engine::Sqlite
-            ? db.query("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")
+            ? db.query("SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND "
+                       "sql IS NOT NULL")
             : db.query("SELECT indexdef AS sql FROM pg_indexes WHERE schemaname = "
                        "current_schema()");
     QStringList out;
@@ -156,6 +158,28 @@ TEST(ShopGenerator, TinyShopHasTheCountsCodesAndCutsAsked)
     EXPECT_EQ(db.insertRow("Tbl_App_Saldos", {{"Total", 0}}), scale.sales + 1);
     EXPECT_EQ(db.insertRow("Tbl_App_Productos", {{"Nombre", QStringLiteral("Nuevo")}}),
               scale.products + 1);
+
+    // The name search finds generated products and the new one alike (on
+    // SQLite through the full-text table, filled after the load).
+    const auto idsContaining = [&](const QString& text) {
+        const data::Connection::Predicate p =
+            db.productNameContains(QStringLiteral("Id"), QStringLiteral("Nombre"), text);
+        QList<qint64> ids;
+        for (const data::Row& r :
+             db.query("SELECT Id FROM Tbl_App_Productos WHERE " + p.sql, {p.value}))
+            ids << r.integer("Id");
+        return ids;
+    };
+    const QString generated =
+        db.scalar("SELECT Nombre FROM Tbl_App_Productos WHERE Id = ?", {scale.products / 2})
+            .toString();
+    ASSERT_GE(generated.size(), 3);
+    EXPECT_TRUE(idsContaining(generated).contains(scale.products / 2)) << generated.toStdString();
+    EXPECT_EQ(idsContaining("NUEVO"), QList<qint64>({scale.products + 1}));
+    if (data::Schema::hasProductNameSearch(db)) {
+        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM " + data::Schema::ProductNameSearchTable),
+                  scale.products + 1);
+    }
 
     EXPECT_THROW(ShopGenerator(db, options(scale)).run(), data::DbError);
 }

@@ -39,6 +39,48 @@ TEST_F(LookupTest, NameSearchIgnoresCaseAndAccentsAndTakesQuotesAsTyped)
     EXPECT_EQ(names(products.listByName("", 0)).size(), 4);
 }
 
+// Both name searches of the counter, through the full-text table of names
+// on SQLite (texts of 3+ characters) and the plain comparison otherwise.
+TEST_F(LookupTest, NameSearchFollowsRenamesAndDeletesAndTakesTextLiterally)
+{
+    data::Connection& db = t.db();
+    addProduct(db, {.nombre = "Café de Olla"});
+    addProduct(db, {.nombre = "Azúcar 100% \"fina\""});
+    const qint64 te = addProduct(db, {.nombre = "Té verde"});
+    const qint64 gone = addProduct(db, {.nombre = "Galleta María"});
+    db.exec("update tbl_app_productos set Nombre = ? where Id = ?", {"Té limón", te});
+    db.exec("update tbl_app_productos set Existencia = 5 where Id = ?", {te});
+    db.exec("delete from tbl_app_productos where Id = ?", {gone});
+
+    const struct
+    {
+        const char* text;
+        QStringList found;
+    } cases[] = {
+        {"LIMON", {"Té limón"}},
+        {"verde", {}},
+        {"galleta", {}},
+        {"ol", {"Café de Olla"}},            // too short for trigrams
+        {"é", {"Café de Olla", "Té limón"}}, // one letter, folded
+        {"de olla", {"Café de Olla"}},
+        {"0% \"fi", {"Azúcar 100% \"fina\""}},
+        {"\"fina\"", {"Azúcar 100% \"fina\""}},
+        {"%%%", {}},
+        {"a_u", {}}, // "_" is a letter here, not any letter
+        {"100%\"", {}},
+        {"no existe", {}},
+    };
+    const pos::ProductLookup products(db);
+    const pos::QuickCatalogue catalogue(db);
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(names(products.listByName(text, 0)), c.found) << c.text;
+        QStringList inCatalogue = names(catalogue.listByName(text));
+        inCatalogue.sort();
+        EXPECT_EQ(inCatalogue, c.found) << c.text;
+    }
+}
+
 TEST_F(LookupTest, FamilyOneListsFamilyOneOnly)
 {
     for (qint64 f = 1; f <= 19; ++f)
