@@ -6,6 +6,12 @@
 
 namespace nopalia::data {
 
+namespace {
+// Matches from which a product name search leaves the full-text table for
+// the plain comparison; see productNameContains.
+constexpr int CommonMatches = 2000;
+} // namespace
+
 QVariant Connection::scalar(const QString& sql, const Params& params)
 {
     const Rows rows = query(sql, params);
@@ -52,9 +58,19 @@ Connection::Predicate Connection::productNameContains(const QString& idColumn,
     // One FTS5 string: the text is searched literally, quotes doubled.
     QString quoted = folded;
     quoted.replace(u'"', QLatin1String("\"\""));
-    return {QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH ?)")
-                .arg(idColumn, Schema::ProductNameSearchTable),
-            QString(u'"' + quoted + u'"')};
+    const QString match = u'"' + quoted + u'"';
+    // The statement reads every match the table gives and then sorts them.
+    // A text that many names hold is found sooner by the plain comparison
+    // walking the names in order, which stops at the first screenful.
+    const QString matches =
+        QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?").arg(Schema::ProductNameSearchTable);
+    const qint64 common =
+        scalar(QStringLiteral("SELECT count(*) FROM (%1 LIMIT %2)").arg(matches).arg(CommonMatches),
+               {match})
+            .toLongLong();
+    if (common >= CommonMatches)
+        return {m_dialect.contains(nameColumn), Dialect::containsPattern(text)};
+    return {QStringLiteral("%1 IN (%2)").arg(idColumn, matches), match};
 }
 
 Transaction Connection::transaction()

@@ -59,7 +59,9 @@ public:
     // ignoring case and Spanish accents as Dialect::contains does, and the
     // one value to bind to it. On SQLite, texts of three characters or more
     // go through the trigram table of names (Schema::ProductNameSearchTable)
-    // keyed by `idColumn`, so a text found nowhere reads no product.
+    // keyed by `idColumn`, so a text found nowhere reads no product; a text
+    // found in very many names keeps the plain comparison, which stops at
+    // the first names in order.
     struct Predicate
     {
         QString sql;
