@@ -261,27 +261,31 @@ void Benchmarks::nameSearch()
     auto small = m_setup.small.open(m_setup.password);
     const qint64 nBig = productCount(*big);
     const qint64 nSmall = productCount(*small);
-    const data::Dialect& d = big->dialect();
     const QString columns = QStringLiteral("SELECT Id, Nombre, Precio1, Existencia, "
                                            "CodigoDeBarras FROM Tbl_App_Productos WHERE ");
+    // The same predicate the product search builds, chosen for each text.
     const struct
     {
         const char* what;
-        QString sql;
+        QString tail;
         const char* text;
     } cases[] = {
-        {"«molido», primeros 50 por nombre",
-         columns + d.contains("Nombre") + " ORDER BY Nombre LIMIT 50", "molido"},
-        {"«molido», primeros 50 sin orden", columns + d.contains("Nombre") + " LIMIT 50", "molido"},
-        {"texto que no está (recorre todo)", columns + d.contains("Nombre") + " LIMIT 50", "zzqx"},
+        {"«molido», primeros 50 por nombre", QStringLiteral(" ORDER BY Nombre LIMIT 50"), "molido"},
+        {"«molido», primeros 50 sin orden", QStringLiteral(" LIMIT 50"), "molido"},
+        {"texto que no está", QStringLiteral(" ORDER BY Nombre LIMIT 50"), "zzqx"},
     };
     for (const auto& c : cases) {
-        const QString pattern = data::Dialect::containsPattern(QString::fromUtf8(c.text));
+        const QString text = QString::fromUtf8(c.text);
+        const auto search = [&](data::Connection& db) {
+            const auto p =
+                db.productNameContains(QStringLiteral("Id"), QStringLiteral("Nombre"), text);
+            return db.query(columns + p.sql + c.tail, {p.value}).size();
+        };
         int rowsBig = 0;
         const auto s = sideBySide(5 * m_setup.repeat, 1,
-                                  {[&] { rowsBig = big->query(c.sql, {pattern}).size(); },
+                                  {[&] { rowsBig = search(*big); },
                                    [&] {
-                                       small->query(c.sql, {pattern});
+                                       search(*small);
                                    }});
         report({QStringLiteral("Búsqueda por nombre: %1").arg(QString::fromUtf8(c.what)),
                 QStringLiteral("%1 productos").arg(nBig), s[0].median(),
