@@ -212,13 +212,16 @@ void Benchmarks::lookup()
     auto raw = RawEngine::open(m_setup.big, m_setup.password);
     const qint64 nBig = productCount(*big);
     const qint64 nSmall = productCount(*small);
+    // Each side looks up codes of its own: were both to read the same
+    // product in turn, the first would fetch its pages from disk and the
+    // second would find them in the system's cache.
     std::mt19937_64 rng(42);
     std::uniform_int_distribution<qint64> pickBig(1, nBig), pickSmall(1, nSmall);
     std::vector<QString> bigCodes, smallCodes;
     std::vector<QByteArray> rawCodes;
     for (int i = 0; i < 4096; ++i) {
         bigCodes.push_back(ShopModel::barcode(pickBig(rng)));
-        rawCodes.push_back(bigCodes.back().toUtf8());
+        rawCodes.push_back(ShopModel::barcode(pickBig(rng)).toUtf8());
         smallCodes.push_back(ShopModel::barcode(pickSmall(rng)));
     }
     const QString sql = QStringLiteral("SELECT * FROM Tbl_App_Productos WHERE CodigoDeBarras = ?");
