@@ -2,6 +2,8 @@
 
 #include "Ean13.h"
 
+#include "core/PriceCalc.h"
+
 #include <array>
 #include <cstdio>
 
@@ -93,7 +95,7 @@ core::Money ShopModel::cost(qint64 product) const
 
 core::Money ShopModel::price1(qint64 product) const
 {
-    return cost(product).times(1.3).roundedHalfEven(2);
+    return cost(product).times(core::Rate::percent(130)).roundedHalfEven(2);
 }
 
 bool ShopModel::bearsTax(qint64 product) const
@@ -175,9 +177,12 @@ Sale ShopModel::sale(qint64 index) const
         line.quantity = double(1 + (lh >> 40) % 3);
         line.priceWithoutTax = price1(line.product);
         line.taxRate = bearsTax(line.product) ? TaxRate : 0.0;
-        line.price = line.priceWithoutTax.times(1.0 + line.taxRate / 100.0);
-        line.tax = line.priceWithoutTax.times(line.quantity * line.taxRate / 100.0);
-        line.subtotal = line.price.times(line.quantity);
+        const core::LinePrice p = core::linePrice(line.priceWithoutTax, core::Rate(),
+                                                  core::Rate::fromDouble(line.taxRate),
+                                                  core::Quantity::fromDouble(line.quantity));
+        line.price = p.precio;
+        line.tax = p.totalIva;
+        line.subtotal = p.subtotal;
         sale.total += line.subtotal;
         sale.lines.push_back(line);
     }

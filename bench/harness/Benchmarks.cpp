@@ -10,6 +10,7 @@
 #include "app/ui/Principal.h"
 #include "app/ui/ScreenWiring.h"
 #include "app/ui/login.h"
+#include "core/PriceCalc.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
@@ -74,9 +75,12 @@ Ticket makeTicket(const ShopModel& model, qint64 products, std::mt19937_64& rng,
         l.quantity = double(1 + i % 3);
         l.priceWithoutTax = model.price1(l.product);
         l.taxRate = model.bearsTax(l.product) ? ShopModel::TaxRate : 0.0;
-        l.price = l.priceWithoutTax.times(1.0 + l.taxRate / 100.0);
-        l.tax = l.priceWithoutTax.times(l.quantity * l.taxRate / 100.0);
-        l.subtotal = l.price.times(l.quantity);
+        const core::LinePrice p =
+            core::linePrice(l.priceWithoutTax, core::Rate(), core::Rate::fromDouble(l.taxRate),
+                            core::Quantity::fromDouble(l.quantity));
+        l.price = p.precio;
+        l.tax = p.totalIva;
+        l.subtotal = p.subtotal;
         l.cost = model.cost(l.product);
         l.supplier = model.supplier(l.product);
         t.total += l.subtotal;

@@ -425,36 +425,39 @@ void fillDemoShop(data::Connection& db)
                                              .arg(QLatin1String(Suppliers[f.supplier].code))
                                              .arg(n, 4, 10, QLatin1Char('0'));
             const Money cost = Money::fromCents(item.costCents);
-            const Money price1 = shelfPrice(cost.times(1.0 + f.markupPercent / 100.0));
+            const Money price1 = shelfPrice(cost.times(core::Rate::percent(100 + f.markupPercent)));
             const double stock = item.byWeight ? 12.5 + (itemNumber % 7) * 2.25
                                                : double(12 + (itemNumber * 37) % 90);
             // Basic foods bear no IVA; a few items of those families still do.
             const bool bearsIva = f.bearsIva || (itemNumber % 9 == 0);
-            const qint64 id =
-                db.insertRow("Tbl_App_Productos",
-                             {{"Nombre", QString::fromUtf8(item.name)},
-                              {"Descripcion", QString::fromUtf8(item.name)},
-                              {"Costo", QVariant::fromValue(cost)},
-                              {"Precio1", QVariant::fromValue(price1)},
-                              {"Precio2", QVariant::fromValue(shelfPrice(price1.times(0.97)))},
-                              {"Precio3", QVariant::fromValue(shelfPrice(price1.times(0.95)))},
-                              {"Precio4", QVariant::fromValue(shelfPrice(price1.times(0.92)))},
-                              {"Precio5", QVariant::fromValue(shelfPrice(cost.times(1.08)))},
-                              {"Proveedor", supplierIds[size_t(f.supplier)]},
-                              {"Existencia", stock},
-                              {"CodigoDeBarras", barCode},
-                              {"Familia", familyId},
-                              {"Minimo", item.byWeight ? 5 : 6},
-                              {"Maximo", item.byWeight ? 40 : 120},
-                              {"Fraccional", item.byWeight},
-                              {"Categoria", 0},
-                              {"TipoProducto", item.byWeight ? 2 : 1},
-                              {"Unidad", item.byWeight ? kilo : piece},
-                              {"TiempoResurtido", 0}, // no minimum sale quantity
-                              {"Grabable", bearsIva},
-                              {"CodigoProveedor", supplierCode},
-                              {"ComisionTipo", 1},
-                              {"ComisionCant", 1.0}});
+            const qint64 id = db.insertRow(
+                "Tbl_App_Productos",
+                {{"Nombre", QString::fromUtf8(item.name)},
+                 {"Descripcion", QString::fromUtf8(item.name)},
+                 {"Costo", QVariant::fromValue(cost)},
+                 {"Precio1", QVariant::fromValue(price1)},
+                 {"Precio2",
+                  QVariant::fromValue(shelfPrice(price1.times(core::Rate::percent(97))))},
+                 {"Precio3",
+                  QVariant::fromValue(shelfPrice(price1.times(core::Rate::percent(95))))},
+                 {"Precio4",
+                  QVariant::fromValue(shelfPrice(price1.times(core::Rate::percent(92))))},
+                 {"Precio5", QVariant::fromValue(shelfPrice(cost.times(core::Rate::percent(108))))},
+                 {"Proveedor", supplierIds[size_t(f.supplier)]},
+                 {"Existencia", stock},
+                 {"CodigoDeBarras", barCode},
+                 {"Familia", familyId},
+                 {"Minimo", item.byWeight ? 5 : 6},
+                 {"Maximo", item.byWeight ? 40 : 120},
+                 {"Fraccional", item.byWeight},
+                 {"Categoria", 0},
+                 {"TipoProducto", item.byWeight ? 2 : 1},
+                 {"Unidad", item.byWeight ? kilo : piece},
+                 {"TiempoResurtido", 0}, // no minimum sale quantity
+                 {"Grabable", bearsIva},
+                 {"CodigoProveedor", supplierCode},
+                 {"ComisionTipo", 1},
+                 {"ComisionCant", 1.0}});
             productByName.insert(QString::fromUtf8(item.name), id);
         }
     }
@@ -474,10 +477,10 @@ void fillDemoShop(data::Connection& db)
                                {productByName.value(QString::fromUtf8(b.name))})
                           .first()
                           .money("Costo")
-                          .times(b.quantity);
+                          .times(core::Quantity::fromDouble(b.quantity));
     ++itemNumber;
     const QString kitStem = QStringLiteral("7501234%1").arg(itemNumber, 5, 10, QLatin1Char('0'));
-    const Money kitPrice = shelfPrice(basketCost.times(1.15));
+    const Money kitPrice = shelfPrice(basketCost.times(core::Rate::percent(115)));
     const qint64 kit =
         db.insertRow("Tbl_App_Productos",
                      {{"Nombre", QStringLiteral("Despensa básica")},

@@ -89,4 +89,16 @@ QString amountInWords(Money amount)
     return words.trimmed();
 }
 
+QString totalInWords(Money total)
+{
+    const Money toTheCent = total.roundedHalfUp(2);
+    const QString words = amountInWords(toTheCent);
+    if (words == AmountInWordsError)
+        return words;
+    const QString cents = toTheCent.toPlainString(2).right(2);
+    // "UN PESOS" is not Spanish: one peso (1.00 to 1.99) is singular.
+    const char* currency = words == u"UN" ? " PESO " : " PESOS ";
+    return words + QLatin1String(currency) + cents + QStringLiteral("/100 M.N.");
+}
+
 } // namespace nopalia::core

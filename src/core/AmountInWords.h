@@ -13,6 +13,13 @@ namespace nopalia::core {
 // AmountInWordsError.
 QString amountInWords(Money amount);
 
+// An invoice total in words: the amount to the cent (half away from zero, as
+// the currency format shows it), its words, " PESOS ", the two cents digits
+// and "/100 M.N." ("MIL DOSCIENTOS TREINTA Y CUATRO PESOS 56/100 M.N.").
+// One peso takes the singular: "UN PESO 50/100 M.N.". Out of range:
+// AmountInWordsError.
+QString totalInWords(Money total);
+
 inline const QString AmountInWordsError = QStringLiteral("ERROR EN ARGUMENTOS");
 
 } // namespace nopalia::core

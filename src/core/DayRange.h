@@ -11,6 +11,7 @@ namespace nopalia::core {
 // `between` on `Fecha`.
 struct DayRange
 {
+public:
     QDate first;
     QDate last;
 
@@ -19,8 +20,22 @@ struct DayRange
 
     QString fromText() const { return first.toString(QStringLiteral("yyyy-MM-dd")) + " 00:00:00"; }
     QString toText() const { return last.toString(QStringLiteral("yyyy-MM-dd")) + " 23:59:59"; }
-    QDateTime from() const { return QDateTime(first, QTime(0, 0, 0)); }
-    QDateTime to() const { return QDateTime(last, QTime(23, 59, 59)); }
+    // The first valid moment of the first day: where local midnight does not
+    // exist (a clock moved forward at 00:00) the day starts after the gap,
+    // never at an invalid time that would bind as an empty bound.
+    QDateTime from() const
+    {
+        const QDateTime midnight(first, QTime(0, 0, 0));
+        return midnight.isValid() ? midnight : wholeSeconds(first.startOfDay());
+    }
+    QDateTime to() const
+    {
+        const QDateTime last59(last, QTime(23, 59, 59));
+        return last59.isValid() ? last59 : wholeSeconds(last.endOfDay());
+    }
+
+private:
+    static QDateTime wholeSeconds(QDateTime t) { return t.addMSecs(-t.time().msec()); }
 };
 
 } // namespace nopalia::core

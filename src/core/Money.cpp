@@ -1,8 +1,6 @@
 #include "core/Money.h"
 
-#include <cfenv>
-#include <cmath>
-#include <limits>
+#include <stdexcept>
 
 namespace nopalia::core {
 
@@ -117,21 +115,56 @@ std::optional<Money> Money::fromText(QStringView text, const QLocale& locale)
     return fromText(plain);
 }
 
-Money Money::times(double factor) const
+namespace {
+
+// numerator / denominator in ten-thousandths, rounded once to `decimals`.
+std::int64_t exactRaw(decimal::Wide numerator, decimal::Wide denominator, int decimals)
 {
-    // long double keeps the product of a 4-decimal amount and a quantity
-    // exact enough that the single rounding below is the only one.
-    const long double exact = static_cast<long double>(m_raw) * static_cast<long double>(factor);
-    const int previous = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const long double rounded = std::nearbyintl(exact);
-    std::fesetround(previous);
-    return Money(static_cast<std::int64_t>(rounded));
+    const decimal::Wide unit = pow10(4 - decimals);
+    return decimal::narrow(
+        decimal::divideHalfEven(numerator, decimal::multiply(denominator, unit)) * unit);
 }
 
-Money Money::dividedBy(std::int64_t n) const
+constexpr decimal::Wide PercentScale = decimal::Wide(100) * Rate::Scale;
+
+} // namespace
+
+Money Money::times(Quantity q, int decimals) const
 {
-    return Money(divideRounded(m_raw, n, true));
+    return Money(exactRaw(decimal::multiply(m_raw, q.thousandths()), Quantity::Scale, decimals));
+}
+
+Money Money::times(Rate r, int decimals) const
+{
+    return Money(exactRaw(decimal::multiply(m_raw, r.millionths()), PercentScale, decimals));
+}
+
+Money Money::times(Quantity q, Rate r, int decimals) const
+{
+    return Money(
+        exactRaw(decimal::multiply(decimal::multiply(m_raw, q.thousandths()), r.millionths()),
+                 decimal::Wide(Quantity::Scale) * PercentScale, decimals));
+}
+
+Money Money::dividedBy(Quantity q, int decimals) const
+{
+    if (q.isZero())
+        throw std::domain_error("división entre una cantidad cero");
+    return Money(exactRaw(decimal::multiply(m_raw, Quantity::Scale), q.thousandths(), decimals));
+}
+
+Money Money::dividedBy(Rate r, int decimals) const
+{
+    if (r.isZero())
+        throw std::domain_error("división entre cero");
+    return Money(exactRaw(decimal::multiply(m_raw, PercentScale), r.millionths(), decimals));
+}
+
+Money Money::dividedBy(std::int64_t n, int decimals) const
+{
+    if (n == 0)
+        throw std::domain_error("división entre cero");
+    return Money(exactRaw(m_raw, n, decimals));
 }
 
 Money Money::roundedHalfEven(int decimals) const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/Quantity.h"
+#include "core/Rate.h"
+
 #include <QLocale>
 #include <QMetaType>
 #include <QString>
@@ -53,12 +56,21 @@ public:
 
     constexpr Money abs() const { return Money(m_raw < 0 ? -m_raw : m_raw); }
 
-    // The amount times a quantity or a rate. The exact product is rounded once
-    // to the nearest ten-thousandth, ties to even.
-    Money times(double factor) const;
-    // The amount divided into n equal parts, rounded to the nearest
-    // ten-thousandth, ties to even.
-    Money dividedBy(std::int64_t n) const;
+    // Products and quotients below are computed exactly in 128-bit integers
+    // and rounded once, to `decimals` decimals (0 to 4), ties to even.
+    // The amount times a quantity.
+    Money times(Quantity q, int decimals = 4) const;
+    // The amount times a percentage: amount x rate / 100.
+    Money times(Rate r, int decimals = 4) const;
+    // amount x quantity x rate / 100, as one product (IVA of a line,
+    // a commission on a line).
+    Money times(Quantity q, Rate r, int decimals = 4) const;
+    // The amount divided by a quantity: a unit price from a line amount.
+    Money dividedBy(Quantity q, int decimals = 4) const;
+    // The amount divided by a factor given as a percentage: amount x 100 / r.
+    Money dividedBy(Rate r, int decimals = 4) const;
+    // The amount divided into n equal parts.
+    Money dividedBy(std::int64_t n, int decimals = 4) const;
     // Rounded to the given number of decimals (0 to 4), ties to even.
     Money roundedHalfEven(int decimals) const;
     // Rounded to the given number of decimals (0 to 4), ties away from zero.

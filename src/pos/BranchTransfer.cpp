@@ -31,12 +31,15 @@ std::optional<int> BranchTransfer::post(const SaleDraft& draft, int idSucursal)
                                          {"Cliente", idSucursal}}));
     stock::Batch moves(m_db);
     for (const SaleLine& line : draft.lines) {
-        Money precio = line.basePrice;
-        if (draft.discountPercent && !line.isGeneric())
-            precio = precio - precio.times(*draft.discountPercent / 100.0);
+        const core::Rate discount = draft.discountPercent && !line.isGeneric()
+                                        ? core::Rate::percent(*draft.discountPercent)
+                                        : core::Rate();
+        // Transfers carry prices without IVA.
+        const Money precio =
+            core::linePrice(line.basePrice, discount, core::Rate(), line.quantity).precioSIVA;
         data::Fields f{{"Codigo", line.productId},
                        {"Nombre", line.name},
-                       {"Cantidad", line.quantity},
+                       {"Cantidad", line.quantity.toDouble()},
                        {"Precio", dbValue(precio)},
                        {"Subtotal", dbValue(line.lineTotal)},
                        {"Total", dbValue(draft.totalTicket)},
@@ -51,9 +54,9 @@ std::optional<int> BranchTransfer::post(const SaleDraft& draft, int idSucursal)
         if (!line.product.found)
             continue;
         if (line.product.isKit())
-            moves.lowerComponents(line.productId, line.quantity);
+            moves.lowerComponents(line.productId, line.quantity.toDouble());
         else
-            moves.lower(line.productId, line.quantity);
+            moves.lower(line.productId, line.quantity.toDouble());
     }
     moves.apply();
     tx.commit();

@@ -20,8 +20,9 @@ std::optional<QString> Checkout::checkPrices(const SaleDraft& draft) const
     const bool belowPrecio1Allowed = m_ws.TienePermiso(101);
     for (const SaleLine& line : draft.lines) {
         const ProductFacts& p = line.product;
-        const double iva = p.found && p.grabable ? draft.ivaPercent : 0.0;
-        const core::Money v = line.basePrice + line.basePrice.times(iva / 100.0);
+        const core::Rate iva = p.found && p.grabable ? draft.ivaPercent : core::Rate();
+        const core::Money v =
+            core::linePrice(line.basePrice, core::Rate(), iva, core::Quantity::fromWhole(1)).precio;
         const QString name = p.found ? p.nombre : line.name;
         if (!belowCostAllowed && p.costo > v)
             return BelowCost + name;

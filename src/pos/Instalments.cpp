@@ -8,8 +8,9 @@ namespace {
 
 Plan planFrom(const data::Row& row)
 {
-    return Plan{row.toInt("Id"), row.text("Nombre"), row.toInt("Meses"), row.real("Intereses"),
-                row.real("Enganche")};
+    return Plan{row.toInt("Id"), row.text("Nombre"), row.toInt("Meses"),
+                core::Rate::fromDouble(row.real("Intereses")),
+                core::Rate::fromDouble(row.real("Enganche"))};
 }
 
 } // namespace
@@ -34,14 +35,14 @@ QVector<Plan> Plan::all(data::Connection& db)
 
 namespace instalments {
 
-core::Money totalWithInterest(core::Money total, double intereses)
+core::Money totalWithInterest(core::Money total, core::Rate intereses)
 {
-    return total + total.times(intereses / 100.0);
+    return total.times(core::Rate::hundred() + intereses);
 }
 
-core::Money downPayment(core::Money totalConIntereses, double enganche)
+core::Money downPayment(core::Money totalConIntereses, core::Rate enganche)
 {
-    return totalConIntereses.times(enganche / 100.0).roundedHalfEven(0);
+    return totalConIntereses.times(enganche, 0);
 }
 
 int count(int meses, const QString& frecuencia)
@@ -61,7 +62,7 @@ QVector<Instalment> split(core::Money owed, int meses, const QString& frecuencia
     if (owed <= core::Money() || n <= 0)
         return rows;
     // Whole pesos plus one, so n instalments always cover what is owed.
-    const core::Money each = owed.dividedBy(n).roundedHalfEven(0) + core::Money::fromPesos(1);
+    const core::Money each = owed.dividedBy(n, 0) + core::Money::fromPesos(1);
     core::Money rest = owed;
     for (int k = 1; !rest.isZero(); ++k) {
         const core::Money amount = each > rest ? rest : each;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "core/Rate.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,8 +21,8 @@ struct Plan
     int id = 0;
     QString nombre;
     int meses = 0;
-    double intereses = 0; // interest percentage on the sale total
-    double enganche = 0;  // down-payment percentage
+    core::Rate intereses; // interest percentage on the sale total
+    core::Rate enganche;  // down-payment percentage
 
     static std::optional<Plan> read(data::Connection& db, int id);
     static QVector<Plan> all(data::Connection& db);
@@ -36,14 +37,17 @@ struct Instalment
 // The arithmetic of selling on an instalment plan.
 namespace instalments {
 
-// TotalConIntereses: the total plus the plan's interest.
-core::Money totalWithInterest(core::Money total, double intereses);
-// MontoEnganche: the plan's share of the total, in whole pesos (half to even).
-core::Money downPayment(core::Money totalConIntereses, double enganche);
+// TotalConIntereses: the total plus the plan's interest, rounded once to the
+// ten-thousandth (half to even).
+core::Money totalWithInterest(core::Money total, core::Rate intereses);
+// MontoEnganche: the plan's share of the total, the exact share rounded once
+// to whole pesos (half to even).
+core::Money downPayment(core::Money totalConIntereses, core::Rate enganche);
 // Number of instalments: months x 4 for "Semanal", x 2 for "Quincenal",
 // x 1 for any other frequency.
 int count(int meses, const QString& frecuencia);
-// Splits what is owed into instalments of round(owed / n) + 1 whole pesos,
+// Splits what is owed into instalments of round(owed / n) + 1 whole pesos
+// (the exact quotient rounded once, half to even),
 // the last one the smaller remainder, due every 7 days ("Semanal"), 15 days
 // ("Quincenal") or month (otherwise) after `from`. Nothing when owed <= 0.
 QVector<Instalment> split(core::Money owed, int meses, const QString& frecuencia,

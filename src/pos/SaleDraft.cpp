@@ -24,7 +24,7 @@ ProductFacts ProductFacts::lookUp(data::Connection& db, int productId)
     facts.tipoProducto = row.toInt("TipoProducto");
     facts.grabable = row.boolean("Grabable");
     facts.comisionTipo = row.toInt("ComisionTipo");
-    facts.comisionCant = row.real("ComisionCant");
+    facts.comisionCant = core::Rate::fromDouble(row.real("ComisionCant"));
     return facts;
 }
 

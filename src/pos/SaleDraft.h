@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/Money.h"
+#include "core/PriceCalc.h"
+#include "core/Quantity.h"
+#include "core/Rate.h"
 
 #include <QString>
 #include <QVector>
@@ -25,7 +28,7 @@ struct ProductFacts
     int tipoProducto = 0;    // TipoProducto: 3 is a kit sold through its components
     bool grabable = false;   // bears IVA
     int comisionTipo = 0;    // ComisionTipo: 1 percentage of the line, else amount per unit
-    double comisionCant = 0; // ComisionCant
+    core::Rate comisionCant; // ComisionCant: a percentage, or pesos per unit
     QString nombre;
 
     bool isKit() const { return tipoProducto == 3; }
@@ -36,13 +39,13 @@ struct ProductFacts
 // One line of the ticket, as the sales grid holds it.
 struct SaleLine
 {
-    int productId = 0;      // column 8; 0 for a generic line
-    QString name;           // column 2
-    double quantity = 0;    // column 1
-    core::Money basePrice;  // column 7: price-level price without IVA, before any discount
-    core::Money shownPrice; // column 3: unit price shown, discounted, with IVA when it bears it
-    core::Money lineTotal;  // column 4: quantity x shown price
-    ProductFacts product;   // filled by SaleDraft::lookUpProducts
+    int productId = 0;         // column 8; 0 for a generic line
+    QString name;              // column 2
+    core::Quantity quantity;   // column 1
+    core::BasePrice basePrice; // column 7: price-level price without IVA, before any discount
+    core::Money shownPrice;    // column 3: unit price shown, discounted, with IVA when it bears it
+    core::Money lineTotal;     // column 4: quantity x shown price
+    ProductFacts product;      // filled by SaleDraft::lookUpProducts
 
     bool isGeneric() const { return productId == 0; }
 };
@@ -58,7 +61,7 @@ struct SaleDraft
     int priceLevel = 0;                 // 0..4, "Precio 1".."Precio 5"
     std::optional<int> warehouseId;     // the chosen warehouse when "Almacén" is ticked
     int idCliente = 0;                  // 0 for the general public
-    double ivaPercent = 0;              // setting 70 at the time of the ticket
+    core::Rate ivaPercent;              // setting 70 at the time of the ticket
 
     bool isEmpty() const { return lines.isEmpty(); }
     // Reads every line's product by its Id, as checkout and posting do.

@@ -211,32 +211,30 @@ void SalePosting::writeLine(int note, const SaleDraft& draft, const SaleLine& li
                             const QDateTime& now, stock::Batch& moves)
 {
     const ProductFacts& p = line.product;
-    Money base = line.basePrice;
-    if (payment.credit && plan)
-        base = base + base.times(plan->intereses / 100.0);
+    const core::Rate iva = p.found && p.grabable ? draft.ivaPercent : core::Rate();
     // A generic line was charged undiscounted on the ticket; so it is stored.
-    if (draft.discountPercent && !line.isGeneric())
-        base = base - base.times(*draft.discountPercent / 100.0);
-
-    const bool bearsIva = p.found && p.grabable;
-    const double iva = bearsIva ? draft.ivaPercent : 0.0;
-    const Money precio = base + base.times(iva / 100.0);
-    const Money subtotal = precio.times(line.quantity);
+    const core::Rate discount = draft.discountPercent && !line.isGeneric()
+                                    ? core::Rate::percent(*draft.discountPercent)
+                                    : core::Rate();
+    const core::Rate interest = payment.credit && plan ? plan->intereses : core::Rate();
+    const core::LinePrice price =
+        core::linePrice(line.basePrice, discount, iva, line.quantity, interest);
     Money comision;
     if (p.found) {
-        comision = p.comisionTipo == 1 ? precio.times(line.quantity * p.comisionCant / 100.0)
-                                       : Money::fromPesos(1).times(line.quantity * p.comisionCant);
+        // Per unit, ComisionCant is pesos: 100 % of it per unit, rounded once.
+        comision = p.comisionTipo == 1 ? price.precio.times(line.quantity, p.comisionCant)
+                                       : Money::fromPesos(100).times(line.quantity, p.comisionCant);
     }
 
     data::Fields f{
         {"Codigo", line.productId},
         {"Nombre", line.name},
-        {"Cantidad", line.quantity},
-        {"PrecioSIVA", dbValue(base)},
-        {"Iva", iva},
-        {"TotalIVA", dbValue(base.times(line.quantity * iva / 100.0))},
-        {"Precio", dbValue(precio)},
-        {"Subtotal", dbValue(subtotal)},
+        {"Cantidad", line.quantity.toDouble()},
+        {"PrecioSIVA", dbValue(price.precioSIVA)},
+        {"Iva", iva.toDouble()},
+        {"TotalIVA", dbValue(price.totalIva)},
+        {"Precio", dbValue(price.precio)},
+        {"Subtotal", dbValue(price.subtotal)},
         {"Total", dbValue(draft.totalTicket)},
         {"Fecha", now},
         {"Tipo", QStringLiteral("Venta")},
@@ -249,11 +247,11 @@ void SalePosting::writeLine(int note, const SaleDraft& draft, const SaleLine& li
     };
     if (p.found) {
         f.append({"Proveedor", p.proveedor});
-        if (p.precio1 != base)
+        if (p.precio1 != price.precioSIVA)
             f.append({"PrecioEspecial", dbValue(p.precio1)});
     }
     m_db.insertRow(QStringLiteral("Tbl_App_Kardex"), f);
-    moveStock(draft, line, precio, moves);
+    moveStock(draft, line, price.precio, moves);
 }
 
 void SalePosting::moveStock(const SaleDraft& draft, const SaleLine& line, Money precio,
@@ -262,11 +260,11 @@ void SalePosting::moveStock(const SaleDraft& draft, const SaleLine& line, Money 
     if (line.isGeneric() || !line.product.found)
         return;
     if (line.product.isKit()) {
-        moves.lowerComponents(line.productId, line.quantity);
+        moves.lowerComponents(line.productId, line.quantity.toDouble());
         return;
     }
     // A negative price is goods coming back: the stock goes up.
-    const double change = precio.isNegative() ? -line.quantity : line.quantity;
+    const double change = (precio.isNegative() ? -line.quantity : line.quantity).toDouble();
     if (draft.warehouseId)
         moves.lowerInWarehouse(line.productId, *draft.warehouseId, change);
     else

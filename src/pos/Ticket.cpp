@@ -1,25 +1,11 @@
 #include "pos/Ticket.h"
 
-#include <cmath>
-
 namespace nopalia::pos {
 
 namespace {
 using core::Money;
-
-std::optional<double> parseQuantity(const QString& text)
-{
-    bool ok = false;
-    const double q = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(q))
-        return std::nullopt;
-    return q;
-}
-
-QString quantityText(double q)
-{
-    return QString::number(q, 'g', 12);
-}
+using core::Quantity;
+using core::Rate;
 
 AddOutcome refused(QString message)
 {
@@ -32,29 +18,16 @@ AddOutcome refused(QString message)
 
 TicketSettings TicketSettings::from(const data::SettingsStore& settings)
 {
-    return {settings.decimal(70), settings.flag(18)};
+    return {Rate::fromDouble(settings.decimal(70)), settings.flag(18)};
 }
 
 Ticket::Ticket(data::Connection& db, TicketSettings settings)
     : m_db(db), m_products(db), m_settings(settings)
 {}
 
-double Ticket::quantityForAmount(Money amount, Money price, bool bearsIva, double iva)
+Rate Ticket::ivaOf(const TicketLine& line) const
 {
-    const double shown = bearsIva ? price.toDouble() * (1 + iva / 100) : price.toDouble();
-    return amount.toDouble() / shown;
-}
-
-Money Ticket::withIva(Money amount, bool bearsIva) const
-{
-    return bearsIva ? amount.times(1 + m_settings.iva / 100) : amount;
-}
-
-Money Ticket::discounted(Money amount) const
-{
-    if (!m_discount)
-        return amount;
-    return amount - amount.times(m_discount->percent / 100.0);
+    return line.bearsIva ? m_settings.iva : Rate();
 }
 
 double Ticket::stockShown(const Product& product) const
@@ -68,7 +41,7 @@ double Ticket::stockShown(const Product& product) const
     return rows.isEmpty() ? 0 : rows.first().real("Existencia");
 }
 
-std::optional<QString> Ticket::componentShort(qint64 kitId, double quantity) const
+std::optional<QString> Ticket::componentShort(qint64 kitId, Quantity quantity) const
 {
     const data::Rows components = m_db.query(
         QStringLiteral("select c.Cantidad, p.Nombre, p.Existencia from Tbl_App_Componentes c "
@@ -76,7 +49,7 @@ std::optional<QString> Ticket::componentShort(qint64 kitId, double quantity) con
                        "where c.Producto = ? order by c.Id desc"),
         {kitId});
     for (const data::Row& c : components)
-        if (c.real("Existencia") < c.real("Cantidad") * quantity)
+        if (c.real("Existencia") < c.real("Cantidad") * quantity.toDouble())
             return c.text("Nombre");
     return std::nullopt;
 }
@@ -93,11 +66,11 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
         o.kind = AddOutcome::Kind::OpenSearch;
         return o;
     }
-    const std::optional<double> typed = parseQuantity(quantityBox);
+    const std::optional<Quantity> typed = Quantity::fromText(quantityBox);
     if (!typed)
         return refused(
             QStringLiteral("La cantidad \"%1\" no es un número, gracias").arg(quantityBox));
-    const double q = *typed;
+    const Quantity q = *typed;
 
     if (code == u"0") {
         TicketLine line;
@@ -125,31 +98,29 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
 
     const Money price = product ? product->price(m_priceLevel) : Money();
 
-    if (q != std::floor(q) && type != Fraccional && type != Compuesto)
+    if (!q.isWhole() && type != Fraccional && type != Compuesto)
         return refused(QStringLiteral("Este producto no se puede vender en fracciones, gracias"));
 
-    double n = q;
+    Quantity n = q;
     QString shownQuantity = quantityBox.trimmed();
     if (byPrice) {
         // A price of 0 would make the quantity infinite; refused below.
-        n = price.isNegative() || price.isZero()
-                ? 0
-                : quantityForAmount(Money::fromText(quantityBox.trimmed()).value_or(Money()), price,
-                                    product && product->grabable, m_settings.iva);
-        shownQuantity = QString::number(n, 'f', 3);
-        n = shownQuantity.toDouble();
+        n = core::quantityForAmount(Money::fromText(quantityBox.trimmed()).value_or(Money()), price,
+                                    product && product->grabable ? m_settings.iva : Rate());
+        shownQuantity = n.toFixedText();
     }
 
     if (!product)
         return refused(QStringLiteral("No existe el producto"));
-    if (q < product->tiempoResurtido)
+    if (q < Quantity::fromWhole(product->tiempoResurtido))
         return refused(
             QStringLiteral(
                 "Este producto cuenta con mínimo de compra, por favor introducir mínimo: ") +
             QString::number(product->tiempoResurtido));
     if (type == Insumo)
         return refused(QStringLiteral("El producto es un insumo"));
-    if (product->existencia - n < 0 && type != Compuesto && !m_settings.sellWithoutStock)
+    if (Quantity::fromDouble(product->existencia) < n && type != Compuesto &&
+        !m_settings.sellWithoutStock)
         return refused(product->existencia != 0
                            ? QStringLiteral("No hay suficientes productos en existencia")
                            : QStringLiteral("El producto esta agotado"));
@@ -185,13 +156,13 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
     return outcome;
 }
 
-bool Ticket::addSavedLine(double quantity, qint64 productId, Money basePrice)
+bool Ticket::addSavedLine(Quantity quantity, qint64 productId, core::BasePrice basePrice)
 {
     const std::optional<Product> product = m_products.byId(productId);
     if (!product)
         return false;
     TicketLine line;
-    line.quantityText = quantityText(quantity);
+    line.quantityText = quantity.toText();
     line.quantity = quantity;
     line.name = product->nombre;
     line.code = QString::number(product->id) + u'/' + product->codigoDeBarras;
@@ -212,20 +183,23 @@ void Ticket::appendLine(TicketLine line)
 
 void Ticket::RecalculaTicket()
 {
-    const int percent = m_discount ? m_discount->percent : 0;
+    const Rate percent = m_discount ? Rate::percent(m_discount->percent) : Rate();
     Money total;
     Money discount;
     for (TicketLine& line : m_lines) {
-        if (line.isGeneric()) {
-            line.shownPrice = line.basePrice;
-        } else {
-            line.shownPrice = withIva(discounted(line.basePrice), line.bearsIva);
-            if (m_discount)
-                discount +=
-                    withIva(line.basePrice, line.bearsIva).times(line.quantity * percent / 100.0);
-        }
-        line.total = line.shownPrice.times(line.quantity);
+        // A generic line bears no IVA and the ticket takes no discount from it.
+        const core::LinePrice price =
+            line.isGeneric() ? core::linePrice(line.basePrice, Rate(), Rate(), line.quantity)
+                             : core::linePrice(line.basePrice, percent, ivaOf(line), line.quantity);
+        line.shownPrice = price.precio;
+        line.total = price.subtotal;
         total += line.total;
+        if (m_discount && !line.isGeneric()) {
+            // The shown price before the discount, times quantity and percentage.
+            const Money undiscounted =
+                core::linePrice(line.basePrice, Rate(), ivaOf(line), Quantity::fromWhole(1)).precio;
+            discount += undiscounted.times(line.quantity, percent);
+        }
     }
     m_totalTicket = total;
     m_totalDescuento = discount;
@@ -262,7 +236,9 @@ void Ticket::setPriceAsShown(int line, Money typed)
     if (line < 0 || line >= m_lines.size())
         return;
     TicketLine& l = m_lines[line];
-    l.basePrice = l.bearsIva ? typed.times(1 / (1 + m_settings.iva / 100)) : typed;
+    // Kept as typed over (1 + IVA), so the shown price comes back exactly.
+    l.basePrice =
+        l.bearsIva ? core::BasePrice::fromShown(typed, m_settings.iva) : core::BasePrice(typed);
     RecalculaTicket();
 }
 
@@ -277,18 +253,18 @@ void Ticket::increment(int line)
     if (line < 0 || line >= m_lines.size())
         return;
     TicketLine& l = m_lines[line];
-    l.quantity += 1;
-    l.quantityText = quantityText(l.quantity);
+    l.quantity = l.quantity + Quantity::fromWhole(1);
+    l.quantityText = l.quantity.toText();
     RecalculaTicket();
 }
 
 void Ticket::decrement(int line)
 {
-    if (line < 0 || line >= m_lines.size() || m_lines[line].quantity <= 1)
+    if (line < 0 || line >= m_lines.size() || m_lines[line].quantity <= Quantity::fromWhole(1))
         return;
     TicketLine& l = m_lines[line];
-    l.quantity -= 1;
-    l.quantityText = quantityText(l.quantity);
+    l.quantity = l.quantity - Quantity::fromWhole(1);
+    l.quantityText = l.quantity.toText();
     RecalculaTicket();
 }
 

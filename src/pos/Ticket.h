@@ -16,7 +16,7 @@ namespace nopalia::pos {
 // The settings the ticket obeys.
 struct TicketSettings
 {
-    double iva = 0;                // 70, percentage
+    core::Rate iva;                // 70, percentage
     bool sellWithoutStock = false; // 18
 
     static TicketSettings from(const data::SettingsStore& settings);
@@ -74,7 +74,7 @@ public:
                               bool byPrice = false);
     // A line from a saved document (a quotation): the product's current name
     // and stock, the given base price.
-    bool addSavedLine(double quantity, qint64 productId, core::Money basePrice);
+    bool addSavedLine(core::Quantity quantity, qint64 productId, core::BasePrice basePrice);
 
     // Recomputes shown prices, line totals, TotalTicket and TotalDescuento.
     void RecalculaTicket();
@@ -111,15 +111,10 @@ public:
     const std::optional<TicketDiscount>& discount() const { return m_discount; }
     const TicketSettings& settings() const { return m_settings; }
 
-    // The quantity to sell when `amount` of money is spent on a product.
-    static double quantityForAmount(core::Money amount, core::Money price, bool bearsIva,
-                                    double iva);
-
 private:
-    core::Money withIva(core::Money amount, bool bearsIva) const;
-    core::Money discounted(core::Money amount) const;
+    core::Rate ivaOf(const TicketLine& line) const;
     double stockShown(const Product& product) const;
-    std::optional<QString> componentShort(qint64 kitId, double quantity) const;
+    std::optional<QString> componentShort(qint64 kitId, core::Quantity quantity) const;
     void appendLine(TicketLine line);
 
     data::Connection& m_db;

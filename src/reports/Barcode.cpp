@@ -6,34 +6,76 @@
 
 #include <zint.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace nopalia::reports {
 
+namespace {
+
+using ZintSymbol = std::unique_ptr<zint_symbol, void (*)(zint_symbol*)>;
+
+bool allDigits(const QString& s)
+{
+    return !s.isEmpty() &&
+           std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A retail code as it is printed on the goods: 8 digits are an EAN-8, 12 a
+// UPC-A, 13 an EAN-13, each with its own check digit. Anything else, or a
+// check digit that does not match, is printed as Code 128 so the label
+// still scans as the stored code and never as another product's.
+int retailSymbology(const QString& code)
+{
+    if (!allDigits(code))
+        return BARCODE_CODE128;
+    switch (code.size()) {
+    case 8:
+    case 13:
+        return BARCODE_EANX_CHK;
+    case 12:
+        return BARCODE_UPCA_CHK;
+    default:
+        return BARCODE_CODE128;
+    }
+}
+
+int encodeWith(ZintSymbol& symbol, int symbology, const QByteArray& bytes)
+{
+    symbol.reset(ZBarcode_Create());
+    symbol->symbology = symbology;
+    symbol->input_mode = UNICODE_MODE;
+    return ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                           int(bytes.size()));
+}
+
+} // namespace
+
 Barcode::Symbol Barcode::encode(BarcodeType type, const QString& data)
 {
     Symbol out;
-    if (data.trimmed().isEmpty()) {
+    const QString code = data.trimmed();
+    if (code.isEmpty()) {
         out.error = QStringLiteral("Sin datos para el código de barras");
         return out;
     }
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    int symbology = BARCODE_CODE128;
     switch (type) {
     case BarcodeType::Code128:
-        symbol->symbology = BARCODE_CODE128;
         break;
     case BarcodeType::Ean13:
-        symbol->symbology = BARCODE_EANX;
+        symbology = retailSymbology(code);
         break;
     case BarcodeType::Qr:
-        symbol->symbology = BARCODE_QRCODE;
+        symbology = BARCODE_QRCODE;
         out.twoDimensional = true;
         break;
     }
-    symbol->input_mode = UNICODE_MODE;
-    const QByteArray bytes = data.trimmed().toUtf8();
-    const int rc = ZBarcode_Encode(
-        symbol.get(), reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+    const QByteArray bytes = code.toUtf8();
+    ZintSymbol symbol(nullptr, ZBarcode_Delete);
+    int rc = encodeWith(symbol, symbology, bytes);
+    if (rc >= ZINT_ERROR && type == BarcodeType::Ean13 && symbology != BARCODE_CODE128)
+        rc = encodeWith(symbol, BARCODE_CODE128, bytes); // wrong check digit
     if (rc >= ZINT_ERROR) {
         out.error = QString::fromUtf8(symbol->errtxt);
         return out;
@@ -48,7 +90,7 @@ Barcode::Symbol Barcode::encode(BarcodeType type, const QString& data)
     }
     out.humanText = QString::fromUtf8(reinterpret_cast<const char*>(symbol->text));
     if (out.humanText.isEmpty())
-        out.humanText = data.trimmed();
+        out.humanText = code;
     return out;
 }
 

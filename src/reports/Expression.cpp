@@ -456,11 +456,19 @@ QVariant ExpressionEvaluator::binary(const QString& op, const QVariant& a, const
             return op == u"+" ? a.toLongLong() + b.toLongLong() : a.toLongLong() - b.toLongLong();
         return op == u"+" ? toDouble(a) + toDouble(b) : toDouble(a) - toDouble(b);
     }
+    // Money by a number: the number as the exact decimal it was written as,
+    // one rounding to the ten-thousandth.
+    auto factor = [](double number) {
+        const auto f = core::Rate::fromFactor(number);
+        if (!f)
+            throw ExpressionError(QStringLiteral("Número fuera de rango"));
+        return *f;
+    };
     if (op == u"*") {
         if (isMoney(a) && !isMoney(b))
-            return money(toMoney(a).times(toDouble(b)));
+            return money(toMoney(a).times(factor(toDouble(b))));
         if (isMoney(b))
-            return money(toMoney(b).times(toDouble(a)));
+            return money(toMoney(b).times(factor(toDouble(a))));
         if (isWhole(a) && isWhole(b))
             return a.toLongLong() * b.toLongLong();
         return toDouble(a) * toDouble(b);
@@ -472,8 +480,12 @@ QVariant ExpressionEvaluator::binary(const QString& op, const QVariant& a, const
             return qint64(toDouble(a)) / qint64(toDouble(b));
         if (op == u"MOD")
             return qint64(toDouble(a)) % qint64(toDouble(b));
-        if (isMoney(a) && !isMoney(b))
-            return money(toMoney(a).times(1.0 / toDouble(b)));
+        if (isMoney(a) && !isMoney(b)) {
+            const core::Rate divisor = factor(toDouble(b));
+            if (divisor.isZero())
+                throw ExpressionError(QStringLiteral("División entre cero"));
+            return money(toMoney(a).dividedBy(divisor));
+        }
         return toDouble(a) / toDouble(b);
     }
     throw ExpressionError(QStringLiteral("Operador desconocido %1").arg(op));

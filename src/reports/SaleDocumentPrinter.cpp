@@ -26,7 +26,8 @@ data::Rows withSubtotalIva(const data::Rows& lines)
     for (const data::Row& r : lines) {
         QVariantList values = r.values();
         if (hasPrice)
-            values << QVariant::fromValue(r.money("PrecioSIVA").times(r.real("Cantidad")));
+            values << QVariant::fromValue(
+                r.money("PrecioSIVA").times(core::Quantity::fromDouble(r.real("Cantidad"))));
         else
             values << QVariant::fromValue(r.money("Subtotal"));
         out.append(std::move(values));

@@ -55,7 +55,7 @@ enum class VAlign
 enum class BarcodeType
 {
     Code128,
-    Ean13,
+    Ean13, // a retail code: EAN-8, UPC-A or EAN-13 by its length, else Code 128
     Qr
 };
 

@@ -43,7 +43,7 @@ TEST(CatalogueToCounter, AProductSavedInTheCatalogueSellsAtTheCounter)
         {QStringLiteral("NES-200"), 4, "75.4"},
     };
     for (const auto& c : cases) {
-        pos::Ticket ticket(t.db(), {16.0, false});
+        pos::Ticket ticket(t.db(), {core::Rate::percent(16), false});
         ticket.setPriceLevel(c.level);
         const pos::AddOutcome added = ticket.AgregaProducto(c.code, QStringLiteral("1"));
         ASSERT_TRUE(added.added()) << c.code.toStdString() << ": " << added.message.toStdString();

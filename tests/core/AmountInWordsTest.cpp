@@ -4,6 +4,7 @@
 
 using nopalia::core::amountInWords;
 using nopalia::core::Money;
+using nopalia::core::totalInWords;
 
 namespace {
 
@@ -55,6 +56,30 @@ TEST(AmountInWords, RejectsJustAboveTheLargestAmount)
 {
     EXPECT_EQ(amountInWords(Money::fromRaw(9'999'999'999'999'900LL)).left(10), "NOVECIENTO");
     EXPECT_EQ(amountInWords(Money::fromRaw(9'999'999'999'999'901LL)), "ERROR EN ARGUMENTOS");
+}
+
+TEST(AmountInWords, InvoiceTotalSaysOnePesoInTheSingular)
+{
+    const struct
+    {
+        const char* amount;
+        const char* words;
+    } cases[] = {
+        {"1234.56", "MIL DOSCIENTOS TREINTA Y CUATRO PESOS 56/100 M.N."},
+        {"1", "UN PESO 00/100 M.N."},
+        {"1.5", "UN PESO 50/100 M.N."},
+        {"1.99", "UN PESO 99/100 M.N."},
+        {"1.995", "DOS PESOS 00/100 M.N."}, // to the cent first, as the total is shown
+        {"0.99", "CERO PESOS 99/100 M.N."},
+        {"21", "VEINTIUN PESOS 00/100 M.N."},
+        {"101", "CIENTO UN PESOS 00/100 M.N."},
+        {"1000001", "UN MILLON UN PESOS 00/100 M.N."},
+        {"-1", "ERROR EN ARGUMENTOS"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(totalInWords(*Money::fromText(QString::fromLatin1(c.amount))),
+                  QString::fromUtf8(c.words))
+            << c.amount;
 }
 
 } // namespace

@@ -98,19 +98,20 @@ protected:
     int line(int saldo, int codigo, const QString& nombre, double cantidad, qint64 precio,
              qint64 total, const QDateTime& fecha = QDateTime::currentDateTime())
     {
-        return int(db().insertRow(
-            "Tbl_App_Kardex",
-            {{"Codigo", codigo},
-             {"Nombre", nombre},
-             {"Cantidad", cantidad},
-             {"Precio", pesos(precio)},
-             {"Subtotal", QVariant::fromValue(core::Money::fromPesos(precio).times(cantidad))},
-             {"Total", pesos(total)},
-             {"Fecha", fecha},
-             {"Tipo", QStringLiteral("Venta")},
-             {"Saldo", saldo},
-             {"Usuario", admin},
-             {"Corte", false}}));
+        return int(
+            db().insertRow("Tbl_App_Kardex",
+                           {{"Codigo", codigo},
+                            {"Nombre", nombre},
+                            {"Cantidad", cantidad},
+                            {"Precio", pesos(precio)},
+                            {"Subtotal", QVariant::fromValue(core::Money::fromPesos(precio).times(
+                                             core::Quantity::fromDouble(cantidad)))},
+                            {"Total", pesos(total)},
+                            {"Fecha", fecha},
+                            {"Tipo", QStringLiteral("Venta")},
+                            {"Saldo", saldo},
+                            {"Usuario", admin},
+                            {"Corte", false}}));
     }
 
     int credit(int documento, qint64 saldo, int usuario = 0, bool corte = false,

@@ -92,10 +92,10 @@ protected:
         pos::SaleLine l;
         l.productId = product;
         l.name = name;
-        l.quantity = quantity;
+        l.quantity = core::Quantity::fromDouble(quantity);
         l.basePrice = pesos(base);
         l.shownPrice = pesos(shown);
-        l.lineTotal = pesos(shown).times(quantity);
+        l.lineTotal = pesos(shown).times(l.quantity);
         return l;
     }
     pos::SaleDraft draft(QVector<pos::SaleLine> lines, int cliente = 0)
@@ -105,7 +105,7 @@ protected:
         for (const auto& l : d.lines)
             d.totalTicket += l.lineTotal;
         d.idCliente = cliente;
-        d.ivaPercent = 16;
+        d.ivaPercent = core::Rate::percent(16);
         d.lookUpProducts(db);
         return d;
     }

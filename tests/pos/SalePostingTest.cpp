@@ -163,12 +163,37 @@ TEST_F(SalePostingTest, PlanSplitsWhatIsOwedIntoInstalments)
     }
 }
 
-TEST_F(SalePostingTest, DownPaymentIsWholePesosHalfToEven)
+TEST_F(SalePostingTest, DownPaymentIsTheExactShareRoundedOnceToWholePesos)
 {
-    EXPECT_EQ(pos::instalments::downPayment(pesos(1100), 10), pesos(110));
-    EXPECT_EQ(pos::instalments::downPayment(pesos(125), 10), pesos(12));   // 12.5 -> 12
-    EXPECT_EQ(pos::instalments::downPayment(pesos(135), 10), pesos(14));   // 13.5 -> 14
-    EXPECT_EQ(pos::instalments::downPayment(pesos(1001), 15), pesos(150)); // 150.15
+    using core::Rate;
+    const auto downPayment = [](const char* total, Rate enganche) {
+        return pos::instalments::downPayment(*core::Money::fromText(QString::fromLatin1(total)),
+                                             enganche);
+    };
+    EXPECT_EQ(downPayment("1100", Rate::percent(10)), pesos(110));
+    EXPECT_EQ(downPayment("125", Rate::percent(10)), pesos(12));   // 12.5 -> 12
+    EXPECT_EQ(downPayment("135", Rate::percent(10)), pesos(14));   // 13.5 -> 14
+    EXPECT_EQ(downPayment("1001", Rate::percent(15)), pesos(150)); // 150.15
+    // Exactly 6,434.50005: past the half, so 6,435 (never 6,434.5 first).
+    EXPECT_EQ(downPayment("12869.0001", Rate::percent(50)), pesos(6435));
+    // The interest-raised total is one rounding too: 1851.85065 -> 1851.8506.
+    EXPECT_EQ(pos::instalments::totalWithInterest(*core::Money::fromText(u"1234.5671"),
+                                                  Rate::percent(50)),
+              *core::Money::fromText(u"1851.8506"));
+}
+
+TEST_F(SalePostingTest, InstalmentIsTheExactQuotientRoundedOncePlusOnePeso)
+{
+    // 11,789.9995 over 20 is 589.499975: 589 + 1, never 589.5 -> 590 + 1.
+    const auto rows = pos::instalments::split(*core::Money::fromText(u"11789.9995"), 20,
+                                              QStringLiteral("Mensual"), Now);
+    ASSERT_EQ(rows.size(), 20);
+    EXPECT_EQ(rows.first().amount, pesos(590));
+    EXPECT_EQ(rows.last().amount, *core::Money::fromText(u"579.9995"));
+    core::Money sum;
+    for (const auto& r : rows)
+        sum += r.amount;
+    EXPECT_EQ(sum, *core::Money::fromText(u"11789.9995"));
 }
 
 TEST_F(SalePostingTest, CreditButtonOwesTheWholeTicket)

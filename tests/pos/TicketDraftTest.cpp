@@ -20,7 +20,7 @@ namespace {
 class TicketDraftTest : public ::testing::Test
 {
 protected:
-    Ticket ticket() { return Ticket(db(), {16, false}); }
+    Ticket ticket() { return Ticket(db(), {core::Rate::percent(16), false}); }
     data::Connection& db() { return t.db(); }
     static QString code(qint64 id) { return QString::number(id); }
 
@@ -84,7 +84,7 @@ TEST_F(TicketDraftTest, PricesAsStoredFromWhatTheTicketShows)
         EXPECT_DOUBLE_EQ(rows[0].real("Cantidad"), 2);
         EXPECT_EQ(rows[0].money("PrecioSIVA"), pesos(c.precioSIVA));
         EXPECT_EQ(rows[0].money("Precio"), pesos(c.precio));
-        EXPECT_EQ(rows[0].money("Subtotal"), pesos(c.precio).times(2));
+        EXPECT_EQ(rows[0].money("Subtotal"), pesos(c.precio).times(core::Quantity::fromWhole(2)));
         EXPECT_EQ(rows[0].money("Total"), tk.TotalTicket());
         if (c.especial)
             EXPECT_EQ(rows[0].money("PrecioEspecial"), pesos(c.especial));

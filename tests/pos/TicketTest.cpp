@@ -14,7 +14,10 @@ namespace {
 class TicketTest : public ::testing::Test
 {
 protected:
-    Ticket ticket(bool sellWithoutStock = false) { return Ticket(t.db(), {16, sellWithoutStock}); }
+    Ticket ticket(bool sellWithoutStock = false)
+    {
+        return Ticket(t.db(), {core::Rate::percent(16), sellWithoutStock});
+    }
     QString code(qint64 id) { return QString::number(id); }
 
     TestDatabase t;
@@ -173,7 +176,7 @@ TEST_F(TicketTest, KeypadQuantityAndDeletion)
     Ticket tk = ticket();
     tk.AgregaProducto(code(id), "1");
     tk.decrement(0); // never below 1
-    EXPECT_EQ(tk.lines()[0].quantity, 1);
+    EXPECT_EQ(tk.lines()[0].quantity, core::Quantity::fromWhole(1));
     tk.increment(0);
     tk.increment(0);
     EXPECT_EQ(tk.lines()[0].quantityText, "3");

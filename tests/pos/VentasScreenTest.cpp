@@ -102,7 +102,7 @@ TEST_F(VentasScreenTest, Setting24AsksForTheQuantityFirst)
     QTest::keyClicks(quantity, "2.5");
     QTest::keyClick(quantity, Qt::Key_Return);
     ASSERT_EQ(screen->ticket().lineCount(), 1);
-    EXPECT_EQ(screen->ticket().lines()[0].quantity, 2.5);
+    EXPECT_EQ(screen->ticket().lines()[0].quantity, core::Quantity::fromThousandths(2500));
     QTest::keyClick(quantity, Qt::Key_Return); // code box empty: back to it
     EXPECT_TRUE(code->hasFocus());
 }

@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include "core/Money.h"
+#include "core/PriceCalc.h"
 #include "data/Workstation.h"
 #include "reports/RecordingOutput.h"
 #include "reports/Template.h"
@@ -106,15 +107,20 @@ protected:
         bool iva;
     };
 
+    static core::LinePrice linePriceOf(const Line& l)
+    {
+        return core::linePrice(*core::Money::fromText(QString::fromLatin1(l.priceWithoutIva)),
+                               core::Rate(), l.iva ? core::Rate::percent(16) : core::Rate(),
+                               core::Quantity::fromDouble(l.quantity));
+    }
+
     // A sale written as posting writes it (IVA 16 %), with its payment.
     qint64 insertSale(const QList<Line>& lines, qint64 customer, const char* cash,
                       bool credit = false)
     {
         core::Money total;
         for (const Line& l : lines) {
-            const core::Money base = *core::Money::fromText(QString::fromLatin1(l.priceWithoutIva));
-            const core::Money price = l.iva ? base + base.times(0.16) : base;
-            total += price.times(l.quantity);
+            total += linePriceOf(l).subtotal;
         }
         const core::Money paid = *core::Money::fromText(QString::fromLatin1(cash));
         const QDateTime when(QDate(2024, 3, 15), QTime(12, 30));
@@ -135,9 +141,9 @@ protected:
                               {"Usuario", ws.IdUsuario()},
                               {"Corte", false}});
         for (const Line& l : lines) {
-            const core::Money base = *core::Money::fromText(QString::fromLatin1(l.priceWithoutIva));
-            const core::Money iva = l.iva ? base.times(0.16) : core::Money();
-            const core::Money price = base + iva;
+            const core::LinePrice p = linePriceOf(l);
+            const core::Money base = p.precioSIVA;
+            const core::Money price = p.precio;
             const qint64 product =
                 t.db().insertRow(QStringLiteral("Tbl_App_Productos"),
                                  {{"Nombre", l.name},
@@ -149,9 +155,9 @@ protected:
                               {"Cantidad", l.quantity},
                               {"PrecioSIVA", QVariant::fromValue(base)},
                               {"Iva", l.iva ? 16.0 : 0.0},
-                              {"TotalIVA", QVariant::fromValue(iva.times(l.quantity))},
+                              {"TotalIVA", QVariant::fromValue(p.totalIva)},
                               {"Precio", QVariant::fromValue(price)},
-                              {"Subtotal", QVariant::fromValue(price.times(l.quantity))},
+                              {"Subtotal", QVariant::fromValue(p.subtotal)},
                               {"Total", QVariant::fromValue(total)},
                               {"Fecha", when},
                               {"Tipo", QStringLiteral("Venta")},

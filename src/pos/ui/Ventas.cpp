@@ -368,7 +368,7 @@ void TFrmVentas::refreshGrid()
         small.setPointSize(qMax(8, small.pointSize() * 2 / 3));
         m_grid->item(r, ColCodigo)->setFont(small);
         cell(r, ColExistencia, locale.toString(l.stock, 'g', 12), true);
-        cell(r, ColBase, l.basePrice.toPlainString(4));
+        cell(r, ColBase, l.basePrice.rounded().toPlainString(4));
         cell(r, ColId, QString::number(l.productId));
     }
     for (int c = 0; c < ColumnCount; ++c)
@@ -492,7 +492,7 @@ void TFrmVentas::EditaGenerico(int line)
     m_nameEditor->setGeometry(m_grid->visualRect(m_grid->model()->index(line, ColProducto)));
     m_nameEditor->setText(QString::fromUtf8(Ticket::GenericName));
     m_priceEditor->setGeometry(m_grid->visualRect(m_grid->model()->index(line, ColPrecio)));
-    m_priceEditor->setMoney(m_ticket.lines()[line].basePrice);
+    m_priceEditor->setMoney(m_ticket.lines()[line].basePrice.rounded());
     m_priceEditor->show();
     m_nameEditor->show();
     m_nameEditor->setFocus();
