@@ -46,6 +46,19 @@ protected:
             << text.toStdString();
     }
 
+    // The number printed as the note's own, right after its caption, or
+    // closing the next line where a wide layout puts it below: a bare "1"
+    // somewhere on the paper (a quantity, a price) proves nothing.
+    static void expectNoteNumber(const QString& text, int note)
+    {
+        const QRegularExpression pattern(
+            QStringLiteral("Nota (a Crédito )?No[.:]?(?:[ \\t]+|[ \\t]*\\n[^\\n]*[ "
+                           "\\t]{2,})(\\d+)(?:[ \\t]{2,}|[ \\t]*\\n)"));
+        const QRegularExpressionMatch m = pattern.match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        EXPECT_EQ(m.captured(2).toInt(), note) << text.toStdString();
+    }
+
     QTemporaryDir folder;
     data::Workstation ws;
     ui::ScriptedMessages messages;
@@ -86,7 +99,7 @@ TEST_F(PrintBridgesSaleTest, APostedCashSalePrintsItsLinesCashAndChange)
         const QString text =
             printedText(output, 0, folder.path(), QStringLiteral("NotaEfectivo%1").arg(f.name));
         EXPECT_TRUE(text.contains(QStringLiteral("Abarrotes Lupita"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QString::number(r.outcome.sale->noteNumber)));
+        expectNoteNumber(text, r.outcome.sale->noteNumber);
         expectMatch(text, "2\\s+Refresco de cola 600 ml\\s+(\\$15\\.50\\s+)?\\$31\\.00");
         expectMatch(text, "3\\s+Pan dulce\\s+(\\$6\\.00\\s+)?\\$18\\.00");
         expectMatch(text, "Total:\\s+\\$49\\.00");
@@ -123,7 +136,7 @@ TEST_F(PrintBridgesSaleTest, ACreditSalePrintsTheCreditNoteAndItsReprintToo)
         const QString text =
             printedText(output, 0, folder.path(), QStringLiteral("NotaCredito%1").arg(f.name));
         expectMatch(text, "Nota a Crédito No");
-        EXPECT_TRUE(text.contains(QString::number(note)));
+        expectNoteNumber(text, note);
         EXPECT_TRUE(text.contains(QStringLiteral("María Pérez"))) << text.toStdString();
         expectMatch(text, "1\\s+Licuadora");
         expectMatch(text, "Total:\\s+\\$1,000\\.00");

@@ -1,40 +1,13 @@
-#include "core/DayRange.h"
+#include "LocalZone.h"
 
-#include <QTimeZone>
+#include "core/DayRange.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 using nopalia::core::DayRange;
+using nopalia::test::LocalZone;
 
 namespace {
-
-// Runs with the process's local zone switched through TZ, restoring it after.
-class LocalZone
-{
-public:
-    explicit LocalZone(const char* zone)
-        : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    LocalZone(const LocalZone&) = delete;
-    LocalZone& operator=(const LocalZone&) = delete;
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 TEST(DayRange, ADayWithoutMidnightStartsAtItsFirstValidMoment)
 {

@@ -1,3 +1,4 @@
+#include "LocalZone.h"
 #include "TestDatabase.h"
 
 #include "core/DayRange.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 
 using namespace nopalia;
@@ -57,6 +59,23 @@ TEST_F(ConnectionTest, BooleansBindAndCompareOnBothEngines)
     EXPECT_FALSE(rows[0].boolean("Corte"));
     EXPECT_TRUE(rows[1].boolean("Corte"));
     EXPECT_EQ(rows[1].value("Corte").typeId(), QMetaType::Bool);
+}
+
+TEST_F(ConnectionTest, ADayWithoutMidnightSelectsOnlyItsOwnRows)
+{
+    // Havana moved its clocks from 00:00 to 01:00 on 2024-03-10: the range
+    // starts at 01:00, never at an empty bound that takes every earlier row.
+    const test::LocalZone zone("America/Havana");
+    const QDate day(2024, 3, 10);
+    addSale(db, QDateTime(day.addDays(-1), QTime(12, 0)), core::Money::fromPesos(1));
+    addSale(db, QDateTime(day, QTime(12, 0)), core::Money::fromPesos(2));
+    addSale(db, QDateTime(day.addDays(1), QTime(0, 0)), core::Money::fromPesos(4));
+    const auto range = core::DayRange::day(day);
+    EXPECT_EQ(db.query("select sum(Total) as t from Tbl_App_Saldos where Fecha between ? and ?",
+                       {range.from(), range.to()})
+                  .first()
+                  .money("t"),
+              core::Money::fromPesos(2));
 }
 
 TEST_F(ConnectionTest, DayRangeTakesTheWholeLastDayAndNothingOfTheNext)
@@ -185,17 +204,27 @@ TEST_F(ConnectionTest, EachRegisterReadsBackItsOwnDocumentNumber)
     auto registerB = t.openAnother();
     QList<QPair<qint64, int>> seenA;
     QList<QPair<qint64, int>> seenB;
-    auto work = [](data::Connection* c, int marker, QList<QPair<qint64, int>>* seen) {
-        for (int i = 0; i < perRegister; ++i) {
-            const qint64 id =
-                c->insertRow("Tbl_App_Saldos", {{"Descuento", marker}, {"Tipo", "Venta"}});
-            seen->append({id, marker});
+    // An error inside a thread is kept for the test to report, not thrown
+    // there, where it would end the whole test program.
+    QStringList errors;
+    std::mutex errorsLock;
+    auto work = [&](data::Connection* c, int marker, QList<QPair<qint64, int>>* seen) {
+        try {
+            for (int i = 0; i < perRegister; ++i) {
+                const qint64 id =
+                    c->insertRow("Tbl_App_Saldos", {{"Descuento", marker}, {"Tipo", "Venta"}});
+                seen->append({id, marker});
+            }
+        } catch (const data::DbError& e) {
+            const std::lock_guard lock(errorsLock);
+            errors << e.message();
         }
     };
     std::thread a(work, registerA.get(), 1, &seenA);
     std::thread b(work, registerB.get(), 2, &seenB);
     a.join();
     b.join();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
     for (const auto& [id, marker] : seenA + seenB)
         EXPECT_EQ(db.scalar("select Descuento from Tbl_App_Saldos where Id = ?", {id}).toInt(),
                   marker);
@@ -208,18 +237,26 @@ TEST_F(ConnectionTest, RelativeStockUpdatesFromTwoRegistersLoseNothing)
         db.insertRow("Tbl_App_Productos", {{"Nombre", "Refresco"}, {"Existencia", 1000.0}});
     auto registerA = t.openAnother();
     auto registerB = t.openAnother();
-    auto sell = [id](data::Connection* c) {
-        for (int i = 0; i < 100; ++i) {
-            data::Transaction tx(*c);
-            c->exec("update Tbl_App_Productos set Existencia = Existencia - ? where Id = ?",
-                    {1.5, id});
-            tx.commit();
+    QStringList errors;
+    std::mutex errorsLock;
+    auto sell = [&](data::Connection* c) {
+        try {
+            for (int i = 0; i < 100; ++i) {
+                data::Transaction tx(*c);
+                c->exec("update Tbl_App_Productos set Existencia = Existencia - ? where Id = ?",
+                        {1.5, id});
+                tx.commit();
+            }
+        } catch (const data::DbError& e) {
+            const std::lock_guard lock(errorsLock);
+            errors << e.message();
         }
     };
     std::thread a(sell, registerA.get());
     std::thread b(sell, registerB.get());
     a.join();
     b.join();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
     EXPECT_DOUBLE_EQ(
         db.scalar("select Existencia from Tbl_App_Productos where Id = ?", {id}).toDouble(), 700.0);
 }

@@ -1,5 +1,6 @@
 #include "CatalogueFixture.h"
 
+#include "data/DbError.h"
 #include "inventory/CatalogueTexts.h"
 
 #include <algorithm>
@@ -292,12 +293,18 @@ TEST_F(CatalogueTest, TwoRegistersAddingAtOnceNeverShareANumber)
     auto work = [this](int registerNo, QList<qint64>* ids, QStringList* refusals) {
         auto connection = database.openAnother();
         inventory::ProductStore own(*connection);
+        // Errors are recorded, not thrown inside the thread.
         for (int i = 0; i < PerRegister; ++i) {
-            const auto outcome = own.add(form(QStringLiteral("Caja %1-%2").arg(registerNo).arg(i)));
-            if (outcome.ok())
-                *ids << outcome.id;
-            else
-                *refusals << outcome.refusal;
+            try {
+                const auto outcome =
+                    own.add(form(QStringLiteral("Caja %1-%2").arg(registerNo).arg(i)));
+                if (outcome.ok())
+                    *ids << outcome.id;
+                else
+                    *refusals << outcome.refusal;
+            } catch (const data::DbError& e) {
+                *refusals << e.message();
+            }
         }
     };
     QList<qint64> first, second;

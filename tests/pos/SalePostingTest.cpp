@@ -452,7 +452,9 @@ TEST_F(SalePostingTest, TwoRegistersSellingAtOnceLoseNoStockAndShareNoNumber)
     constexpr int Sales = 25;
     auto registerA = t.openAnother();
     auto registerB = t.openAnother();
-    const auto sell = [&](data::Connection* c, QList<int>* notes) {
+    // A refusal or an error inside a thread is recorded, never dereferenced
+    // or thrown there: either would end the whole test program.
+    const auto sell = [&](data::Connection* c, QList<int>* notes, QStringList* failures) {
         SalePosting posting(*c, 1);
         for (int i = 0; i < Sales; ++i) {
             pos::SaleDraft d;
@@ -463,14 +465,25 @@ TEST_F(SalePostingTest, TwoRegistersSellingAtOnceLoseNoStockAndShareNoNumber)
                 d.warehouseId = almacen;
             Payment pay;
             pay.cash = pesos(55);
-            notes->append(posting.post(d, pay, SaleKind::Efectivo).sale->noteNumber);
+            try {
+                const auto out = posting.post(d, pay, SaleKind::Efectivo);
+                if (out.sale)
+                    notes->append(out.sale->noteNumber);
+                else
+                    failures->append(out.refusal);
+            } catch (const data::DbError& e) {
+                failures->append(e.message());
+            }
         }
     };
     QList<int> notesA, notesB;
-    std::thread a(sell, registerA.get(), &notesA);
-    std::thread b(sell, registerB.get(), &notesB);
+    QStringList failuresA, failuresB;
+    std::thread a(sell, registerA.get(), &notesA, &failuresA);
+    std::thread b(sell, registerB.get(), &notesB, &failuresB);
     a.join();
     b.join();
+    ASSERT_TRUE(failuresA.isEmpty() && failuresB.isEmpty())
+        << (failuresA + failuresB).join(u'|').toStdString();
     EXPECT_DOUBLE_EQ(stock(unit), 1000 - 2 * 13);
     EXPECT_DOUBLE_EQ(db.scalar("select Existencia from tbl_app_existencias").toDouble(),
                      500 - 2 * 12);

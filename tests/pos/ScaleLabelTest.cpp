@@ -12,14 +12,6 @@ namespace {
 // weight in grams, check digit.
 const ScaleLabelFormat Gs1Weight{true, 13, 2, 20, 3, 5, 8, 5, 2};
 
-int ean13CheckDigit(const QString& first12)
-{
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += first12[i].digitValue() * (i % 2 == 0 ? 1 : 3);
-    return (10 - sum % 10) % 10;
-}
-
 TEST(ScaleLabel, ReadsTheProductCodeAndTheWeight)
 {
     const struct
@@ -29,6 +21,9 @@ TEST(ScaleLabel, ReadsTheProductCodeAndTheWeight)
         const char* code;
         const char* quantity;
     } cases[] = {
+        // The real labels of this table (check digit right) are printed and
+        // decoded by zbarimg in BarcodeTest; the reading itself ignores the
+        // check digit, so a wrong one (3 for 9) reads the same.
         {"2012345012503", Kind::Label, "12345", "01.250"},
         {"2012345012509", Kind::Label, "12345", "01.250"},
         {"2000042007508", Kind::Label, "00042", "00.750"},
@@ -44,14 +39,6 @@ TEST(ScaleLabel, ReadsTheProductCodeAndTheWeight)
         EXPECT_EQ(r.kind, c.kind) << c.label;
         EXPECT_EQ(r.code, QString::fromLatin1(c.code)) << c.label;
         EXPECT_EQ(r.quantity, QString::fromLatin1(c.quantity)) << c.label;
-    }
-}
-
-TEST(ScaleLabel, TheRealLabelsOfTheTableHaveValidCheckDigits)
-{
-    for (const char* label : {"2012345012509", "2000042007508", "2099999123454"}) {
-        const QString l = QString::fromLatin1(label);
-        EXPECT_EQ(ean13CheckDigit(l.left(12)), l[12].digitValue()) << label;
     }
 }
 

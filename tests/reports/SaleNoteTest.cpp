@@ -140,8 +140,9 @@ TEST_F(SaleNoteTest, ADatabaseErrorIsShownAndNothingIsThrown)
     EXPECT_TRUE(output.jobs.empty());
 }
 
-// The rendered symbol is read back by a real decoder.
-TEST(BarcodeTest, RenderedBarCodesDecode)
+// The rendered symbol is read back by a real decoder, which names the kind
+// and checks every check digit itself.
+TEST(BarcodeTest, RenderedBarCodesDecodeAsTheirKind)
 {
     struct Case
     {
@@ -151,7 +152,19 @@ TEST(BarcodeTest, RenderedBarCodesDecode)
     };
     const Case cases[] = {
         {BarcodeType::Code128, "NOPALIA-0042", "CODE-128:NOPALIA-0042"},
-        {BarcodeType::Ean13, "750100000001", "EAN-13:7501000000012"},
+        {BarcodeType::Ean13, "96385074", "EAN-8:96385074"},
+        {BarcodeType::Ean13, "036000291452", "UPC-A:036000291452"},
+        {BarcodeType::Ean13, "123456789012", "UPC-A:123456789012"},
+        {BarcodeType::Ean13, "7501234567893", "EAN-13:7501234567893"},
+        // Scale labels as the scale prints them (the counter reads them back).
+        {BarcodeType::Ean13, "2012345012509", "EAN-13:2012345012509"},
+        {BarcodeType::Ean13, "2000042007508", "EAN-13:2000042007508"},
+        {BarcodeType::Ean13, "2099999123454", "EAN-13:2099999123454"},
+        // A wrong check digit or a code of another length stays itself.
+        {BarcodeType::Ean13, "750100000001", "CODE-128:750100000001"},
+        {BarcodeType::Ean13, "2012345012503", "CODE-128:2012345012503"},
+        {BarcodeType::Ean13, "12AB", "CODE-128:12AB"},
+        {BarcodeType::Ean13, "1234567", "CODE-128:1234567"},
         {BarcodeType::Qr, "https://nopalia.mx/nota/42", "QR-Code:https://nopalia.mx/nota/42"},
     };
     QTemporaryDir dir;
@@ -168,11 +181,13 @@ TEST(BarcodeTest, RenderedBarCodesDecode)
         page.items.push_back(item);
         const QString png = dir.filePath(QStringLiteral("codigo.png"));
         ASSERT_TRUE(ReportPainter::image(page, 200).save(png));
-        const auto decoded = runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png});
+        // UPC-A is reported as itself, not folded into EAN-13.
+        const auto decoded = runTool(QStringLiteral("zbarimg"),
+                                     {QStringLiteral("-q"), QStringLiteral("-Supca.enable"), png});
         ASSERT_TRUE(decoded.has_value()) << "zbarimg is missing (zbar-tools)";
         EXPECT_EQ(decoded->trimmed(), QString::fromLatin1(c.decoded));
     }
-    EXPECT_FALSE(Barcode::encode(BarcodeType::Ean13, QStringLiteral("12AB")).ok());
+    EXPECT_FALSE(Barcode::encode(BarcodeType::Ean13, QStringLiteral("  ")).ok());
 }
 
 } // namespace
