@@ -295,6 +295,60 @@ TEST_F(SalePostingTest, LineRowsCarryPricesTaxesAndCommission)
     EXPECT_EQ(g.money("Comision"), pesos(0));
 }
 
+TEST_F(SalePostingTest, AwkwardAmountsAreStoredAsExactDecimalArithmeticGivesThem)
+{
+    // One sale, 10 % discount, IVA 16 %. Expected figures from
+    // tests/core/price_cases.py (Python's decimal, one rounding per column,
+    // ties to even; Subtotal from the stored Precio).
+    const struct
+    {
+        const char* base;
+        const char* quantity;
+        bool bearsIva;
+        const char* precioSIVA;
+        const char* precio;
+        const char* totalIva;
+        const char* subtotal;
+    } cases[] = {
+        {"12.35", "1.005", true, "11.1150", "12.8934", "1.7873", "12.9579"},
+        {"13.67", "0.48", true, "12.3030", "14.2715", "0.9449", "6.8503"},
+        {"0.0006", "0.48", false, "0.0005", "0.0005", "0.0000", "0.0002"},
+        {"7.8125", "2.155", true, "7.0312", "8.1562", "2.4244", "17.5766"},
+        {"99.99", "3", false, "89.9910", "89.9910", "0.0000", "269.9730"},
+        {"1234.5678", "1.005", true, "1111.1110", "1288.8888", "178.6667", "1295.3332"},
+    };
+    const auto exact = [](const char* text) {
+        return *core::Money::fromText(QString::fromLatin1(text));
+    };
+    QVector<pos::SaleLine> saleLines;
+    for (const auto& c : cases) {
+        pos::SaleLine l;
+        l.productId = addProduct(QString::fromLatin1(c.base), 1, 100, c.bearsIva);
+        l.name = QString::fromLatin1(c.base);
+        l.quantity = *core::Quantity::fromText(QString::fromLatin1(c.quantity));
+        l.basePrice = exact(c.base);
+        saleLines.append(l);
+    }
+    auto d = draft(saleLines);
+    d.discountPercent = 10;
+    pos::Payment pay;
+    pay.cash = pesos(100000);
+    const auto out = post(d, pay);
+    ASSERT_TRUE(out.posted()) << out.refusal.toStdString();
+    const auto rows = lines(out.sale->noteNumber);
+    ASSERT_EQ(rows.size(), int(std::size(cases)));
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(std::string(c.base) + " x " + c.quantity);
+        EXPECT_EQ(rows[i].money("PrecioSIVA"), exact(c.precioSIVA));
+        EXPECT_EQ(rows[i].money("Precio"), exact(c.precio));
+        EXPECT_EQ(rows[i].money("TotalIVA"), exact(c.totalIva));
+        EXPECT_EQ(rows[i].money("Subtotal"), exact(c.subtotal));
+        EXPECT_EQ(core::Quantity::fromDouble(rows[i].real("Cantidad")),
+                  *core::Quantity::fromText(QString::fromLatin1(c.quantity)));
+    }
+}
+
 TEST_F(SalePostingTest, NoSpecialPriceWhenSoldAtPrecio1)
 {
     const int p = addProduct("Jabón", 25, 10, true);

@@ -50,6 +50,27 @@ protected:
     QLocale locale{QLocale::Spanish, QLocale::Mexico};
 };
 
+TEST_F(TicketDraftTest, APriceTypedWithIvaIsShownAndStoredAsTyped)
+{
+    // No four-decimal net price gives back 12.35 with 16 %: the ticket keeps
+    // the typed amount itself, so a thousand units are 12,350.00 on the
+    // screen and in the stored sale, not 12,350.10.
+    const qint64 id =
+        addProduct(db(), {.precio1 = pesos("10"), .existencia = 5000, .grabable = true});
+    Ticket tk = ticket();
+    ASSERT_TRUE(tk.AgregaProducto(code(id), "1000").added());
+    tk.setPriceAsShown(0, pesos("12.35"));
+    EXPECT_EQ(tk.lines()[0].shownPrice, pesos("12.35"));
+    EXPECT_EQ(tk.TotalTicket(), pesos("12350"));
+    const data::Rows rows = lines(post(tk));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].money("Precio"), pesos("12.35"));
+    EXPECT_EQ(rows[0].money("PrecioSIVA"), pesos("10.6466"));
+    EXPECT_EQ(rows[0].money("Subtotal"), pesos("12350"));
+    // 1000 x 12.35 / 1.16 x 0.16, exactly 1,703.4483 to the ten-thousandth.
+    EXPECT_EQ(rows[0].money("TotalIVA"), pesos("1703.4483"));
+}
+
 TEST_F(TicketDraftTest, PricesAsStoredFromWhatTheTicketShows)
 {
     const struct
