@@ -110,6 +110,29 @@ TEST(ExpressionEvaluatorTest, EvaluatesTheTemplateLanguage)
     EXPECT_EQ(scope.lastBand, u"MasterData7");
 }
 
+TEST(ExpressionEvaluatorTest, MoneyByANumberIsExactToTheTenThousandth)
+{
+    // The number is taken as the decimal it was written as: 17.98 x 1.005
+    // is 18.0699 exactly, 17.98 / 0.48 is 37.458333... -> 37.4583.
+    ExpressionEvaluator evaluator(QLocale(QLocale::Spanish, QLocale::Mexico));
+    TableScope scope;
+    const struct
+    {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"<frxDBDataset1.\"Precio\"> * 1.005", "18.0699"},
+        {"1.005 * <frxDBDataset1.\"Precio\">", "18.0699"},
+        {"<frxDBDataset1.\"Precio\"> / 0.48", "37.4583"},
+        {"<frxDBDataset1.\"Precio\"> * <frxDBDataset1.\"Cantidad\">", "44.95"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        const QVariant v = evaluator.evaluate(QString::fromUtf8(c.expression), scope);
+        EXPECT_EQ(value::toMoney(v), value::toMoney(test::money(c.expected)));
+    }
+}
+
 TEST(ExpressionEvaluatorTest, DateAndTimeAreToday)
 {
     ExpressionEvaluator evaluator(QLocale(QLocale::Spanish, QLocale::Mexico));
