@@ -18,7 +18,8 @@ AddOutcome refused(QString message)
 
 TicketSettings TicketSettings::from(const data::SettingsStore& settings)
 {
-    return {Rate::fromDouble(settings.decimal(70)), settings.flag(18)};
+    return {Rate::fromDouble(settings.decimal(data::Setting::IVA)),
+            settings.flag(data::Setting::NoBloquearSinExistencias)};
 }
 
 Ticket::Ticket(data::Connection& db, TicketSettings settings)
@@ -85,9 +86,10 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
     }
 
     const std::optional<Product> product = m_products.byCode(code);
-    const int type = product ? product->tipoProducto : 0;
+    using K = data::ProductKind;
+    const K type = K(product ? product->tipoProducto : 0);
 
-    if (product && type == Compuesto && !m_settings.sellWithoutStock) {
+    if (product && type == K::Compuesto && !m_settings.sellWithoutStock) {
         if (const auto component = componentShort(product->id, q)) {
             AddOutcome o =
                 refused(QStringLiteral("No hay existencias suficientes del insumo: ") + *component);
@@ -98,7 +100,7 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
 
     const Money price = product ? product->price(m_priceLevel) : Money();
 
-    if (!q.isWhole() && type != Fraccional && type != Compuesto)
+    if (!q.isWhole() && type != K::Fraccional && type != K::Compuesto)
         return refused(QStringLiteral("Este producto no se puede vender en fracciones, gracias"));
 
     Quantity n = q;
@@ -117,9 +119,9 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
             QStringLiteral(
                 "Este producto cuenta con mínimo de compra, por favor introducir mínimo: ") +
             QString::number(product->tiempoResurtido));
-    if (type == Insumo)
+    if (type == K::Insumo)
         return refused(QStringLiteral("El producto es un insumo"));
-    if (Quantity::fromDouble(product->existencia) < n && type != Compuesto &&
+    if (Quantity::fromDouble(product->existencia) < n && type != K::Compuesto &&
         !m_settings.sellWithoutStock)
         return refused(product->existencia != 0
                            ? QStringLiteral("No hay suficientes productos en existencia")
@@ -128,7 +130,7 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
     AddOutcome outcome;
     if (byPrice) {
         outcome.untickByPrice = true;
-        if (type != Fraccional) {
+        if (type != K::Fraccional) {
             outcome.message = QStringLiteral(
                 "Este producto no se puede vender por precio, ya que no es fraccional");
             return outcome;
@@ -150,7 +152,7 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
     line.basePrice = price;
     line.productId = product->id;
     line.bearsIva = product->grabable;
-    line.productType = type;
+    line.productType = int(type);
     appendLine(line);
     outcome.kind = AddOutcome::Kind::Added;
     return outcome;
