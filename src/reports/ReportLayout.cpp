@@ -128,7 +128,7 @@ public:
         QVariant best;
         for (int r = range.from; r < range.to; ++r) {
             m_rowOf[key] = r;
-            if ((r & 1023) == 0)
+            if ((++m_steps & 1023) == 0)
                 checkTime();
             const QVariant v = evaluator.evaluate(*argument, *this);
             if (v.isNull())
@@ -598,6 +598,8 @@ private:
     mutable QHash<QString, int> m_rowOf;
     int m_line = 0;
     double m_y = 0;
+    // Rows visited by aggregates: sums nested in sums can take long.
+    quint32 m_steps = 0;
 };
 
 bool mentionsTotalPages(const Template& t)
