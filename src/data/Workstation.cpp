@@ -26,12 +26,12 @@ Connection& Workstation::cnn2() const
     return *m_cnn2;
 }
 
-bool Workstation::TienePermiso(int modulo) const
+bool Workstation::TienePermiso(Right modulo) const
 {
     return !cnn()
                 .query(QStringLiteral("select Id from tbl_app_permisos where usuario = ? and "
                                       "Modulo = ?"),
-                       {m_idUsuario, modulo})
+                       {m_idUsuario, int(modulo)})
                 .isEmpty();
 }
 

@@ -51,7 +51,7 @@ public:
 
     // Whether the signed-in user holds the right `modulo`; asked of the
     // database every time, so a right granted elsewhere counts at once.
-    bool TienePermiso(int modulo) const;
+    bool TienePermiso(Right modulo) const;
     // Appends one row per family with the current merchandise value to
     // Tbl_Hist_Mercancias.
     void RegistraMercancias() const;

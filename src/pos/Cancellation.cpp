@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Schema.h"
+#include "data/StoredCodes.h"
 #include "data/Transaction.h"
 #include "data/Workstation.h"
 
@@ -12,7 +13,7 @@ namespace nopalia::pos {
 
 namespace {
 
-constexpr int KitType = 3;
+constexpr int KitType = int(data::ProductKind::Compuesto);
 
 // The columns of a table as the schema lays them, so the archive copies
 // name each column instead of relying on the order of "select *".

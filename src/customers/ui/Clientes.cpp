@@ -169,9 +169,9 @@ QLineEdit* TFrmClientes::field(const QString& column) const
 void TFrmClientes::applyRights()
 {
     guarded([&] {
-        button("&Agregar")->setEnabled(m_ws.TienePermiso(21));
-        button("Modificar")->setEnabled(m_ws.TienePermiso(22));
-        button("Borrar")->setEnabled(m_ws.TienePermiso(23));
+        button("&Agregar")->setEnabled(m_ws.TienePermiso(data::Right::AgregarClientes));
+        button("Modificar")->setEnabled(m_ws.TienePermiso(data::Right::ModificarClientes));
+        button("Borrar")->setEnabled(m_ws.TienePermiso(data::Right::BorrarClientes));
     });
 }
 

@@ -147,7 +147,7 @@ private:
     QLabel* m_total = nullptr;
     QLabel* m_discountCaption = nullptr;
     QLabel* m_discount = nullptr;
-    QList<QPair<QWidget*, int>> m_rightsGoverned;
+    QList<QPair<QWidget*, data::Right>> m_rightsGoverned;
 };
 
 } // namespace nopalia::pos
