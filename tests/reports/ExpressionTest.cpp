@@ -144,9 +144,18 @@ TEST(ExpressionEvaluatorTest, DateAndTimeAreToday)
 TEST(ExpressionEvaluatorTest, BadExpressionsSayWhatIsWrong)
 {
     const char* bad[] = {
-        "1 +",   "(1 + 2",   "Nada.\"Campo\"", "SinVariable", "Foo(1)",
-        "1 / 0", "'abierta", "IIF(1, 2)",      "'a' * 2",     "<frxDBDataset1.\"Nombre\"",
+        "1 +",
+        "(1 + 2",
+        "Nada.\"Campo\"",
+        "SinVariable",
+        "Foo(1)",
+        "1 / 0",
+        "'abierta",
+        "IIF(1, 2)",
+        "'a' * 2",
+        "<frxDBDataset1.\"Nombre\"",
         "1 2",
+        "<frxDBDataset1.\"Precio\"> * 100000000000",
     };
     ExpressionEvaluator evaluator(QLocale(QLocale::Spanish, QLocale::Mexico));
     TableScope scope;
