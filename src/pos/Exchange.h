@@ -8,7 +8,8 @@
 
 namespace nopalia::data {
 class Connection;
-}
+class Workstation;
+} // namespace nopalia::data
 
 namespace nopalia::pos {
 
@@ -20,18 +21,28 @@ struct ExchangeProduct
     core::Money precio1;
 };
 
+// The sale number of a done exchange, or the refusal text shown.
+struct ExchangeOutcome
+{
+    qint64 saldo = 0;
+    QString refusal;
+    bool done() const { return refusal.isEmpty(); }
+};
+
 // Swaps one unit of a returned product for one unit of another and records
 // the money difference as a sale with the line 888888.
 class Exchange
 {
 public:
     static constexpr qint64 ExchangeCode = 888888;
+    // Exchanges need right 79 ("Cambios de Mercancía").
+    static constexpr int Right = 79;
     static const QString ExchangeLineName;
     static const QString Question;
     static const QString Done;
     static const QString NotFound;
 
-    explicit Exchange(data::Connection& db) : m_db(db) {}
+    explicit Exchange(data::Workstation& workstation) : m_workstation(workstation) {}
 
     // By product Id or bar code; nothing when no product has it.
     std::optional<ExchangeProduct> find(const QString& code) const;
@@ -43,11 +54,14 @@ public:
     }
 
     // One transaction: the returned unit back in stock, the taken unit out,
-    // the difference as a cash sale of `usuario`. Returns the sale number.
-    qint64 perform(const ExchangeProduct& returned, const ExchangeProduct& taken, int usuario);
+    // the difference as a cash sale of the signed-in user. Refused without
+    // the right, or when a product was deleted since it was looked up.
+    ExchangeOutcome perform(const ExchangeProduct& returned, const ExchangeProduct& taken);
 
 private:
-    data::Connection& m_db;
+    data::Connection& db() const;
+
+    data::Workstation& m_workstation;
 };
 
 } // namespace nopalia::pos

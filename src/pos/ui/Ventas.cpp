@@ -265,9 +265,15 @@ QWidget* TFrmVentas::buildButtons()
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::TabFocus);
         b->setMinimumHeight(34);
-        connect(b, &QPushButton::clicked, this, onClick);
-        if (right > 0)
+        if (right > 0) {
+            connect(b, &QPushButton::clicked, this, [this, b, right, onClick] {
+                if (stillPermitted(b, right))
+                    onClick();
+            });
             m_rightsGoverned.append({b, right});
+        } else {
+            connect(b, &QPushButton::clicked, this, onClick);
+        }
         grid->addWidget(b, n / 2, n % 2);
         ++n;
         return b;
@@ -298,6 +304,21 @@ QWidget* TFrmVentas::buildButtons()
     m_rightsGoverned.append({m_priceLevel, 103});
     m_rightsGoverned.append({m_almacen, 104});
     return panel;
+}
+
+bool TFrmVentas::stillPermitted(QWidget* widget, int right)
+{
+    bool asked = false;
+    bool held = false;
+    guarded([&] {
+        held = m_ws.TienePermiso(right);
+        asked = true;
+    });
+    if (asked && !held) {
+        widget->setEnabled(false);
+        m_messages.warning(this, data::Workstation::SinPermiso);
+    }
+    return held;
 }
 
 void TFrmVentas::emitIfLines(void (TFrmVentas::*signal)())
@@ -503,6 +524,12 @@ void TFrmVentas::openPriceEditor(int line)
 {
     if (line < 0)
         return;
+    // Right 5 may have been removed since the screen became active.
+    guarded([&] { m_puedeCambiarPrecio = m_ws.TienePermiso(5); });
+    if (!m_puedeCambiarPrecio && !m_ticket.lines()[line].isGeneric()) {
+        m_priceButton->hide();
+        return;
+    }
     m_editLine = line;
     m_priceEditor->setGeometry(m_grid->visualRect(m_grid->model()->index(line, ColPrecio)));
     m_priceEditor->setMoney(m_ticket.lines()[line].shownPrice);
