@@ -11,6 +11,7 @@
 #include "app/ui/ScreenWiring.h"
 #include "app/ui/login.h"
 #include "data/DbError.h"
+#include "data/Retry.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "data/Workstation.h"
@@ -527,6 +528,7 @@ void Benchmarks::concurrentPosting()
     std::vector<double> latencies;
     double quantityPosted = 0;
     std::atomic<int> retries{0};
+    const int retriedInside = data::conflictsRetried();
     QStringList errors;
     const ShopModel model{ShopScale{}};
     QElapsedTimer wall;
@@ -602,7 +604,7 @@ void Benchmarks::concurrentPosting()
                  .arg(salesAfter - salesBefore)
                  .arg(latencies.size())
                  .arg(lost, 0, 'g', 6)
-                 .arg(retries.load())};
+                 .arg(retries.load() + data::conflictsRetried() - retriedInside)};
     // met() compares the median with the limit; here the target is about
     // the stock, so the figure carries the verdict in its limit.
     f.absoluteLimit = true;

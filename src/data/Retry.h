@@ -9,6 +9,10 @@ namespace nopalia::data {
 // its way.
 inline constexpr int ConflictAttempts = 5;
 
+// How many conflicts this process has tried again so far (all threads);
+// benchmarks and tests read it to see whether registers collided at all.
+int conflictsRetried();
+
 // Waits a little before the next try, longer each time and a little
 // different for every register, so two that collided do not collide again.
 void pauseBeforeRetry(int attempt);

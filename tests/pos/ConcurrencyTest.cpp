@@ -2,6 +2,7 @@
 #include "Register.h"
 
 #include "data/DbError.h"
+#include "data/Retry.h"
 #include "pos/Cancellation.h"
 #include "pos/Exchange.h"
 
@@ -75,6 +76,7 @@ TEST_F(ConcurrencyTest, OppositeExchangesAndCancellationsNeverDeadlock)
     const pos::ExchangeProduct pa{a, "Azucar", core::Money::fromPesos(20)};
     const pos::ExchangeProduct pb{b, "Cafe", core::Money::fromPesos(50)};
     std::atomic<int> refused{0};
+    const int retriedBefore = data::conflictsRetried();
     onTwoRegisters([&](data::Workstation& station, int k) {
         pos::Exchange exchange(station);
         pos::Cancellation cancellation(station);
@@ -86,6 +88,8 @@ TEST_F(ConcurrencyTest, OppositeExchangesAndCancellationsNeverDeadlock)
         }
     });
     EXPECT_EQ(refused.load(), 0);
+    // Not even a deadlock broken by the server and tried again.
+    EXPECT_EQ(data::conflictsRetried(), retriedBefore);
     // The exchanges cancel out; every sale gave its stock back once.
     EXPECT_DOUBLE_EQ(stock(a), 1000 + 2 * Rounds * 1);
     EXPECT_DOUBLE_EQ(stock(b), 1000 + 2 * Rounds * 2);
