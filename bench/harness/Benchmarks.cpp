@@ -170,9 +170,9 @@ void grantPostingRights(data::Connection& db)
     data::Transaction tx(db);
     for (const int user : {PostingUser, ConcurrentUser}) {
         db.exec(QStringLiteral("DELETE FROM tbl_app_permisos WHERE Usuario = ? AND Modulo = ?"),
-                {user, pos::SalePosting::CobrarRight});
+                {user, int(data::Right::Cobrar)});
         db.insertRow(QStringLiteral("tbl_app_permisos"),
-                     {{"Usuario", user}, {"Modulo", pos::SalePosting::CobrarRight}, {"Opcion", 0}});
+                     {{"Usuario", user}, {"Modulo", int(data::Right::Cobrar)}, {"Opcion", 0}});
     }
     tx.commit();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/FixedRows.h"
+
 #include <QList>
 #include <QString>
 
@@ -26,7 +28,7 @@ struct CommandDef
     CommandPlace place = CommandPlace::Ribbon;
     QString page;
     QString group;
-    QList<int> rights;
+    QList<data::Right> rights;
     bool large = false;
     // Present but never offered, whatever the user's rights.
     bool alwaysDisabled = false;

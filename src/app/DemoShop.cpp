@@ -1,6 +1,8 @@
 #include "app/DemoShop.h"
 
 #include "core/Money.h"
+#include "data/FixedRows.h"
+#include "data/StoredCodes.h"
 #include "data/Transaction.h"
 
 #include <QDateTime>
@@ -312,9 +314,10 @@ Money shelfPrice(Money base)
     return Money::fromRaw(raw);
 }
 
-void setSetting(data::Connection& db, int id, const QString& value)
+void setSetting(data::Connection& db, data::Setting id, const QString& value)
 {
-    db.exec(QStringLiteral("update Tbl_App_Configuracion set Valor = ? where Id = ?"), {value, id});
+    db.exec(QStringLiteral("update Tbl_App_Configuracion set Valor = ? where Id = ?"),
+            {value, int(id)});
 }
 
 qint64 insertCustomer(data::Connection& db, const QString& name, const QString& phone,
@@ -370,19 +373,23 @@ void fillDemoShop(data::Connection& db)
     data::Transaction tx(db);
     const QDateTime now = QDateTime::currentDateTime();
 
-    setSetting(db, 2, QStringLiteral("Abarrotes La Esperanza"));
-    setSetting(db, 3, QStringLiteral("Av. Juárez 1234, Col. Centro"));
-    setSetting(db, 4, QStringLiteral("Guadalajara, Jalisco, C.P. 44100"));
-    setSetting(db, 5, QStringLiteral("Tel. 33 3613 4567"));
-    setSetting(db, 6, QStringLiteral("WhatsApp 33 1234 5678"));
-    setSetting(db, 15, QStringLiteral("Abarrotes La Esperanza, S.A. de C.V."));
-    setSetting(db, 16, QStringLiteral("ALE150301KJ7"));
-    setSetting(db, 17, QStringLiteral("¡Gracias por su compra!"));
-    setSetting(db, 36, QStringLiteral("Vuelva pronto"));
-    setSetting(db, 37, QStringLiteral("Revise su cambio antes de retirarse"));
-    setSetting(db, 38, QStringLiteral("Precios sujetos a cambio sin previo aviso"));
-    setSetting(db, 40, QStringLiteral("Cotización válida por 15 días"));
-    setSetting(db, 70, QStringLiteral("16"));
+    setSetting(db, data::Setting::NombreEmpresa, QStringLiteral("Abarrotes La Esperanza"));
+    setSetting(db, data::Setting::Direccion1, QStringLiteral("Av. Juárez 1234, Col. Centro"));
+    setSetting(db, data::Setting::Direccion2, QStringLiteral("Guadalajara, Jalisco, C.P. 44100"));
+    setSetting(db, data::Setting::Contacto1, QStringLiteral("Tel. 33 3613 4567"));
+    setSetting(db, data::Setting::Contacto2, QStringLiteral("WhatsApp 33 1234 5678"));
+    setSetting(db, data::Setting::RazonSocial,
+               QStringLiteral("Abarrotes La Esperanza, S.A. de C.V."));
+    setSetting(db, data::Setting::RFC, QStringLiteral("ALE150301KJ7"));
+    setSetting(db, data::Setting::MensajeTicket1, QStringLiteral("¡Gracias por su compra!"));
+    setSetting(db, data::Setting::MensajeTicket2, QStringLiteral("Vuelva pronto"));
+    setSetting(db, data::Setting::MensajeTicket3,
+               QStringLiteral("Revise su cambio antes de retirarse"));
+    setSetting(db, data::Setting::MensajeCotizacion1,
+               QStringLiteral("Precios sujetos a cambio sin previo aviso"));
+    setSetting(db, data::Setting::MensajeCotizacion2,
+               QStringLiteral("Cotización válida por 15 días"));
+    setSetting(db, data::Setting::IVA, QStringLiteral("16"));
 
     const qint64 piece = db.insertRow("Tbl_App_Unidades", {{"Unidad", QStringLiteral("Pieza")},
                                                            {"Abreviatura", QStringLiteral("pza")}});
@@ -448,12 +455,13 @@ void fillDemoShop(data::Connection& db)
                               {"Maximo", item.byWeight ? 40 : 120},
                               {"Fraccional", item.byWeight},
                               {"Categoria", 0},
-                              {"TipoProducto", item.byWeight ? 2 : 1},
+                              {"TipoProducto", int(item.byWeight ? data::ProductKind::Fraccional
+                                                                 : data::ProductKind::Unitario)},
                               {"Unidad", item.byWeight ? kilo : piece},
                               {"TiempoResurtido", 0}, // no minimum sale quantity
                               {"Grabable", bearsIva},
                               {"CodigoProveedor", supplierCode},
-                              {"ComisionTipo", 1},
+                              {"ComisionTipo", int(data::CommissionKind::Percentage)},
                               {"ComisionCant", 1.0}});
             productByName.insert(QString::fromUtf8(item.name), id);
         }
@@ -497,12 +505,12 @@ void fillDemoShop(data::Connection& db)
                       {"Maximo", 0},
                       {"Fraccional", false},
                       {"Categoria", 0},
-                      {"TipoProducto", 3},
+                      {"TipoProducto", int(data::ProductKind::Compuesto)},
                       {"Unidad", piece},
                       {"TiempoResurtido", 0}, // no minimum sale quantity
                       {"Grabable", false},
                       {"CodigoProveedor", QStringLiteral("ADC-KIT1")},
-                      {"ComisionTipo", 1},
+                      {"ComisionTipo", int(data::CommissionKind::Percentage)},
                       {"ComisionCant", 1.0}});
     for (const auto& b : basket)
         db.insertRow("Tbl_App_Componentes",
@@ -579,13 +587,13 @@ void fillDemoShop(data::Connection& db)
                                     {"Concepto", QStringLiteral("Saldo inicial")},
                                     {"Fecha", now},
                                     {"Saldo", QVariant::fromValue(opening)},
-                                    {"Tipo", 2}});
+                                    {"Tipo", int(data::MovementKind::Deposito)}});
 
     const qint64 warehouse =
         db.insertRow("tbl_app_almacenes", {{"Almacen", QStringLiteral("Bodega")}});
     db.exec("insert into tbl_app_existencias (Producto, Almacen, Existencia) "
-            "select Id, ?, 24 from Tbl_App_Productos where TipoProducto = 1 and Id % 4 = 0",
-            {warehouse});
+            "select Id, ?, 24 from Tbl_App_Productos where TipoProducto = ? and Id % 4 = 0",
+            {warehouse, int(data::ProductKind::Unitario)});
 
     db.insertRow("tbl_App_Sucursales", {{"Sucursal", QStringLiteral("Sucursal Tlaquepaque")},
                                         {"NomCarpeta", QStringLiteral("Tlaquepaque")}});

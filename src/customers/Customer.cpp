@@ -138,8 +138,9 @@ void CustomerStore::remove(int id)
 
 CustomerStore::Saved CustomerStore::save(const data::Workstation& ws, const Customer& customer)
 {
-    const QString refusal =
-        ws.refusedWithout({ClientesRight, customer.id == 0 ? AgregarRight : ModificarRight});
+    const QString refusal = ws.refusedWithout(
+        {data::Right::Clientes,
+         customer.id == 0 ? data::Right::AgregarClientes : data::Right::ModificarClientes});
     if (!refusal.isEmpty())
         return {customer.id, refusal};
     return save(customer);
@@ -147,7 +148,7 @@ CustomerStore::Saved CustomerStore::save(const data::Workstation& ws, const Cust
 
 QString CustomerStore::remove(const data::Workstation& ws, int id)
 {
-    QString refusal = ws.refusedWithout({ClientesRight, BorrarRight});
+    QString refusal = ws.refusedWithout({data::Right::Clientes, data::Right::BorrarClientes});
     if (refusal.isEmpty())
         remove(id);
     return refusal;

@@ -66,13 +66,9 @@ public:
 
     // The same, as the signed-in user of `ws` asks them from a screen (the
     // customers screen, or "Alta Cliente" of a sale): refused without the
-    // right of "Clientes" (20) and that of the button, "&Agregar" (21) for a
-    // new customer, "Modificar" (22) for a change, "Borrar" (23) to delete.
-    // Rights are read at each call.
-    static constexpr int ClientesRight = 20;
-    static constexpr int AgregarRight = 21;
-    static constexpr int ModificarRight = 22;
-    static constexpr int BorrarRight = 23;
+    // right of "Clientes" and that of the button, "&Agregar" for a new
+    // customer, "Modificar" for a change, "Borrar" to delete. Rights are read
+    // at each call.
     Saved save(const data::Workstation& ws, const Customer& customer);
     // The refusal text, empty when removed.
     QString remove(const data::Workstation& ws, int id);

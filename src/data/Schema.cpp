@@ -67,18 +67,21 @@ QStringList merchandiseViewStatements()
 QStringList viewStatements(const Dialect& d)
 {
     const QString yes = d.trueLiteral();
-    auto setting = [](int id, const char* column) {
+    auto setting = [](Setting id, const char* column) {
         return QStringLiteral("(SELECT Valor FROM Tbl_App_Configuracion WHERE Id = %1) AS %2")
-            .arg(id)
+            .arg(int(id))
             .arg(QLatin1String(column));
     };
+    using S = Setting;
     const QStringList datos = {
-        setting(2, "NombreEmpresa"), setting(3, "Direccion1"), setting(4, "Direccion2"),
-        setting(5, "Contacto1"),     setting(6, "Contacto2"),  setting(7, "Contacto3"),
-        setting(8, "Contacto4"),     setting(9, "Contacto5"),  setting(15, "RazonSocial"),
-        setting(16, "RFC"),          setting(17, "Mensaje"),   setting(36, "Mensaje2"),
-        setting(37, "Mensaje3"),     setting(38, "Mensaje4"),  setting(40, "Mensaje5"),
-        setting(11, "Logotipo"),
+        setting(S::NombreEmpresa, "NombreEmpresa"), setting(S::Direccion1, "Direccion1"),
+        setting(S::Direccion2, "Direccion2"),       setting(S::Contacto1, "Contacto1"),
+        setting(S::Contacto2, "Contacto2"),         setting(S::Contacto3, "Contacto3"),
+        setting(S::Contacto4, "Contacto4"),         setting(S::Contacto5, "Contacto5"),
+        setting(S::RazonSocial, "RazonSocial"),     setting(S::RFC, "RFC"),
+        setting(S::MensajeTicket1, "Mensaje"),      setting(S::MensajeTicket2, "Mensaje2"),
+        setting(S::MensajeTicket3, "Mensaje3"),     setting(S::MensajeCotizacion1, "Mensaje4"),
+        setting(S::MensajeCotizacion2, "Mensaje5"), setting(S::Logotipo, "Logotipo"),
     };
     QStringList s;
     s << "DROP VIEW IF EXISTS View_App_Datos"
@@ -290,10 +293,10 @@ void insertFixedRows(Connection& db, const FirstUser& user)
 {
     for (const SettingRow& s : defaultSettings())
         db.exec("INSERT INTO Tbl_App_Configuracion (Id, Nombre, Valor) VALUES (?, ?, ?)",
-                {s.id, QString::fromUtf8(s.name), QString::fromUtf8(s.value)});
+                {int(s.id), QString::fromUtf8(s.name), QString::fromUtf8(s.value)});
     for (const ModuleRow& m : moduleRows())
         db.exec("INSERT INTO tbl_app_modulos (Id, Nombre, Padre) VALUES (?, ?, ?)",
-                {m.id, m.name, m.parent});
+                {int(m.id), m.name, m.parent ? int(*m.parent) : 0});
     if (db.engine() == Engine::Postgres) {
         // Rows laid with fixed numbers: the generator must continue after them.
         for (const char* table : {"tbl_app_configuracion", "tbl_app_modulos"})

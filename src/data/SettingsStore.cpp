@@ -6,7 +6,7 @@
 namespace nopalia::data {
 
 namespace {
-constexpr int SecretSetting = 73;
+constexpr Setting SecretSetting = Setting::PasswordTimbrado;
 }
 
 SettingsStore::SettingsStore(ConnectionSource business, ConnectionSource configuration,
@@ -15,80 +15,34 @@ SettingsStore::SettingsStore(ConnectionSource business, ConnectionSource configu
       m_secrets(std::move(secrets)), m_locale(std::move(locale))
 {}
 
-SettingForm SettingsStore::formOf(int id)
-{
-    switch (id) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 15:
-    case 16:
-    case 17:
-    case 36:
-    case 37:
-    case 38:
-    case 40:
-    case 42:
-    case 44:
-    case 46:
-    case 48:
-    case 50:
-    case 52:
-    case 66:
-    case 71:
-    case 72:
-    case 73:
-        return SettingForm::Text;
-    case 11:
-        return SettingForm::Path;
-    case 14:
-        return SettingForm::YesWord;
-    case 18:
-    case 24:
-    case 74:
-    case 83:
-        return SettingForm::Flag;
-    case 70:
-        return SettingForm::Decimal;
-    default:
-        break;
-    }
-    if (id == 12 || id == 13 || (id >= 25 && id <= 32) || (id >= 41 && id <= 68) || id == 69 ||
-        (id >= 75 && id <= 82))
-        return SettingForm::Whole;
-    return SettingForm::NotASetting;
-}
-
 PrintSettingIds SettingsStore::printSettingIds(PrintedDocument document)
 {
+    using S = Setting;
     switch (document) {
     case PrintedDocument::Venta:
-        return {41, 42, 54, 53};
+        return {S::FormatoVenta, S::ImpresoraVenta, S::ModoVenta, S::CopiasVenta};
     case PrintedDocument::VentaCredito:
-        return {65, 66, 68, 67};
+        return {S::FormatoVentaCredito, S::ImpresoraVentaCredito, S::ModoVentaCredito,
+                S::CopiasVentaCredito};
     case PrintedDocument::Cotizacion:
-        return {43, 44, 56, 55};
+        return {S::FormatoCotizacion, S::ImpresoraCotizacion, S::ModoCotizacion,
+                S::CopiasCotizacion};
     case PrintedDocument::PagoCredito:
-        return {45, 46, 58, 57};
+        return {S::FormatoPagoCredito, S::ImpresoraPagoCredito, S::ModoPagoCredito,
+                S::CopiasPagoCredito};
     case PrintedDocument::Retiro:
-        return {47, 48, 60, 59};
+        return {S::FormatoRetiro, S::ImpresoraRetiro, S::ModoRetiro, S::CopiasRetiro};
     case PrintedDocument::Corte:
-        return {49, 50, 62, 61};
+        return {S::FormatoCorte, S::ImpresoraCorte, S::ModoCorte, S::CopiasCorte};
     case PrintedDocument::Apartado:
-        return {51, 52, 64, 63};
+        return {S::FormatoApartado, S::ImpresoraApartado, S::ModoApartado, S::CopiasApartado};
     }
-    return {41, 42, 54, 53};
+    return {S::FormatoVenta, S::ImpresoraVenta, S::ModoVenta, S::CopiasVenta};
 }
 
 void SettingsStore::accept(int id, const QString& value)
 {
-    const SettingForm form = formOf(id);
+    const SettingForm form = settingForm(id);
     if (form == SettingForm::NotASetting)
         return;
     if (form == SettingForm::Whole) {
@@ -100,7 +54,7 @@ void SettingsStore::accept(int id, const QString& value)
                               .arg(value)
                               .arg(id));
     }
-    m_values.insert(id, id == SecretSetting ? m_secrets.open(value) : value);
+    m_values.insert(id, id == int(SecretSetting) ? m_secrets.open(value) : value);
 }
 
 void SettingsStore::loadAll()
@@ -120,7 +74,7 @@ void SettingsStore::loadBusiness(const std::function<void(const QString&)>& onUp
         if (isWorkstationSetting(id))
             continue;
         const QString value = row.text("Valor");
-        if (id == 1 && onUpdaterSetting)
+        if (id == int(Setting::Actualizador) && onUpdaterSetting)
             onUpdaterSetting(value);
         accept(id, value);
     }
@@ -139,14 +93,14 @@ void SettingsStore::loadWorkstation()
     }
 }
 
-int SettingsStore::whole(int id) const
+int SettingsStore::whole(Setting id) const
 {
-    return m_values.value(id).trimmed().toInt();
+    return m_values.value(int(id)).trimmed().toInt();
 }
 
-double SettingsStore::decimal(int id) const
+double SettingsStore::decimal(Setting id) const
 {
-    const QString v = m_values.value(id).trimmed();
+    const QString v = m_values.value(int(id)).trimmed();
     bool ok = false;
     double d = m_locale.toDouble(v, &ok);
     if (!ok)
@@ -160,7 +114,7 @@ PrintSettings SettingsStore::print(PrintedDocument document) const
     return {whole(ids.format), text(ids.printer), whole(ids.mode), whole(ids.copies)};
 }
 
-Connection& SettingsStore::connectionFor(int id) const
+Connection& SettingsStore::connectionFor(Setting id) const
 {
     Connection* db = isWorkstationSetting(id) ? m_configuration() : m_business();
     if (!db)
@@ -170,23 +124,24 @@ Connection& SettingsStore::connectionFor(int id) const
     return *db;
 }
 
-QString SettingsStore::readStored(int id) const
+QString SettingsStore::readStored(Setting id) const
 {
     const Rows rows = connectionFor(id).query(
-        QStringLiteral("select * from tbl_app_Configuracion where id = ?"), {id});
+        QStringLiteral("select * from tbl_app_Configuracion where id = ?"), {int(id)});
     if (rows.isEmpty())
         return {};
     const QString value = rows.first().text("Valor");
     return id == SecretSetting ? m_secrets.open(value) : value;
 }
 
-void SettingsStore::write(int id, const QString& value, bool updateMemory)
+void SettingsStore::write(Setting id, const QString& value, bool updateMemory)
 {
     const QString stored = id == SecretSetting && !value.isEmpty() ? m_secrets.seal(value) : value;
     connectionFor(id).exec(
-        QStringLiteral("update Tbl_App_Configuracion set Valor = ? where Id = ?"), {stored, id});
+        QStringLiteral("update Tbl_App_Configuracion set Valor = ? where Id = ?"),
+        {stored, int(id)});
     if (updateMemory)
-        m_values.insert(id, value);
+        m_values.insert(int(id), value);
 }
 
 } // namespace nopalia::data

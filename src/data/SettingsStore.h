@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FixedRows.h"
 #include "data/SecretBox.h"
 
 #include <QHash>
@@ -12,26 +13,14 @@ namespace nopalia::data {
 
 class Connection;
 
-// The form of a setting's Valor.
-enum class SettingForm
-{
-    NotASetting,
-    Flag,
-    Whole,
-    Decimal,
-    Text,
-    Path,
-    YesWord
-};
-
 // A printed document's four settings: format (1 Mini, 2 Laser), printer,
 // mode (0 nothing, 1 print, 2 preview) and copies.
 struct PrintSettingIds
 {
-    int format;
-    int printer;
-    int mode;
-    int copies;
+    Setting format;
+    Setting printer;
+    Setting mode;
+    Setting copies;
 };
 
 enum class PrintedDocument
@@ -67,8 +56,8 @@ public:
     SettingsStore(ConnectionSource business, ConnectionSource configuration, SecretBox secrets,
                   QLocale locale = QLocale(QLocale::Spanish, QLocale::Mexico));
 
-    static SettingForm formOf(int id);
-    static bool isWorkstationSetting(int id) { return id >= 41 && id <= 68; }
+    static SettingForm formOf(Setting id) { return settingForm(int(id)); }
+    static bool isWorkstationSetting(Setting id) { return isWorkstationSetting(int(id)); }
     static PrintSettingIds printSettingIds(PrintedDocument document);
 
     // Fills the in-memory copy: every row of the business database, then
@@ -82,26 +71,30 @@ public:
     void loadWorkstation();
 
     // The in-memory copy.
-    QString text(int id) const { return m_values.value(id); }
-    int whole(int id) const;
-    double decimal(int id) const;
-    bool flag(int id) const { return whole(id) == 1; }
-    bool yes(int id) const { return text(id) == u"Si"; }
+    QString text(Setting id) const { return m_values.value(int(id)); }
+    int whole(Setting id) const;
+    double decimal(Setting id) const;
+    bool flag(Setting id) const { return whole(id) == 1; }
+    bool yes(Setting id) const { return text(id) == u"Si"; }
     PrintSettings print(PrintedDocument document) const;
 
     // The value stored now in the database that holds the setting (setting
     // 73 opened); empty when the row is missing.
-    QString readStored(int id) const;
+    QString readStored(Setting id) const;
     // Writes Valor of the row (never inserts one), bound as a parameter, and
     // updates the in-memory copy unless told not to.
-    void write(int id, const QString& value, bool updateMemory = true);
+    void write(Setting id, const QString& value, bool updateMemory = true);
     // Changes only the in-memory copy.
-    void setInMemory(int id, const QString& value) { m_values.insert(id, value); }
+    void setInMemory(Setting id, const QString& value) { m_values.insert(int(id), value); }
 
     const QLocale& locale() const { return m_locale; }
 
 private:
-    Connection& connectionFor(int id) const;
+    static bool isWorkstationSetting(int id)
+    {
+        return id >= int(Setting::FormatoVenta) && id <= int(Setting::ModoVentaCredito);
+    }
+    Connection& connectionFor(Setting id) const;
     void accept(int id, const QString& value);
 
     ConnectionSource m_business;

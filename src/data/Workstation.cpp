@@ -26,21 +26,21 @@ Connection& Workstation::cnn2() const
     return *m_cnn2;
 }
 
-bool Workstation::TienePermiso(int modulo) const
+bool Workstation::TienePermiso(Right modulo) const
 {
     return !cnn()
                 .query(QStringLiteral("select Id from tbl_app_permisos where usuario = ? and "
                                       "Modulo = ?"),
-                       {m_idUsuario, modulo})
+                       {m_idUsuario, int(modulo)})
                 .isEmpty();
 }
 
 const QString Workstation::SinPermiso =
     QStringLiteral("No tienes permiso para realizar esta operación, gracias!");
 
-QString Workstation::refusedWithout(std::initializer_list<int> modulos) const
+QString Workstation::refusedWithout(std::initializer_list<Right> modulos) const
 {
-    for (const int modulo : modulos)
+    for (const Right modulo : modulos)
         if (!TienePermiso(modulo))
             return SinPermiso;
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "data/StoredCodes.h"
 
 #include <QList>
 #include <QString>
@@ -10,21 +11,8 @@
 
 namespace nopalia::inventory {
 
-// TipoProducto.
-enum class ProductKind
-{
-    Unitario = 1,
-    Fraccional = 2,
-    Compuesto = 3,
-    Insumo = 4
-};
-
-// ComisionTipo.
-enum class CommissionKind
-{
-    Percentage = 1,
-    Amount = 2
-};
+using data::CommissionKind;
+using data::ProductKind;
 
 // One line of a kit: how many units of another product make one unit of it.
 struct Component

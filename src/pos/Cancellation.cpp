@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Retry.h"
 #include "data/Schema.h"
+#include "data/StoredCodes.h"
 #include "data/Transaction.h"
 #include "data/Workstation.h"
 
@@ -13,7 +14,7 @@ namespace nopalia::pos {
 
 namespace {
 
-constexpr int KitType = 3;
+constexpr int KitType = int(data::ProductKind::Compuesto);
 
 // The columns of a table as the schema lays them, so the archive copies
 // name each column instead of relying on the order of "select *".
@@ -87,7 +88,8 @@ void Cancellation::returnStock(stock::Batch& moves, qint64 codigo, double cantid
 
 Cancellation::Outcome Cancellation::cancelSale(int saldo)
 {
-    if (QString refusal = m_workstation.refusedWithout({Right}); !refusal.isEmpty())
+    if (QString refusal = m_workstation.refusedWithout({data::Right::CancelacionesDeVentas});
+        !refusal.isEmpty())
         return {refusal};
     data::Connection& c = db();
     const Outcome outcome = data::retryOnConflict(c, [&]() -> Outcome {
@@ -130,7 +132,8 @@ Cancellation::Outcome Cancellation::cancelSale(int saldo)
 
 Cancellation::Outcome Cancellation::cancelLine(int kardexId)
 {
-    if (QString refusal = m_workstation.refusedWithout({Right}); !refusal.isEmpty())
+    if (QString refusal = m_workstation.refusedWithout({data::Right::CancelacionesDeVentas});
+        !refusal.isEmpty())
         return {refusal};
     data::Connection& c = db();
     const Outcome outcome = data::retryOnConflict(c, [&]() -> Outcome {

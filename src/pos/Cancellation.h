@@ -20,9 +20,6 @@ namespace nopalia::pos {
 class Cancellation
 {
 public:
-    // Cancellations need right 3 ("Cancelaciones").
-    static constexpr int Right = 3;
-
     explicit Cancellation(data::Workstation& workstation);
 
     // Every sale, newest first.

@@ -16,8 +16,8 @@ Checkout::Checkout(data::Workstation& ws, SalePrinter& printer) : m_ws(ws), m_pr
 
 std::optional<QString> Checkout::checkPrices(const SaleDraft& draft) const
 {
-    const bool belowCostAllowed = m_ws.TienePermiso(102);
-    const bool belowPrecio1Allowed = m_ws.TienePermiso(101);
+    const bool belowCostAllowed = m_ws.TienePermiso(data::Right::VenderAbajoDelCosto);
+    const bool belowPrecio1Allowed = m_ws.TienePermiso(data::Right::VenderAbajoDelPrecio1);
     for (const SaleLine& line : draft.lines) {
         const ProductFacts& p = line.product;
         const double iva = p.found && p.grabable ? draft.ivaPercent : 0.0;
@@ -61,7 +61,7 @@ std::optional<int> Checkout::traspaso(const SaleDraft& draft, int idSucursal,
     if (!note)
         return note;
     try {
-        m_printer.printTransfer(*note, m_ws.settings().text(42));
+        m_printer.printTransfer(*note, m_ws.settings().text(data::Setting::ImpresoraVenta));
     } catch (const data::DbError& e) {
         if (followUpError)
             *followUpError = e.message();

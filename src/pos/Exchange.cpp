@@ -39,7 +39,8 @@ std::optional<ExchangeProduct> Exchange::find(const QString& code) const
 
 ExchangeOutcome Exchange::perform(const ExchangeProduct& returned, const ExchangeProduct& taken)
 {
-    if (QString refusal = m_workstation.refusedWithout({Right}); !refusal.isEmpty())
+    if (QString refusal = m_workstation.refusedWithout({data::Right::CambiosDeMercancia});
+        !refusal.isEmpty())
         return {0, refusal};
     data::Connection& c = db();
     const int usuario = m_workstation.IdUsuario();

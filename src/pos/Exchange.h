@@ -35,8 +35,6 @@ class Exchange
 {
 public:
     static constexpr qint64 ExchangeCode = 888888;
-    // Exchanges need right 79 ("Cambios de Mercancía").
-    static constexpr int Right = 79;
     static const QString ExchangeLineName;
     static const QString Question;
     static const QString Done;
@@ -55,7 +53,7 @@ public:
 
     // One transaction: the returned unit back in stock, the taken unit out,
     // the difference as a cash sale of the signed-in user. Refused without
-    // the right, or when a product was deleted since it was looked up.
+    // the right "Cambios de Mercancía", or when a product was deleted since it was looked up.
     ExchangeOutcome perform(const ExchangeProduct& returned, const ExchangeProduct& taken);
 
 private:

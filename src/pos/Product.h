@@ -2,21 +2,13 @@
 
 #include "core/Money.h"
 #include "data/Rows.h"
+#include "data/StoredCodes.h"
 
 #include <QString>
 
 #include <array>
 
 namespace nopalia::pos {
-
-// Product kinds of the catalogue (TipoProducto).
-enum ProductType
-{
-    Unitario = 1,
-    Fraccional = 2,
-    Compuesto = 3,
-    Insumo = 4
-};
 
 // The columns of a Tbl_App_Productos row the counter works with.
 struct Product

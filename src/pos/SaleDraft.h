@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "data/StoredCodes.h"
 
 #include <QString>
 #include <QVector>
@@ -22,13 +23,13 @@ struct ProductFacts
     core::Money costo;       // Costo
     core::Money precio1;     // Precio1
     int proveedor = 0;       // Proveedor
-    int tipoProducto = 0;    // TipoProducto: 3 is a kit sold through its components
+    int tipoProducto = 0;    // TipoProducto
     bool grabable = false;   // bears IVA
     int comisionTipo = 0;    // ComisionTipo: 1 percentage of the line, else amount per unit
     double comisionCant = 0; // ComisionCant
     QString nombre;
 
-    bool isKit() const { return tipoProducto == 3; }
+    bool isKit() const { return tipoProducto == int(data::ProductKind::Compuesto); }
     // The product's row as it is now; found = false when it does not exist.
     static ProductFacts lookUp(data::Connection& db, int productId);
 };

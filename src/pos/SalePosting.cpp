@@ -96,9 +96,10 @@ PostingOutcome SalePosting::post(const SaleDraft& draft, const Payment& given, S
 
     const QString withoutRight =
         kind == SaleKind::Credito
-            ? m_ws.refusedWithout({CreditRight})
-            : (payment.credit ? m_ws.refusedWithout({CobrarRight, CreditRight})
-                              : m_ws.refusedWithout({CobrarRight}));
+            ? m_ws.refusedWithout({data::Right::VentaACredito})
+            : (payment.credit
+                   ? m_ws.refusedWithout({data::Right::Cobrar, data::Right::VentaACredito})
+                   : m_ws.refusedWithout({data::Right::Cobrar}));
     if (!withoutRight.isEmpty())
         return PostingOutcome::refused(withoutRight);
 

@@ -79,13 +79,10 @@ struct PostingOutcome
 class SalePosting
 {
 public:
-    // "C&obrar" needs right 91; a sale left owed ("C&rédito", or the payment
-    // box's "Crédito") needs right 8.
-    static constexpr int CobrarRight = 91;
-    static constexpr int CreditRight = 8;
-
     // Posts on the workstation's business connection as its signed-in user,
-    // asking for the rights at each posting.
+    // asking for the rights at each posting: "C&obrar" (Right::Cobrar) for a
+    // paid sale, "C&rédito" (Right::VentaACredito) for a sale left owed,
+    // whether by that button or by the payment box's "Crédito".
     explicit SalePosting(data::Workstation& ws);
 
     // Lines must carry their product facts (SaleDraft::lookUpProducts).

@@ -4,8 +4,16 @@ namespace nopalia::pos {
 
 ScaleLabelFormat ScaleLabelFormat::from(const data::SettingsStore& s)
 {
-    return {s.flag(83),  s.whole(75), s.whole(76), s.whole(77), s.whole(78),
-            s.whole(79), s.whole(80), s.whole(81), s.whole(82)};
+    using S = data::Setting;
+    return {s.flag(S::ActivarPLU),
+            s.whole(S::PLULongitudCodigo),
+            s.whole(S::PLULongitudIdentificador),
+            s.whole(S::PLUIdentificador),
+            s.whole(S::PLUPosicion),
+            s.whole(S::PLULongitud),
+            s.whole(S::PesoPosicion),
+            s.whole(S::PesoLongitud),
+            s.whole(S::PesoEnteros)};
 }
 
 ScaleLabelReading ScaleLabelReading::read(const QString& typed, const ScaleLabelFormat& f)

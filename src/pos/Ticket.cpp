@@ -32,7 +32,8 @@ AddOutcome refused(QString message)
 
 TicketSettings TicketSettings::from(const data::SettingsStore& settings)
 {
-    return {settings.decimal(70), settings.flag(18)};
+    return {settings.decimal(data::Setting::IVA),
+            settings.flag(data::Setting::NoBloquearSinExistencias)};
 }
 
 Ticket::Ticket(data::Connection& db, TicketSettings settings)
@@ -112,9 +113,10 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
     }
 
     const std::optional<Product> product = m_products.byCode(code);
-    const int type = product ? product->tipoProducto : 0;
+    using K = data::ProductKind;
+    const K type = K(product ? product->tipoProducto : 0);
 
-    if (product && type == Compuesto && !m_settings.sellWithoutStock) {
+    if (product && type == K::Compuesto && !m_settings.sellWithoutStock) {
         if (const auto component = componentShort(product->id, q)) {
             AddOutcome o =
                 refused(QStringLiteral("No hay existencias suficientes del insumo: ") + *component);
@@ -125,7 +127,7 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
 
     const Money price = product ? product->price(m_priceLevel) : Money();
 
-    if (q != std::floor(q) && type != Fraccional && type != Compuesto)
+    if (q != std::floor(q) && type != K::Fraccional && type != K::Compuesto)
         return refused(QStringLiteral("Este producto no se puede vender en fracciones, gracias"));
 
     double n = q;
@@ -147,9 +149,9 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
             QStringLiteral(
                 "Este producto cuenta con mínimo de compra, por favor introducir mínimo: ") +
             QString::number(product->tiempoResurtido));
-    if (type == Insumo)
+    if (type == K::Insumo)
         return refused(QStringLiteral("El producto es un insumo"));
-    if (product->existencia - n < 0 && type != Compuesto && !m_settings.sellWithoutStock)
+    if (product->existencia - n < 0 && type != K::Compuesto && !m_settings.sellWithoutStock)
         return refused(product->existencia != 0
                            ? QStringLiteral("No hay suficientes productos en existencia")
                            : QStringLiteral("El producto esta agotado"));
@@ -157,7 +159,7 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
     AddOutcome outcome;
     if (byPrice) {
         outcome.untickByPrice = true;
-        if (type != Fraccional) {
+        if (type != K::Fraccional) {
             outcome.message = QStringLiteral(
                 "Este producto no se puede vender por precio, ya que no es fraccional");
             return outcome;
@@ -179,7 +181,7 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
     line.basePrice = price;
     line.productId = product->id;
     line.bearsIva = product->grabable;
-    line.productType = type;
+    line.productType = int(type);
     appendLine(line);
     outcome.kind = AddOutcome::Kind::Added;
     return outcome;

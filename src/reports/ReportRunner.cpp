@@ -49,7 +49,7 @@ QString ReportRunner::findTemplate(const QString& folder, const QString& fileNam
 
 bool ReportRunner::mayDesign(const data::Workstation& workstation)
 {
-    return workstation.TienePermiso(90);
+    return workstation.TienePermiso(data::Right::ModificarReporte);
 }
 
 void ReportRunner::clear()

@@ -133,8 +133,8 @@ void SaleDocumentPrinter::showTransfer(qint64 transferId)
     try {
         const Datasets datasets = transferDatasets(m_workstation.cnn(), transferId);
         DocumentPrinter(m_workstation, m_messages, m_output, m_parent)
-            .preview(QStringLiteral("TraspasoMini.fr3"), m_workstation.settings().text(42),
-                     datasets);
+            .preview(QStringLiteral("TraspasoMini.fr3"),
+                     m_workstation.settings().text(data::Setting::ImpresoraVenta), datasets);
     } catch (const data::DbError& e) {
         m_messages.error(m_parent, e.message());
     }

@@ -107,9 +107,9 @@ protected:
         app::wireScreens(*principal);
         principal->workstation().setIdUsuario(1);
         data::SettingsStore& s = principal->workstation().settings();
-        s.setInMemory(70, "16");
-        s.setInMemory(24, "0");
-        s.setInMemory(74, "0");
+        s.setInMemory(data::Setting::IVA, "16");
+        s.setInMemory(data::Setting::PedirCantidad, "0");
+        s.setInMemory(data::Setting::NoProcesarSinTotalPagado, "0");
         app::CounterPrinting::of(*principal).divertTo({&printed, &documents, &printed});
         principal->resize(1366, 768);
         principal->show();
@@ -272,9 +272,9 @@ TEST_F(CounterFlowTest, TheCashierGetsTheSaleNoteFromTheShippedTemplate)
     printing.divertTo({});
     printing.setOutput(paper);
     data::SettingsStore& s = principal->workstation().settings();
-    s.setInMemory(41, "1");
-    s.setInMemory(53, "1");
-    s.setInMemory(54, "1");
+    s.setInMemory(data::Setting::FormatoVenta, "1");
+    s.setInMemory(data::Setting::CopiasVenta, "1");
+    s.setInMemory(data::Setting::ModoVenta, "1");
 
     pos::TFrmVentas* screen = openSalesScreen();
     ASSERT_TRUE(screen);
@@ -437,9 +437,9 @@ TEST_F(CounterFlowTest, OneCashCutWindowFromTheRibbonAndTheSalesScreen)
 
     // The shift cut prints through the counter and closes the shift.
     data::SettingsStore& s = principal->workstation().settings();
-    s.setInMemory(49, "1");
-    s.setInMemory(62, "1");
-    s.setInMemory(61, "1");
+    s.setInMemory(data::Setting::FormatoCorte, "1");
+    s.setInMemory(data::Setting::ModoCorte, "1");
+    s.setInMemory(data::Setting::CopiasCorte, "1");
     pos::TFrmCorteDeCaja* cut = windows<pos::TFrmCorteDeCaja>().first();
     cut->perShiftOption()->setChecked(true);
     for (auto box : {pos::TFrmCorteDeCaja::Inicial, pos::TFrmCorteDeCaja::Efectivo,

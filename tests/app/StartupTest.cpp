@@ -102,8 +102,9 @@ TEST(Startup, SettingsComeFromBothDatabasesAndPrintingOnlyFromTheConfiguration)
         "update Tbl_App_Configuracion set Valor = 'Tlapalería Don Juan' where Id = 2");
     auto principal = inst.principal();
     EXPECT_TRUE(inst.messages.shown.isEmpty());
-    EXPECT_EQ(principal->workstation().settings().whole(54), 2);
-    EXPECT_EQ(principal->workstation().settings().text(2), "Tlapalería Don Juan");
+    EXPECT_EQ(principal->workstation().settings().whole(data::Setting::ModoVenta), 2);
+    EXPECT_EQ(principal->workstation().settings().text(data::Setting::NombreEmpresa),
+              "Tlapalería Don Juan");
 }
 
 TEST(Startup, ANonWholeNumberStopsTheReadWithTheDatabaseMessage)
@@ -119,9 +120,9 @@ TEST(Startup, ANonWholeNumberStopsTheReadWithTheDatabaseMessage)
     ASSERT_EQ(inst.messages.shown.size(), 1);
     EXPECT_TRUE(inst.messages.shown.first().contains("ancho"));
     const data::SettingsStore& s = principal->workstation().settings();
-    EXPECT_EQ(s.text(2), "Mi Tienda");
-    EXPECT_EQ(s.whole(27), 0);
-    EXPECT_EQ(s.whole(54), 0); // the workstation's settings are never reached
+    EXPECT_EQ(s.text(data::Setting::NombreEmpresa), "Mi Tienda");
+    EXPECT_EQ(s.whole(data::Setting::AnchoPrecio), 0);
+    EXPECT_EQ(s.whole(data::Setting::ModoVenta), 0); // the workstation's settings are never reached
 }
 
 struct UpdaterCase

@@ -44,10 +44,10 @@ TEST_F(SettingsStoreTest, PrintingSettingsComeFromTheWorkstationDatabaseOnly)
     t.db().exec("update Tbl_App_Configuracion set Valor = 'Abarrotes Lupita' where Id = 2");
     t.db().exec("update Tbl_App_Configuracion set Valor = '16' where Id = 70");
     ws.settings().loadAll();
-    EXPECT_EQ(ws.settings().whole(53), 2);
+    EXPECT_EQ(ws.settings().whole(data::Setting::CopiasVenta), 2);
     EXPECT_EQ(ws.settings().print(data::PrintedDocument::Venta).printer, "EPSON TM-T20");
-    EXPECT_EQ(ws.settings().text(2), "Abarrotes Lupita");
-    EXPECT_DOUBLE_EQ(ws.settings().decimal(70), 16.0);
+    EXPECT_EQ(ws.settings().text(data::Setting::NombreEmpresa), "Abarrotes Lupita");
+    EXPECT_DOUBLE_EQ(ws.settings().decimal(data::Setting::IVA), 16.0);
 }
 
 TEST_F(SettingsStoreTest, ANonWholeNumberStopsTheReadAtItsRow)
@@ -56,14 +56,15 @@ TEST_F(SettingsStoreTest, ANonWholeNumberStopsTheReadAtItsRow)
     t.db().exec("update Tbl_App_Configuracion set Valor = 'ancho' where Id = 26");
     t.db().exec("update Tbl_App_Configuracion set Valor = '40' where Id = 27");
     EXPECT_THROW(ws.settings().loadBusiness(), data::DbError);
-    EXPECT_EQ(ws.settings().text(2), "Mi Tienda"); // read before the bad row
-    EXPECT_EQ(ws.settings().whole(27), 0);         // after it: never read
+    EXPECT_EQ(ws.settings().text(data::Setting::NombreEmpresa),
+              "Mi Tienda");                                        // read before the bad row
+    EXPECT_EQ(ws.settings().whole(data::Setting::AnchoPrecio), 0); // after it: never read
 }
 
 TEST_F(SettingsStoreTest, WritingStoresTextAsTypedInTheRightDatabase)
 {
-    ws.settings().write(2, QStringLiteral("Farmacia O'Neil"));
-    ws.settings().write(54, QStringLiteral("1"));
+    ws.settings().write(data::Setting::NombreEmpresa, QStringLiteral("Farmacia O'Neil"));
+    ws.settings().write(data::Setting::ModoVenta, QStringLiteral("1"));
     EXPECT_EQ(t.db().scalar("select Valor from Tbl_App_Configuracion where Id = 2").toString(),
               "Farmacia O'Neil");
     EXPECT_EQ(configuration->db()
@@ -72,39 +73,39 @@ TEST_F(SettingsStoreTest, WritingStoresTextAsTypedInTheRightDatabase)
               "1");
     EXPECT_EQ(t.db().scalar("select Valor from Tbl_App_Configuracion where Id = 54").toString(),
               "0");
-    EXPECT_EQ(ws.settings().readStored(2), "Farmacia O'Neil");
+    EXPECT_EQ(ws.settings().readStored(data::Setting::NombreEmpresa), "Farmacia O'Neil");
     // Missing rows are never created.
-    ws.settings().write(999, QStringLiteral("x"));
+    ws.settings().write(data::Setting(999), QStringLiteral("x"));
     EXPECT_EQ(t.db().scalar("select count(*) from Tbl_App_Configuracion where Id = 999").toInt(),
               0);
 }
 
 TEST_F(SettingsStoreTest, TheStampingPasswordIsSealedAtRestAndClearValuesStillRead)
 {
-    ws.settings().write(73, QStringLiteral("s3cr3t'o"));
+    ws.settings().write(data::Setting::PasswordTimbrado, QStringLiteral("s3cr3t'o"));
     const QString stored =
         t.db().scalar("select Valor from Tbl_App_Configuracion where Id = 73").toString();
     EXPECT_FALSE(stored.contains("s3cr3t"));
-    EXPECT_EQ(ws.settings().readStored(73), "s3cr3t'o");
+    EXPECT_EQ(ws.settings().readStored(data::Setting::PasswordTimbrado), "s3cr3t'o");
     ws.settings().loadBusiness();
-    EXPECT_EQ(ws.settings().text(73), "s3cr3t'o");
+    EXPECT_EQ(ws.settings().text(data::Setting::PasswordTimbrado), "s3cr3t'o");
     const auto keyFile = QFileInfo(folder.filePath("nopalia.key"));
     ASSERT_TRUE(keyFile.exists());
     EXPECT_FALSE(keyFile.permissions() & (QFile::ReadGroup | QFile::ReadOther));
 
     t.db().exec("update Tbl_App_Configuracion set Valor = 'clave-antigua' where Id = 73");
-    EXPECT_EQ(ws.settings().readStored(73), "clave-antigua");
+    EXPECT_EQ(ws.settings().readStored(data::Setting::PasswordTimbrado), "clave-antigua");
 }
 
 TEST_F(SettingsStoreTest, RightsAreReadLiveEveryTime)
 {
     const qint64 cajero = t.db().insertRow("Tbl_App_Usuarios", {{"Usuario", "cajero"}});
     ws.setIdUsuario(int(cajero));
-    EXPECT_FALSE(ws.TienePermiso(45));
+    EXPECT_FALSE(ws.TienePermiso(data::Right::Productos));
     auto other = t.openAnother(); // granted from another register
     other->exec("insert into tbl_app_permisos (Usuario, Modulo) values (?, ?)", {cajero, 45});
-    EXPECT_TRUE(ws.TienePermiso(45));
-    EXPECT_FALSE(ws.TienePermiso(46));
+    EXPECT_TRUE(ws.TienePermiso(data::Right::Productos));
+    EXPECT_FALSE(ws.TienePermiso(data::Right::NuevoProducto));
 }
 
 TEST_F(SettingsStoreTest, MerchandiseSnapshotAppendsOneRowPerFamily)

@@ -164,10 +164,10 @@ protected:
         db().exec("delete from tbl_app_permisos where Usuario = ? and Modulo = ?", {admin, modulo});
     }
 
-    void printSettings(int format, int printer, int mode, int copies,
-                       std::initializer_list<QString> values)
+    void printSettings(data::PrintedDocument document, std::initializer_list<QString> values)
     {
-        const int ids[4] = {format, printer, mode, copies};
+        const data::PrintSettingIds p = data::SettingsStore::printSettingIds(document);
+        const data::Setting ids[4] = {p.format, p.printer, p.mode, p.copies};
         int i = 0;
         for (const QString& v : values)
             ws.settings().setInMemory(ids[i++], v);

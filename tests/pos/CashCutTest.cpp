@@ -219,7 +219,7 @@ protected:
 TEST_F(CorteDeCajaScreenTest, ShiftCutPrintsEachCopyAndAsksToCloseAfterEach)
 {
     exampleShift();
-    printSettings(49, 50, 62, 61, {"1", "TM-T20", "1", "2"});
+    printSettings(data::PrintedDocument::Corte, {"1", "TM-T20", "1", "2"});
     pos::TFrmCorteDeCaja w(ws, messages, output);
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_EQ(w.userList()->currentData().toInt(), admin); // the signed-in user
@@ -250,7 +250,7 @@ TEST_F(CorteDeCajaScreenTest, ShiftCutPrintsEachCopyAndAsksToCloseAfterEach)
 TEST_F(CorteDeCajaScreenTest, NoToClosingLeavesTheShiftOpenAndADayCutNeverAsks)
 {
     exampleShift();
-    printSettings(49, 50, 62, 61, {"2", "", "2", "1"});
+    printSettings(data::PrintedDocument::Corte, {"2", "", "2", "1"});
     {
         pos::TFrmCorteDeCaja w(ws, messages, output);
         w.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -280,7 +280,7 @@ TEST_F(CorteDeCajaScreenTest, NoToClosingLeavesTheShiftOpenAndADayCutNeverAsks)
 TEST_F(CorteDeCajaScreenTest, RefusesEmptyBoxesAndLocksWithoutRightSeven)
 {
     revoke(7);
-    printSettings(49, 50, 62, 61, {"1", "", "0", "1"});
+    printSettings(data::PrintedDocument::Corte, {"1", "", "0", "1"});
     pos::TFrmCorteDeCaja w(ws, messages, output);
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_FALSE(w.unlockButton()->isEnabled());

@@ -52,7 +52,7 @@ TEST_F(CashWithdrawalTest, AllThreeFieldsAreRequired)
 
 TEST_F(CashWithdrawalTest, ScreenPrintsTheVoucherByItsSettingsAndCloses)
 {
-    printSettings(47, 48, 60, 59, {"2", "", "1", "2"});
+    printSettings(data::PrintedDocument::Retiro, {"2", "", "1", "2"});
     pos::TFrmRetiros w(ws, messages, output);
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.show();

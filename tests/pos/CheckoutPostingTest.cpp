@@ -18,7 +18,7 @@ protected:
     {
         ws.setCnn(t.openAnother());
         ws.setIdUsuario(1);
-        ws.settings().setInMemory(42, "Ticketera");
+        ws.settings().setInMemory(data::Setting::ImpresoraVenta, "Ticketera");
     }
     void revoke(int modulo)
     {

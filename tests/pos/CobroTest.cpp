@@ -103,7 +103,7 @@ TEST_F(CobroTest, BalanceShowsChangeInWhiteAndDebtInRed)
 
 TEST_F(CobroTest, CardWithChangeIsRefused)
 {
-    ws.settings().setInMemory(74, "1");
+    ws.settings().setInMemory(data::Setting::NoProcesarSinTotalPagado, "1");
     auto box = open(150);
     type(box->cashBox(), "60");
     type(box->cardBox(), "100");
@@ -117,7 +117,7 @@ TEST_F(CobroTest, CardWithChangeIsRefused)
 TEST_F(CobroTest, Setting74DecidesWhatEnterDoesOnAShortPayment)
 {
     for (const char* strict : {"1", "0"}) {
-        ws.settings().setInMemory(74, strict);
+        ws.settings().setInMemory(data::Setting::NoProcesarSinTotalPagado, strict);
         auto box = open(150);
         EXPECT_EQ(box->acceptButton()->isEnabled(), strict == std::string("0")) << strict;
         QTest::keyClick(box->cashBox(), Qt::Key_Return);
@@ -138,7 +138,7 @@ TEST_F(CobroTest, CreditWithPlanProposesTheDownPaymentAndPostsInstalments)
 {
     const int cliente = addCustomer("Marta", true, 10000, 30, "Quincenal");
     addPlan("3 meses", 3, 25, 10);
-    ws.settings().setInMemory(74, "1");
+    ws.settings().setInMemory(data::Setting::NoProcesarSinTotalPagado, "1");
     auto box = open(800, cliente);
     EXPECT_FALSE(box->planList()->isVisibleTo(box.get()));
     box->creditBox()->click();
@@ -159,7 +159,7 @@ TEST_F(CobroTest, CreditWithPlanProposesTheDownPaymentAndPostsInstalments)
 TEST_F(CobroTest, TheCreditTickNeedsRight8)
 {
     const int cliente = addCustomer("Marta", true, 10000);
-    revoke(pos::SalePosting::CreditRight);
+    revoke(int(data::Right::VentaACredito));
     auto box = open(800, cliente);
     box->creditBox()->click();
     EXPECT_FALSE(box->creditBox()->isChecked());

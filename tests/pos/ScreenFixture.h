@@ -21,7 +21,7 @@ protected:
     {
         ws.setCnn(t.openAnother());
         ws.setIdUsuario(1);
-        ws.settings().setInMemory(70, QStringLiteral("16"));
+        ws.settings().setInMemory(data::Setting::IVA, QStringLiteral("16"));
     }
 
     // Shows a window and makes it active, so focus moves as for a user.

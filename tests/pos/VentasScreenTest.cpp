@@ -94,7 +94,7 @@ TEST_F(VentasScreenTest, KeysOfTheCounterMoveTheFocusAsCashiersExpect)
 TEST_F(VentasScreenTest, Setting24AsksForTheQuantityFirst)
 {
     const qint64 id = addProduct(t.db(), {.tipo = 2});
-    ws.settings().setInMemory(24, "1");
+    ws.settings().setInMemory(data::Setting::PedirCantidad, "1");
     open();
     scan(QString::number(id));
     EXPECT_TRUE(quantity->hasFocus());
@@ -124,16 +124,17 @@ TEST_F(VentasScreenTest, AScaleLabelSellsItsWeight)
                                            {"Existencia", 20.0},
                                            {"TipoProducto", 2},
                                            {"Grabable", false}});
-    for (const auto& [setting, value] : QList<QPair<int, const char*>>{{83, "1"},
-                                                                       {75, "13"},
-                                                                       {76, "2"},
-                                                                       {77, "20"},
-                                                                       {78, "3"},
-                                                                       {79, "5"},
-                                                                       {80, "8"},
-                                                                       {81, "5"},
-                                                                       {82, "2"},
-                                                                       {24, "1"}})
+    for (const auto& [setting, value] :
+         QList<QPair<data::Setting, const char*>>{{data::Setting::ActivarPLU, "1"},
+                                                  {data::Setting::PLULongitudCodigo, "13"},
+                                                  {data::Setting::PLULongitudIdentificador, "2"},
+                                                  {data::Setting::PLUIdentificador, "20"},
+                                                  {data::Setting::PLUPosicion, "3"},
+                                                  {data::Setting::PLULongitud, "5"},
+                                                  {data::Setting::PesoPosicion, "8"},
+                                                  {data::Setting::PesoLongitud, "5"},
+                                                  {data::Setting::PesoEnteros, "2"},
+                                                  {data::Setting::PedirCantidad, "1"}})
         ws.settings().setInMemory(setting, QString::fromLatin1(value));
     open();
     scan("2012345012509");
@@ -210,7 +211,7 @@ TEST_F(VentasScreenTest, TheProductSearchHandsItsChoiceToTheCodeBox)
     ASSERT_EQ(screen->ticket().lineCount(), 1);
     EXPECT_EQ(screen->ticket().lines()[0].productId, id);
 
-    ws.settings().setInMemory(24, "1");
+    ws.settings().setInMemory(data::Setting::PedirCantidad, "1");
     button("btnBuscar")->click();
     search = screen->findChildren<pos::TFrmBuscaProductos*>().last();
     search->choose();

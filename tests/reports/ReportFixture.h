@@ -22,7 +22,8 @@ namespace nopalia::test {
 
 inline QString shippedTemplatesDir()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../templates");
+    // Not __FILE__: ccache's base directory makes it relative to the build.
+    return QStringLiteral(QT_TESTCASE_SOURCEDIR "/../templates");
 }
 
 inline QVariant money(const char* text)

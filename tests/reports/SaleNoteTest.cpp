@@ -89,7 +89,7 @@ TEST_F(SaleNoteTest, CreditSalesUseTheCreditNoteAndTheLaserFormatWhenChosen)
 TEST_F(SaleNoteTest, TheTransferNoteIsAlwaysAPreviewOnTheSaleTicketPrinter)
 {
     output.printers = {QStringLiteral("Oficina"), QStringLiteral("Caja")};
-    ws.settings().setInMemory(42, QStringLiteral("Caja"));
+    ws.settings().setInMemory(data::Setting::ImpresoraVenta, QStringLiteral("Caja"));
     const qint64 transfer = t.db().insertRow(QStringLiteral("Tbl_App_SaldosTraspasos"),
                                              {{"Total", money("50")},
                                               {"Fecha", QDateTime(QDate(2024, 3, 1), QTime(8, 0))},

@@ -125,7 +125,7 @@ void TFrmPrincipal::AplicaPermisos()
     try {
         for (const CommandDef& def : mainCommands()) {
             bool enabled = !def.alwaysDisabled;
-            for (int right : def.rights)
+            for (data::Right right : def.rights)
                 enabled = enabled && m_workstation.TienePermiso(right);
             if (def.id == command::Multiempresa)
                 enabled = m_multiempresaAllowed;
@@ -188,16 +188,19 @@ void TFrmPrincipal::chooseBackground()
         m_messages.error(this, e.message());
         return;
     }
-    m_area->loadPicture(file, m_workstation.settings().yes(14));
+    m_area->loadPicture(file, m_workstation.settings().yes(data::Setting::LogotipoTransparente));
     repaintBackground();
 }
 
 void TFrmPrincipal::showSettingPicture()
 {
     const data::SettingsStore& s = m_workstation.settings();
-    if (!s.text(12).isEmpty() || !s.text(13).isEmpty())
-        m_area->setPicturePosition(s.whole(12), s.whole(13));
-    m_area->loadPicture(s.text(11), s.yes(14));
+    if (!s.text(data::Setting::LogotipoMargenSuperior).isEmpty() ||
+        !s.text(data::Setting::LogotipoMargenIzquierdo).isEmpty())
+        m_area->setPicturePosition(s.whole(data::Setting::LogotipoMargenSuperior),
+                                   s.whole(data::Setting::LogotipoMargenIzquierdo));
+    m_area->loadPicture(s.text(data::Setting::Logotipo),
+                        s.yes(data::Setting::LogotipoTransparente));
 }
 
 void TFrmPrincipal::repaintBackground()
@@ -220,7 +223,7 @@ void TFrmPrincipal::activateFirstTime()
                               : estilo == 2 ? RibbonColour::Obsidiana
                                             : RibbonColour::Luna);
             m_area->loadPicture(rows.first().text("FondoPantalla"),
-                                m_workstation.settings().yes(14));
+                                m_workstation.settings().yes(data::Setting::LogotipoTransparente));
         }
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());

@@ -169,9 +169,9 @@ QLineEdit* TFrmClientes::field(const QString& column) const
 void TFrmClientes::applyRights()
 {
     guarded([&] {
-        button("&Agregar")->setEnabled(m_ws.TienePermiso(21));
-        button("Modificar")->setEnabled(m_ws.TienePermiso(22));
-        button("Borrar")->setEnabled(m_ws.TienePermiso(23));
+        button("&Agregar")->setEnabled(m_ws.TienePermiso(data::Right::AgregarClientes));
+        button("Modificar")->setEnabled(m_ws.TienePermiso(data::Right::ModificarClientes));
+        button("Borrar")->setEnabled(m_ws.TienePermiso(data::Right::BorrarClientes));
     });
 }
 
@@ -383,7 +383,7 @@ void TFrmClientes::startAltaDesdeVentas()
     bool asked = false;
     QString refusal;
     guarded([&] {
-        refusal = m_ws.refusedWithout({CustomerStore::ClientesRight, CustomerStore::AgregarRight});
+        refusal = m_ws.refusedWithout({data::Right::Clientes, data::Right::AgregarClientes});
         asked = true;
     });
     if (!asked || !refusal.isEmpty()) {

@@ -545,9 +545,9 @@ void TFrmProductos::applyRights()
     m_almacenes->setEnabled(shown);
     m_verFoto->setEnabled(shown);
     try {
-        m_nuevo->setEnabled(m_ws.TienePermiso(46));
-        m_borrar->setEnabled(shown && m_ws.TienePermiso(47));
-        const bool modify = m_ws.TienePermiso(48);
+        m_nuevo->setEnabled(m_ws.TienePermiso(data::Right::NuevoProducto));
+        m_borrar->setEnabled(shown && m_ws.TienePermiso(data::Right::BorrarProducto));
+        const bool modify = m_ws.TienePermiso(data::Right::ModificarProducto);
         m_modificar->setEnabled(shown && modify);
         m_cambiarFoto->setEnabled(shown && modify);
     } catch (const data::DbError& e) {

@@ -188,10 +188,10 @@ void TFrmCobro::begin(SaleDraft draft)
     m_accounts->setCurrentIndex(-1);
     m_accept->setEnabled(true);
 
-    m_cash->setEnabled(m_ws.TienePermiso(98));
-    m_card->setEnabled(m_ws.TienePermiso(99));
-    m_cheque->setEnabled(m_ws.TienePermiso(100));
-    m_apartado->setEnabled(m_ws.TienePermiso(78));
+    m_cash->setEnabled(m_ws.TienePermiso(data::Right::CobroEnEfectivo));
+    m_card->setEnabled(m_ws.TienePermiso(data::Right::CobroConTarjeta));
+    m_cheque->setEnabled(m_ws.TienePermiso(data::Right::CobroConCheque));
+    m_apartado->setEnabled(m_ws.TienePermiso(data::Right::Apartados));
     m_balance->setText(QStringLiteral("$0"));
     paintBalance(true);
     for (ui::NumberEdit* box : {m_cash, m_card, m_cheque})
@@ -259,7 +259,7 @@ Money TFrmCobro::diferencia() const
 
 bool TFrmCobro::strict() const
 {
-    return m_ws.settings().whole(74) == 1;
+    return m_ws.settings().flag(data::Setting::NoProcesarSinTotalPagado);
 }
 
 void TFrmCobro::paintBalance(bool owed)
@@ -294,11 +294,11 @@ void TFrmCobro::recompute()
 void TFrmCobro::creditToggled(bool ticked)
 {
     if (ticked) {
-        // Leaving part of the sale owed is a credit sale: right 8, as the
+        // Leaving part of the sale owed is a credit sale: the right of the
         // sales screen's "C&rédito".
         QString refusal;
         try {
-            refusal = m_ws.refusedWithout({SalePosting::CreditRight});
+            refusal = m_ws.refusedWithout({data::Right::VentaACredito});
         } catch (const data::DbError& e) {
             refusal = e.message();
         }

@@ -19,7 +19,7 @@
 namespace nopalia::pos {
 
 namespace {
-constexpr int UnlockRight = 7;
+constexpr data::Right UnlockRight = data::Right::DesbloquearCorte;
 }
 
 TFrmCorteDeCaja::TFrmCorteDeCaja(data::Workstation& workstation, ui::Messages& messages,

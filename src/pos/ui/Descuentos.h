@@ -10,7 +10,7 @@ class QListWidget;
 namespace nopalia::pos {
 
 // "Descuentos": choose the ticket-wide discount offer, or "Ninguno".
-// The choice goes out through discountChosen() (99999 for none).
+// The choice goes out through discountChosen() (Ticket::NoDiscount for none).
 class TFrmDescuentos : public QDialog
 {
     Q_OBJECT

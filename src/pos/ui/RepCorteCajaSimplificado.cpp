@@ -13,7 +13,7 @@
 namespace nopalia::pos {
 
 namespace {
-constexpr int DesignRight = 90;
+constexpr data::Right DesignRight = data::Right::ModificarReporte;
 }
 
 TFrmRepCorteCajaSimplificado::TFrmRepCorteCajaSimplificado(data::Workstation& workstation,

@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace nopalia::pos {
 
 namespace {
@@ -44,9 +46,15 @@ enum Column
     ColumnCount
 };
 
-// Settings 25 to 30 give the widths; a shop that never set them still gets
-// a readable grid.
-const int WidthSetting[] = {0, 25, 26, 27, 28, 29, 30};
+// Settings give the widths; a shop that never set them still gets a
+// readable grid.
+const std::optional<data::Setting> WidthSetting[] = {std::nullopt,
+                                                     data::Setting::AnchoCantidad,
+                                                     data::Setting::AnchoProducto,
+                                                     data::Setting::AnchoPrecio,
+                                                     data::Setting::AnchoTotal,
+                                                     data::Setting::AnchoCodigo,
+                                                     data::Setting::AnchoExistencias};
 const int DefaultWidth[] = {30, 80, 380, 120, 130, 170, 75};
 
 const char* PublicoEnGeneral = "Público en General";
@@ -259,18 +267,20 @@ QWidget* TFrmVentas::buildButtons()
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
     int n = 0;
-    const auto add = [&](const char* name, const QString& caption, int right, auto onClick) {
+    using R = data::Right;
+    const auto add = [&](const char* name, const QString& caption, std::optional<data::Right> right,
+                         auto onClick) {
         auto* b = new QPushButton(caption);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::TabFocus);
         b->setMinimumHeight(34);
-        if (right > 0) {
-            connect(b, &QPushButton::clicked, this, [this, b, right, onClick] {
-                if (stillPermitted(b, right))
+        if (right) {
+            connect(b, &QPushButton::clicked, this, [this, b, r = *right, onClick] {
+                if (stillPermitted(b, r))
                     onClick();
             });
-            m_rightsGoverned.append({b, right});
+            m_rightsGoverned.append({b, *right});
         } else {
             connect(b, &QPushButton::clicked, this, onClick);
         }
@@ -278,35 +288,38 @@ QWidget* TFrmVentas::buildButtons()
         ++n;
         return b;
     };
-    add("btnCobrar", QStringLiteral("C&obrar"), 91,
+    add("btnCobrar", QStringLiteral("C&obrar"), R::Cobrar,
         [this] { emitIfLines(&TFrmVentas::cobrarRequested); });
-    add("btnCredito", QStringLiteral("C&rédito"), 8,
+    add("btnCredito", QStringLiteral("C&rédito"), R::VentaACredito,
         [this] { emitIfLines(&TFrmVentas::creditoRequested); });
-    add("btnApartado", QStringLiteral("Apartado"), 78,
+    add("btnApartado", QStringLiteral("Apartado"), R::Apartados,
         [this] { emitIfLines(&TFrmVentas::apartadoRequested); });
-    add("btnTraspaso", QStringLiteral("&Traspaso"), 84,
+    add("btnTraspaso", QStringLiteral("&Traspaso"), R::TraspasoASucursal,
         [this] { emitIfLines(&TFrmVentas::traspasoRequested); });
-    add("btnDescuentos", QStringLiteral("&Descuentos"), 4, [this] { openDiscounts(); });
-    add("btnCotizacion", QStringLiteral("Coti&zación"), 9, [this] { emit cotizacionRequested(); });
-    add("btnCancelaciones", QStringLiteral("Ca&ncelaciones"), 3,
+    add("btnDescuentos", QStringLiteral("&Descuentos"), R::Descuentos, [this] { openDiscounts(); });
+    add("btnCotizacion", QStringLiteral("Coti&zación"), R::Cotizacion,
+        [this] { emit cotizacionRequested(); });
+    add("btnCancelaciones", QStringLiteral("Ca&ncelaciones"), R::CancelacionesDeVentas,
         [this] { emit cancelacionesRequested(); });
-    add("btnReimpresion", QStringLiteral("Re&impresión"), 2,
+    add("btnReimpresion", QStringLiteral("Re&impresión"), R::ReimpresionDeNotas,
         [this] { emit reimpresionRequested(); });
-    add("btnCorte", QStringLiteral("Cort&e"), 6, [this] { emit corteRequested(); });
-    add("btnRetiro", QStringLiteral("&Retiro"), 10, [this] { emit retiroRequested(); });
-    add("btnSeguimiento", QStringLiteral("Seguimiento Cotizaciones"), 93,
+    add("btnCorte", QStringLiteral("Cort&e"), R::CorteDeCaja, [this] { emit corteRequested(); });
+    add("btnRetiro", QStringLiteral("&Retiro"), R::RetiroDeEfectivo,
+        [this] { emit retiroRequested(); });
+    add("btnSeguimiento", QStringLiteral("Seguimiento Cotizaciones"), R::SeguimientoCotizaciones,
         [this] { emit seguimientoCotizacionesRequested(); });
-    add("btnBuscar", QStringLiteral("&Buscar"), 0, [this] { openProductSearch(); });
-    add("btnCliente", QStringLiteral("&Sel. Cliente"), 0, [this] { openCustomerSearch(); });
-    add("btnFoto", QStringLiteral("Fotografía"), 0, [this] { openPhoto(); });
-    add("btnCancelar", QStringLiteral("&Cancelar"), 0, [this] { cancelar(); });
-    add("btnCerrar", QStringLiteral("Cerrar Ventana"), 0, [this] { closeScreen(); });
-    m_rightsGoverned.append({m_priceLevel, 103});
-    m_rightsGoverned.append({m_almacen, 104});
+    add("btnBuscar", QStringLiteral("&Buscar"), std::nullopt, [this] { openProductSearch(); });
+    add("btnCliente", QStringLiteral("&Sel. Cliente"), std::nullopt,
+        [this] { openCustomerSearch(); });
+    add("btnFoto", QStringLiteral("Fotografía"), std::nullopt, [this] { openPhoto(); });
+    add("btnCancelar", QStringLiteral("&Cancelar"), std::nullopt, [this] { cancelar(); });
+    add("btnCerrar", QStringLiteral("Cerrar Ventana"), std::nullopt, [this] { closeScreen(); });
+    m_rightsGoverned.append({m_priceLevel, R::CambiarListaDePrecios});
+    m_rightsGoverned.append({m_almacen, R::VenderDesdeAlmacen});
     return panel;
 }
 
-bool TFrmVentas::stillPermitted(QWidget* widget, int right)
+bool TFrmVentas::stillPermitted(QWidget* widget, data::Right right)
 {
     bool asked = false;
     bool held = false;
@@ -332,7 +345,7 @@ void TFrmVentas::FormActivate()
     guarded([this] {
         for (const auto& [widget, right] : m_rightsGoverned)
             widget->setEnabled(m_ws.TienePermiso(right));
-        m_puedeCambiarPrecio = m_ws.TienePermiso(5);
+        m_puedeCambiarPrecio = m_ws.TienePermiso(data::Right::CambiarPrecioEnCualquierRenglon);
         m_salespeople.clear();
         for (const data::Row& r :
              m_ws.cnn().query(QStringLiteral("select Id, Nombre from tbl_app_vendedores")))
@@ -354,15 +367,17 @@ void TFrmVentas::applyGridSettings()
 {
     const data::SettingsStore& s = m_ws.settings();
     for (int c = ColEmpty; c <= ColExistencia; ++c) {
-        const int configured = WidthSetting[c] ? s.whole(WidthSetting[c]) : 0;
+        const int configured = WidthSetting[c] ? s.whole(*WidthSetting[c]) : 0;
         m_grid->setColumnWidth(c, configured > 0 ? configured : DefaultWidth[c]);
     }
     m_grid->horizontalHeader()->setStretchLastSection(false);
     QFont f = m_grid->font();
-    f.setPointSize(s.whole(32) > 0 ? s.whole(32) : 14);
+    const int letra = s.whole(data::Setting::TamanoLetra);
+    f.setPointSize(letra > 0 ? letra : 14);
     m_grid->setFont(f);
-    m_grid->verticalHeader()->setDefaultSectionSize(
-        s.whole(31) > 0 ? s.whole(31) : QFontMetrics(f).height() + 12);
+    const int renglon = s.whole(data::Setting::AlturaRenglon);
+    m_grid->verticalHeader()->setDefaultSectionSize(renglon > 0 ? renglon
+                                                                : QFontMetrics(f).height() + 12);
 }
 
 void TFrmVentas::refreshGrid()
@@ -524,8 +539,10 @@ void TFrmVentas::openPriceEditor(int line)
 {
     if (line < 0)
         return;
-    // Right 5 may have been removed since the screen became active.
-    guarded([&] { m_puedeCambiarPrecio = m_ws.TienePermiso(5); });
+    // The right may have been removed since the screen became active.
+    guarded([&] {
+        m_puedeCambiarPrecio = m_ws.TienePermiso(data::Right::CambiarPrecioEnCualquierRenglon);
+    });
     if (!m_puedeCambiarPrecio && !m_ticket.lines()[line].isGeneric()) {
         m_priceButton->hide();
         return;
@@ -566,7 +583,7 @@ void TFrmVentas::codeEnter()
     const QString code = m_code->text().trimmed();
     if (code.isEmpty()) {
         bool mayCharge = false;
-        guarded([&] { mayCharge = m_ws.TienePermiso(91); });
+        guarded([&] { mayCharge = m_ws.TienePermiso(data::Right::Cobrar); });
         if (mayCharge)
             emitIfLines(&TFrmVentas::cobrarRequested);
         return;
@@ -585,7 +602,7 @@ void TFrmVentas::codeEnter()
     }
     if (m_quantity->text().trimmed().isEmpty())
         m_quantity->setText(QStringLiteral("1"));
-    if (m_ws.settings().whole(24) != 0) {
+    if (m_ws.settings().whole(data::Setting::PedirCantidad) != 0) {
         m_quantity->setFocus();
         m_quantity->selectAll();
     } else {
@@ -707,7 +724,7 @@ void TFrmVentas::openProductSearch()
 void TFrmVentas::productChosen(qint64 id)
 {
     m_code->setText(QString::number(id));
-    if (m_ws.settings().whole(24) != 0) {
+    if (m_ws.settings().whole(data::Setting::PedirCantidad) != 0) {
         if (m_quantity->text().trimmed().isEmpty())
             m_quantity->setText(QStringLiteral("1"));
         m_quantity->setFocus();

@@ -125,7 +125,7 @@ private:
     void emitIfLines(void (TFrmVentas::*signal)());
     // Whether the user still holds `right`; if not, `widget` is disabled and
     // the refusal shown.
-    bool stillPermitted(QWidget* widget, int right);
+    bool stillPermitted(QWidget* widget, data::Right right);
     // Runs `work`, showing a database failure as a message.
     template <typename F> void guarded(F work);
 
@@ -152,7 +152,7 @@ private:
     QLabel* m_total = nullptr;
     QLabel* m_discountCaption = nullptr;
     QLabel* m_discount = nullptr;
-    QList<QPair<QWidget*, int>> m_rightsGoverned;
+    QList<QPair<QWidget*, data::Right>> m_rightsGoverned;
 };
 
 } // namespace nopalia::pos
