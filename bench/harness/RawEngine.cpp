@@ -26,7 +26,7 @@ public:
         // What SqliteConnection sets on every connection.
         sqlite3_busy_timeout(m_db, 5000);
         run("PRAGMA journal_mode=WAL");
-        run("PRAGMA synchronous=NORMAL");
+        run("PRAGMA synchronous=FULL");
         run("PRAGMA foreign_keys=OFF");
         m_lookup = prepare(LookupSql);
         m_product = prepare(PostingSql::Product);

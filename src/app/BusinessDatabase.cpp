@@ -1,11 +1,11 @@
 #include "app/BusinessDatabase.h"
 
+#include "app/DatabaseIni.h"
 #include "data/DbError.h"
+#include "data/Schema.h"
 #include "data/Workstation.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTextStream>
 
 namespace nopalia::app {
 
@@ -22,24 +22,37 @@ BusinessDatabase::BusinessDatabase(data::Workstation& workstation, QString worki
 
 QString BusinessDatabase::line1() const
 {
-    QFile file(QDir(m_workingFolder).filePath(IniFile));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw data::DbError(QStringLiteral("No se pudo leer %1").arg(file.fileName()));
-    QTextStream in(&file);
-    const QString line = in.readLine().trimmed();
-    if (line.isEmpty())
-        throw data::DbError(QStringLiteral("%1 está vacío").arg(file.fileName()));
-    return line;
+    const DatabaseIni::Line1 line = DatabaseIni::read(QDir(m_workingFolder).filePath(IniFile));
+    if (line.place.isEmpty())
+        throw data::DbError(line.error);
+    return line.place;
+}
+
+QString BusinessDatabase::withReason(const QString& message, const QString& reason)
+{
+    if (reason.isEmpty())
+        return message;
+    return message + QStringLiteral("\n\n") + reason;
+}
+
+QString BusinessDatabase::failureMessage() const
+{
+    return withReason(AccessFailed, m_lastError);
 }
 
 bool BusinessDatabase::repoint(const QString& fileName)
 {
     m_workstation.setCnn(nullptr);
+    m_lastError.clear();
+    m_notices.clear();
     try {
         const auto where = data::DatabaseLocation::resolve(line1(), fileName);
-        m_workstation.setCnn(where.open(m_workstation.databasePassword()));
+        auto connection = where.open(m_workstation.databaseAccess());
+        m_notices = data::Schema::bringUpToDate(*connection);
+        m_workstation.setCnn(std::move(connection));
         return true;
-    } catch (const data::DbError&) {
+    } catch (const data::DbError& e) {
+        m_lastError = e.message();
         return false;
     }
 }

@@ -3,6 +3,7 @@
 #include "data/DatabaseLocation.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace nopalia::data {
 class Workstation;
@@ -27,10 +28,20 @@ public:
     // Line 1 of BaseDeDatos.ini in the working folder; throws DbError when
     // the file is missing, unreadable or empty.
     QString line1() const;
-    // Closes `cnn` and opens it on line 1 followed by `fileName`. False when
-    // that fails; `cnn` then stays closed.
+    // Closes `cnn` and opens it on line 1 followed by `fileName`, brought up
+    // to this program's schema. False when that fails; `cnn` then stays
+    // closed and failureMessage() says why.
     bool repoint(const QString& fileName);
     bool repointDefault() { return repoint(m_defaultFile); }
+    // Why the last repoint failed, as the engine or the file said it.
+    const QString& lastError() const { return m_lastError; }
+    // AccessFailed with the reason beneath it.
+    QString failureMessage() const;
+    // What an upgrade done by the last repoint left for the administrator.
+    const QStringList& notices() const { return m_notices; }
+
+    // `message` with `reason` beneath it, as every opening failure is shown.
+    static QString withReason(const QString& message, const QString& reason);
 
     const QString& workingFolder() const { return m_workingFolder; }
     const QString& defaultFile() const { return m_defaultFile; }
@@ -39,6 +50,8 @@ private:
     data::Workstation& m_workstation;
     QString m_workingFolder;
     QString m_defaultFile;
+    QString m_lastError;
+    QStringList m_notices;
 };
 
 } // namespace nopalia::app

@@ -44,17 +44,6 @@ QString columnInSql(const QString& name)
     return name;
 }
 
-// A company file name as this dialog writes it: nothing that could reach
-// another folder or the principal database.
-bool isCompanyFileName(const QString& file)
-{
-    if (!file.startsWith(FilePrefix) || !file.endsWith(FileEnding))
-        return false;
-    const QString name =
-        file.mid(FilePrefix.size(), file.size() - FilePrefix.size() - FileEnding.size());
-    return CompanyCreation::isValidName(name);
-}
-
 void backupSqlite(data::SqliteConnection& source, const QString& path)
 {
     // The file exists, owner-only, before the engine writes a page into it.
@@ -141,8 +130,18 @@ void continueIdentities(data::Connection& source, data::Connection& target)
 
 } // namespace
 
-CompanyCreation::CompanyCreation(data::Connection& principal, QString place, QString password)
-    : m_principal(principal), m_place(std::move(place)), m_password(std::move(password))
+bool CompanyCreation::isCompanyFileName(const QString& file)
+{
+    if (!file.startsWith(FilePrefix) || !file.endsWith(FileEnding))
+        return false;
+    const QString name =
+        file.mid(FilePrefix.size(), file.size() - FilePrefix.size() - FileEnding.size());
+    return isValidName(name);
+}
+
+CompanyCreation::CompanyCreation(data::Connection& principal, QString place,
+                                 data::DatabaseAccess access)
+    : m_principal(principal), m_place(std::move(place)), m_access(std::move(access))
 {}
 
 QList<CompanyRow> CompanyCreation::companies() const
@@ -184,7 +183,7 @@ std::optional<QString> CompanyCreation::refusal(const QString& name) const
         if (c.name.compare(name, Qt::CaseInsensitive) == 0)
             return NameInUse;
     const auto where = data::DatabaseLocation::resolve(m_place, databaseFileName(name));
-    if (where.exists(m_password))
+    if (where.exists(m_access))
         return DatabaseExists;
     return std::nullopt;
 }
@@ -197,7 +196,7 @@ std::optional<QString> CompanyCreation::create(const QString& name, CompanyCopyO
     copyPrincipalTo(fileName);
     try {
         {
-            auto company = data::DatabaseLocation::resolve(m_place, fileName).open(m_password);
+            auto company = data::DatabaseLocation::resolve(m_place, fileName).open(m_access);
             trim(*company, options);
         }
         m_principal.insertRow(
@@ -224,9 +223,9 @@ void CompanyCreation::copyPrincipalTo(const QString& fileName)
         backupSqlite(static_cast<data::SqliteConnection&>(m_principal), where.path());
         return;
     }
-    data::PgConnection::createDatabase(where.pg(), m_password);
+    data::PgConnection::createDatabase(where.pgWith(m_access), m_access.password);
     try {
-        auto company = where.open(m_password);
+        auto company = where.open(m_access);
         data::Schema::createAtVersion(*company, data::Schema::latestVersion());
         copyRows(m_principal, *company);
         continueIdentities(m_principal, *company);
@@ -285,7 +284,7 @@ void CompanyCreation::dropDatabase(const QString& fileName)
     if (!where.isValid())
         return;
     if (where.engine() == data::Engine::Postgres) {
-        data::PgConnection::dropDatabase(where.pg(), m_password);
+        data::PgConnection::dropDatabase(where.pgWith(m_access), m_access.password);
         return;
     }
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {

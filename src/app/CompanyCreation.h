@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Connection.h"
+#include "data/DatabaseLocation.h"
 
 #include <QList>
 #include <QString>
@@ -37,7 +38,7 @@ public:
     // `principal` is the business connection of the principal company (the
     // copy is taken through it); `place` is line 1 of BaseDeDatos.ini, where
     // company databases live; `password` is the deployment database password.
-    CompanyCreation(data::Connection& principal, QString place, QString password);
+    CompanyCreation(data::Connection& principal, QString place, data::DatabaseAccess access);
 
     QList<CompanyRow> companies() const;
 
@@ -45,6 +46,9 @@ public:
     static QString databaseFileName(const QString& name);
     // Letters and digits only, at least one, short enough for every engine.
     static bool isValidName(const QString& name);
+    // A company database name as creation writes it: nothing that could
+    // reach another folder or another database.
+    static bool isCompanyFileName(const QString& fileName);
 
     // Why `name` cannot be created, or nothing when it can.
     std::optional<QString> refusal(const QString& name) const;
@@ -79,7 +83,7 @@ private:
 
     data::Connection& m_principal;
     QString m_place;
-    QString m_password;
+    data::DatabaseAccess m_access;
 };
 
 } // namespace nopalia::app

@@ -1,20 +1,35 @@
 #include "app/DatabaseIni.h"
 
+#include "core/LocalFiles.h"
 #include "data/DbError.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QTextStream>
 
 namespace nopalia::app::DatabaseIni {
 
+Line1 read(const QString& iniPath)
+{
+    Line1 line;
+    const core::LocalFiles::Read file =
+        core::LocalFiles::readRegular(iniPath, 64 * 1024, &line.missing);
+    if (!file.ok()) {
+        line.error = line.missing ? QStringLiteral("No existe %1").arg(iniPath) : file.error;
+        return line;
+    }
+    const qsizetype end = file.data.indexOf('\n');
+    line.place = QString::fromUtf8(end < 0 ? file.data : file.data.left(end)).trimmed();
+    // A file saved by Notepad may start with a byte-order mark.
+    if (line.place.startsWith(QChar(0xFEFF)))
+        line.place = line.place.mid(1).trimmed();
+    if (line.place.isEmpty())
+        line.error = QStringLiteral("%1 está vacío").arg(iniPath);
+    return line;
+}
+
 QString readPlace(const QString& iniPath)
 {
-    QFile file(iniPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QTextStream in(&file);
-    return in.readLine().trimmed();
+    return read(iniPath).place;
 }
 
 void writePlace(const QString& iniPath, const QString& place)

@@ -2,6 +2,7 @@
 
 #include "app/DatabaseIni.h"
 #include "app/InitDatabase.h"
+#include "core/LocalFiles.h"
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
 #include "data/ProgramFolder.h"
@@ -50,12 +51,12 @@ FirstRun::State FirstRun::check(const QString& programFolder)
 {
     if (!QFileInfo(programFolder).isDir())
         return State::NeedsSetup;
-    const QString place = DatabaseIni::readPlace(iniPath(programFolder));
-    if (place.isEmpty())
-        return QFileInfo::exists(businessFile(programFolder)) ? State::IniMissing
-                                                              : State::NeedsSetup;
+    const bool localDatabase = QFileInfo::exists(businessFile(programFolder));
+    const DatabaseIni::Line1 line = DatabaseIni::read(iniPath(programFolder));
+    if (line.missing)
+        return localDatabase ? State::Installed : State::NeedsSetup;
     // Any other place belongs to the start-up, which says what is wrong with it.
-    if (samePlace(place, programFolder) && !QFileInfo::exists(businessFile(programFolder)))
+    if (!line.place.isEmpty() && samePlace(line.place, programFolder) && !localDatabase)
         return State::NeedsSetup;
     return State::Installed;
 }
@@ -88,12 +89,12 @@ void FirstRun::perform(const FirstRunRequest& request)
     if (auto refused = refusal(request))
         throw data::DbError(*refused);
     const QString folder = request.programFolder;
-    if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder))
-            throw data::DbError(QStringLiteral("No se pudo crear la carpeta %1").arg(folder));
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    const QString password = data::DeploymentSettings::load(folder).databasePassword;
+    if (!QFileInfo(folder).isDir() && !core::LocalFiles::makePrivateFolder(folder))
+        throw data::DbError(QStringLiteral("No se pudo crear la carpeta %1").arg(folder));
+    const data::DeploymentSettings deployment = data::DeploymentSettings::load(folder);
+    if (!deployment.error.isEmpty())
+        throw data::DbError(deployment.error);
+    const data::DatabaseAccess password = deployment.access();
     const data::FirstUser user{request.user.trimmed(), request.fullName.trimmed(),
                                request.password};
     const QString place = normalisedPlace(request);

@@ -25,12 +25,14 @@ struct FirstRunRequest
 class FirstRun
 {
 public:
+    // Only a program folder with no database at all and no other place
+    // named needs the first-start window. Anything else (an empty, garbled
+    // or lost BaseDeDatos.ini beside a database) is the start-up's to
+    // report: pointing the program at a database by itself could split a
+    // shop's sales between two databases.
     enum class State
     {
         Installed,
-        // The folder holds its database but BaseDeDatos.ini is missing:
-        // writing the file is enough.
-        IniMissing,
         NeedsSetup,
     };
 

@@ -1,6 +1,7 @@
 #include "app/InitDatabase.h"
 
 #include "app/DemoShop.h"
+#include "core/LocalFiles.h"
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
 #include "data/ProgramFolder.h"
@@ -12,16 +13,13 @@
 namespace nopalia::app {
 
 void createBusinessDatabase(const QString& location, const data::FirstUser& user, bool demo,
-                            const QString& databasePassword)
+                            const data::DatabaseAccess& databasePassword)
 {
     const auto where = data::DatabaseLocation::resolve(location);
     if (where.engine() == data::Engine::Sqlite && !location.trimmed().isEmpty()) {
         const QString folder = location.trimmed();
-        if (!QDir(folder).exists()) {
-            if (!QDir().mkpath(folder))
-                throw data::DbError(QStringLiteral("No se pudo crear la carpeta %1").arg(folder));
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        if (!QDir(folder).exists() && !core::LocalFiles::makePrivateFolder(folder))
+            throw data::DbError(QStringLiteral("No se pudo crear la carpeta %1").arg(folder));
     }
     auto db = where.create(databasePassword);
     data::Schema::create(*db, user);
@@ -31,13 +29,8 @@ void createBusinessDatabase(const QString& location, const data::FirstUser& user
 
 void layTemplates(const QString& programFolder)
 {
-    if (!QDir(programFolder).exists()) {
-        if (!QDir().mkpath(programFolder))
-            throw data::DbError(
-                QStringLiteral("No se pudo crear la carpeta %1").arg(programFolder));
-        QFile::setPermissions(programFolder,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (!QDir(programFolder).exists() && !core::LocalFiles::makePrivateFolder(programFolder))
+        throw data::DbError(QStringLiteral("No se pudo crear la carpeta %1").arg(programFolder));
     const reports::ShippedTemplates::Result laid =
         reports::ShippedTemplates::install(programFolder);
     if (!laid.ok())
@@ -58,8 +51,10 @@ int initDatabase(const QString& location, const QString& adminUser, QTextStream&
     }
     try {
         const auto deployment = data::DeploymentSettings::load(data::programFolder());
+        if (!deployment.error.isEmpty())
+            throw data::DbError(deployment.error);
         createBusinessDatabase(location, {adminUser, adminUser, password}, demo,
-                               deployment.databasePassword);
+                               deployment.access());
         layTemplates(data::programFolder());
     } catch (const data::DbError& e) {
         err << e.message() << '\n';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DatabaseLocation.h"
 #include "data/Schema.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ namespace nopalia::app {
 // its first user, and with the sample shop when `demo` is set. Refuses a
 // place that already holds a database. Throws DbError.
 void createBusinessDatabase(const QString& location, const data::FirstUser& user, bool demo,
-                            const QString& databasePassword);
+                            const data::DatabaseAccess& databasePassword);
 
 // Lays the shipped report templates into `programFolder` + "Reportes/" and
 // the spare set into "RestoreReports/", keeping files already there. Throws

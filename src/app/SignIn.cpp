@@ -1,6 +1,7 @@
 #include "app/SignIn.h"
 
 #include "app/BusinessDatabase.h"
+#include "app/CompanyCreation.h"
 #include "data/DbError.h"
 #include "data/PasswordHash.h"
 #include "data/Workstation.h"
@@ -15,10 +16,46 @@ const QString SignIn::MissingPassword = QStringLiteral("Por favor captura el pas
 const QString SignIn::WrongPasswordOnChange =
     QStringLiteral("El password es incorrecto, por favor intenta de nuevo");
 const QString SignIn::PrincipalCompany = QStringLiteral("Principal");
+const QString SignIn::BadCompanyDatabase =
+    QStringLiteral("El nombre de la base de datos de la empresa no es válido: %1");
 
-SignIn::SignIn(data::Workstation& workstation, BusinessDatabase& business)
-    : m_workstation(workstation), m_business(business)
+SignIn::SignIn(data::Workstation& workstation, BusinessDatabase& business, SignInThrottle* throttle)
+    : m_workstation(workstation), m_business(business),
+      m_ownThrottle(throttle == nullptr ? std::make_unique<SignInThrottle>() : nullptr),
+      m_throttle(throttle == nullptr ? *m_ownThrottle : *throttle)
 {}
+
+bool SignIn::openCompany(const Company& company, SignInResult& result)
+{
+    // The row comes from a database other registers write to: only a name
+    // that creating a company could have written reaches the location.
+    if (company.baseDeDatos != m_business.defaultFile() &&
+        !CompanyCreation::isCompanyFileName(company.baseDeDatos)) {
+        m_workstation.setCnn(nullptr);
+        result.messages << BusinessDatabase::withReason(
+            BusinessDatabase::AccessFailed, BadCompanyDatabase.arg(company.baseDeDatos));
+        return false;
+    }
+    if (!m_business.repoint(company.baseDeDatos)) {
+        result.messages << m_business.failureMessage();
+        return false;
+    }
+    return true;
+}
+
+void SignIn::rehashIfNeeded(int id, const QString& stored, const QString& typed)
+{
+    if (!data::PasswordHash::needsRehash(stored))
+        return;
+    try {
+        m_workstation.cnn().exec(
+            QStringLiteral(
+                "update tbl_app_usuarios set Password = ? where Id = ? and Password = ?"),
+            {data::PasswordHash::hash(typed), id, stored});
+    } catch (const data::DbError&) {
+        // A read-only database still lets the user in; the next sign-in tries again.
+    }
+}
 
 QList<Company> SignIn::companies() const
 {
@@ -35,7 +72,7 @@ QList<Company> SignIn::companies() const
 void SignIn::fallBackToDefault(SignInResult& result)
 {
     if (!m_business.repointDefault())
-        result.messages << BusinessDatabase::AccessFailed;
+        result.messages << m_business.failureMessage();
 }
 
 SignInResult SignIn::enter(const QString& usuario, const QString& password, bool listShown,
@@ -47,9 +84,10 @@ SignInResult SignIn::enter(const QString& usuario, const QString& password, bool
             QStringLiteral(" - ") + (chosen ? chosen->empresa : PrincipalCompany);
     if (chosen) {
         result.multiempresaAllowed = chosen->empresa == PrincipalCompany;
-        if (!m_business.repoint(chosen->baseDeDatos))
-            result.messages << BusinessDatabase::AccessFailed;
+        openCompany(*chosen, result);
     }
+
+    m_throttle.beforeAttempt(usuario);
 
     std::optional<data::Row> user;
     // With no database reached the user is simply not found.
@@ -58,7 +96,8 @@ SignInResult SignIn::enter(const QString& usuario, const QString& password, bool
             // The engine compares exactly; the check here keeps it so whatever
             // collation a database was given.
             for (const data::Row& row : m_workstation.cnn().query(
-                     QStringLiteral("select * from tbl_app_usuarios where usuario = ?"), {usuario}))
+                     QStringLiteral("select * from tbl_app_usuarios where usuario = ? order by Id"),
+                     {usuario}))
                 if (row.text("Usuario") == usuario) {
                     user = row;
                     break;
@@ -67,17 +106,24 @@ SignInResult SignIn::enter(const QString& usuario, const QString& password, bool
             result.messages << e.message();
         }
     if (!user) {
+        // As long as a wrong password of a real user, so names cannot be probed.
+        data::PasswordHash::checkAgainstNothing(password);
+        m_throttle.failed(usuario);
         result.outcome = SignInResult::Outcome::WrongUser;
         result.messages << WrongUser;
         fallBackToDefault(result);
         return result;
     }
-    if (!data::PasswordHash::matches(user->text("Password"), password)) {
+    const QString stored = user->text("Password");
+    if (!data::PasswordHash::matches(stored, password)) {
+        m_throttle.failed(usuario);
         result.outcome = SignInResult::Outcome::WrongPassword;
         result.messages << WrongPassword;
         fallBackToDefault(result);
         return result;
     }
+    m_throttle.succeeded(usuario);
+    rehashIfNeeded(user->toInt("Id"), stored, password);
     m_workstation.setIdUsuario(user->toInt("Id"));
     result.outcome = SignInResult::Outcome::Accepted;
     return result;
@@ -98,8 +144,21 @@ QString SignIn::changeUser(int id, const QString& password)
         return MissingPassword;
     const data::Rows rows = m_workstation.cnn().query(
         QStringLiteral("select * from tbl_app_usuarios where id = ?"), {id});
-    if (rows.isEmpty() || !data::PasswordHash::matches(rows.first().text("Password"), password))
+    const QString name =
+        rows.isEmpty() ? QStringLiteral("#%1").arg(id) : rows.first().text("Usuario");
+    m_throttle.beforeAttempt(name);
+    if (rows.isEmpty()) {
+        data::PasswordHash::checkAgainstNothing(password);
+        m_throttle.failed(name);
         return WrongPasswordOnChange;
+    }
+    const QString stored = rows.first().text("Password");
+    if (!data::PasswordHash::matches(stored, password)) {
+        m_throttle.failed(name);
+        return WrongPasswordOnChange;
+    }
+    m_throttle.succeeded(name);
+    rehashIfNeeded(rows.first().toInt("Id"), stored, password);
     m_workstation.setIdUsuario(rows.first().toInt("Id"));
     return {};
 }

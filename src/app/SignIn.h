@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/SignInThrottle.h"
+
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace nopalia::data {
@@ -59,7 +62,12 @@ public:
     static const QString WrongPasswordOnChange;
     static const QString PrincipalCompany;
 
-    SignIn(data::Workstation& workstation, BusinessDatabase& business);
+    static const QString BadCompanyDatabase;
+
+    // `throttle` counts failed attempts across the sign-in and change-of-user
+    // windows; without one this object keeps its own.
+    SignIn(data::Workstation& workstation, BusinessDatabase& business,
+           SignInThrottle* throttle = nullptr);
 
     // Tbl_app_empresas of the database open now; empty when it cannot be read.
     QList<Company> companies() const;
@@ -79,9 +87,15 @@ public:
 
 private:
     void fallBackToDefault(SignInResult& result);
+    bool openCompany(const Company& company, SignInResult& result);
+    // A password left in clear text, or hashed with weaker settings, is
+    // replaced by today's hash once it has been typed right.
+    void rehashIfNeeded(int id, const QString& stored, const QString& typed);
 
     data::Workstation& m_workstation;
     BusinessDatabase& m_business;
+    std::unique_ptr<SignInThrottle> m_ownThrottle;
+    SignInThrottle& m_throttle;
 };
 
 } // namespace nopalia::app

@@ -5,6 +5,7 @@
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
 #include "data/ProgramFolder.h"
+#include "data/Schema.h"
 #include "data/Workstation.h"
 
 namespace nopalia::app {
@@ -32,27 +33,34 @@ void Startup::decideUpdater(const QString& valor)
 QStringList Startup::run()
 {
     QStringList messages;
-    m_workstation.setDatabasePassword(
-        data::DeploymentSettings::load(m_workstation.CarpetaSistema()).databasePassword);
+    const auto deployment = data::DeploymentSettings::load(m_workstation.CarpetaSistema());
+    if (!deployment.error.isEmpty())
+        messages << deployment.error;
+    if (!deployment.warning.isEmpty())
+        messages << deployment.warning;
+    m_workstation.setDatabaseAccess(deployment.access());
 
     const bool business = m_business.repointDefault();
     if (!business)
-        messages << BusinessDatabase::AccessFailed;
+        messages << m_business.failureMessage();
+    messages << m_business.notices();
 
     m_workstation.setCnn2(nullptr);
     bool configuration = false;
+    QString reason;
     try {
         const auto where = data::DatabaseLocation::resolve(
             m_workstation.CarpetaSistema(),
             QString::fromLatin1(data::DatabaseLocation::BusinessFile));
-        if (where.engine() == data::Engine::Sqlite) {
-            m_workstation.setCnn2(where.open(m_workstation.databasePassword()));
-            configuration = true;
-        }
-    } catch (const data::DbError&) {
+        auto connection = where.open(m_workstation.databaseAccess());
+        data::Schema::bringUpToDate(*connection);
+        m_workstation.setCnn2(std::move(connection));
+        configuration = true;
+    } catch (const data::DbError& e) {
+        reason = e.message();
     }
     if (!configuration)
-        messages << ConfigurationAccessFailed;
+        messages << BusinessDatabase::withReason(ConfigurationAccessFailed, reason);
 
     // A connection already reported as unreachable is not reported again;
     // a bad value stops the read with the database's own message.

@@ -51,16 +51,24 @@ QString DatabaseLocation::description() const
         .arg(m_pg.database);
 }
 
-std::unique_ptr<Connection> DatabaseLocation::open(const QString& password) const
+PgTarget DatabaseLocation::pgWith(const DatabaseAccess& access) const
+{
+    PgTarget target = m_pg;
+    target.sslMode = access.sslMode;
+    target.sslRootCert = access.sslRootCert;
+    return target;
+}
+
+std::unique_ptr<Connection> DatabaseLocation::open(const DatabaseAccess& access) const
 {
     if (!m_valid)
         throw DbError(m_error);
     if (m_engine == Engine::Sqlite)
         return std::make_unique<SqliteConnection>(m_path, SqliteConnection::Mode::OpenExisting);
-    return std::make_unique<PgConnection>(m_pg, password);
+    return std::make_unique<PgConnection>(pgWith(access), access.password);
 }
 
-std::unique_ptr<Connection> DatabaseLocation::create(const QString& password) const
+std::unique_ptr<Connection> DatabaseLocation::create(const DatabaseAccess& access) const
 {
     if (!m_valid)
         throw DbError(m_error);
@@ -69,17 +77,17 @@ std::unique_ptr<Connection> DatabaseLocation::create(const QString& password) co
             throw DbError(QStringLiteral("Ya existe una base de datos en %1").arg(m_path));
         return std::make_unique<SqliteConnection>(m_path, SqliteConnection::Mode::Create);
     }
-    PgConnection::createDatabase(m_pg, password);
-    return std::make_unique<PgConnection>(m_pg, password);
+    PgConnection::createDatabase(pgWith(access), access.password);
+    return std::make_unique<PgConnection>(pgWith(access), access.password);
 }
 
-bool DatabaseLocation::exists(const QString& password) const
+bool DatabaseLocation::exists(const DatabaseAccess& access) const
 {
     if (!m_valid)
         return false;
     if (m_engine == Engine::Sqlite)
         return QFileInfo::exists(m_path);
-    return PgConnection::databaseExists(m_pg, password);
+    return PgConnection::databaseExists(pgWith(access), access.password);
 }
 
 } // namespace nopalia::data

@@ -9,6 +9,19 @@
 
 namespace nopalia::data {
 
+// How the program signs in to a database: the deployment password and, for
+// PostgreSQL, what libpq is told about TLS. Made from a password alone where
+// only that matters.
+struct DatabaseAccess
+{
+    DatabaseAccess() = default;
+    DatabaseAccess(QString databasePassword) : password(std::move(databasePassword)) {}
+
+    QString password;
+    QString sslMode = QStringLiteral("prefer");
+    QString sslRootCert;
+};
+
 // Where a database lives, as line 1 of BaseDeDatos.ini says: a folder
 // written with its trailing separator, to which the file name is appended
 // as it stands (SQLite), or a "postgresql://user@host:port/" prefix, to
@@ -32,10 +45,12 @@ public:
     QString description() const;
 
     // Opens the existing database here. Throws DbError.
-    std::unique_ptr<Connection> open(const QString& password) const;
+    std::unique_ptr<Connection> open(const DatabaseAccess& access) const;
     // Creates an empty database here and opens it; fails when one exists.
-    std::unique_ptr<Connection> create(const QString& password) const;
-    bool exists(const QString& password) const;
+    std::unique_ptr<Connection> create(const DatabaseAccess& access) const;
+    bool exists(const DatabaseAccess& access) const;
+    // The server, user and database with the TLS settings of `access`.
+    PgTarget pgWith(const DatabaseAccess& access) const;
 
 private:
     Engine m_engine = Engine::Sqlite;

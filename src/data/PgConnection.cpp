@@ -66,19 +66,24 @@ pg_conn* connectTo(const PgTarget& t, const QString& password, const QString& da
     const QByteArray user = t.user.toUtf8();
     const QByteArray db = database.toUtf8();
     const QByteArray pass = password.toUtf8();
-    const char* keys[] = {"host",
-                          "port",
-                          "user",
-                          "dbname",
-                          "password",
-                          "connect_timeout",
-                          "application_name",
-                          "client_encoding",
-                          nullptr};
-    const char* values[] = {host.constData(), port.constData(), user.constData(),
-                            db.constData(),   pass.constData(), "10",
-                            "nopalia",        "UTF8",           nullptr};
-    pg_conn* conn = PQconnectdbParams(keys, values, 0);
+    const QByteArray sslMode =
+        (t.sslMode.isEmpty() ? QStringLiteral("prefer") : t.sslMode).toUtf8();
+    const QByteArray sslRootCert = t.sslRootCert.toUtf8();
+    std::vector<const char*> keys = {"host",           "port",
+                                     "user",           "dbname",
+                                     "password",       "connect_timeout",
+                                     "sslmode",        "application_name",
+                                     "client_encoding"};
+    std::vector<const char*> values = {host.constData(),    port.constData(), user.constData(),
+                                       db.constData(),      pass.constData(), "10",
+                                       sslMode.constData(), "nopalia",        "UTF8"};
+    if (!sslRootCert.isEmpty()) {
+        keys.push_back("sslrootcert");
+        values.push_back(sslRootCert.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    pg_conn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString msg = serverMessage(conn);
         PQfinish(conn);

@@ -16,6 +16,10 @@ struct PgTarget
     int port = 5432;
     QString user;
     QString database;
+    // libpq's sslmode ("prefer" asks for TLS and accepts a server without
+    // it; "verify-full" with a CA file is what a shop network should use).
+    QString sslMode = QStringLiteral("prefer");
+    QString sslRootCert; // CA file; libpq's own default when empty
 };
 
 // A business database shared by several registers on a PostgreSQL server,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DatabaseLocation.h"
+
 #include <QString>
 
 namespace nopalia::data {
@@ -10,14 +12,27 @@ namespace nopalia::data {
 QString programFolder();
 
 // Deployment settings kept outside every database, in nopalia.conf of the
-// program folder.
+// program folder (an INI file: `[database]` with `password`, `sslmode` and
+// `sslrootcert`). A missing file, or a missing key, keeps the default.
 struct DeploymentSettings
 {
     static constexpr const char* DefaultDatabasePassword = "qrv507";
+    static constexpr const char* FileName = "nopalia.conf";
+    // A few lines; anything larger is not this file.
+    static constexpr qint64 MaxBytes = 64 * 1024;
 
     // The password of every database of the installation (PostgreSQL).
     QString databasePassword = QString::fromLatin1(DefaultDatabasePassword);
+    // libpq's sslmode and CA file for PostgreSQL.
+    QString sslMode = QStringLiteral("prefer");
+    QString sslRootCert;
+    // Why the file could not be used. The password is then empty, never the
+    // built-in one, so the server refuses rather than a wrong guess passing.
+    QString error;
+    // Set when other users of the machine can read the file.
+    QString warning;
 
+    DatabaseAccess access() const;
     static DeploymentSettings load(const QString& folder);
 };
 

@@ -3,9 +3,12 @@
 #include "data/DbError.h"
 #include "data/FixedRows.h"
 #include "data/PasswordHash.h"
+#include "data/SqliteConnection.h"
 #include "data/Transaction.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 namespace nopalia::data {
 
@@ -268,6 +271,41 @@ void migration6SqliteNameSearch(Connection& db)
     }
 }
 
+thread_local QStringList* upgradeNotices = nullptr;
+
+// User names are the sign-in key: a second row of the same name could never
+// sign in (the first one wins), so a database that has them keeps the first
+// and gives each later one its own name, which the administrator is told.
+void migration7UniqueUserNames(Connection& db)
+{
+    const Rows duplicates = db.query(QStringLiteral(
+        "SELECT u.Id, u.Usuario FROM Tbl_App_Usuarios u WHERE u.Usuario IS NOT NULL AND EXISTS "
+        "(SELECT 1 FROM Tbl_App_Usuarios f WHERE f.Usuario = u.Usuario AND f.Id < u.Id) "
+        "ORDER BY u.Id"));
+    QStringList renamed;
+    for (const Row& row : duplicates) {
+        const qint64 id = row.integer("Id");
+        const QString old = row.text("Usuario");
+        QString name;
+        for (int n = 0;; ++n) {
+            name = n == 0 ? QStringLiteral("%1_%2").arg(old).arg(id)
+                          : QStringLiteral("%1_%2_%3").arg(old).arg(id).arg(n);
+            if (db.query(QStringLiteral("SELECT 1 FROM Tbl_App_Usuarios WHERE Usuario = ?"), {name})
+                    .isEmpty())
+                break;
+        }
+        db.exec(QStringLiteral("UPDATE Tbl_App_Usuarios SET Usuario = ? WHERE Id = ?"), {name, id});
+        renamed << QStringLiteral("\"%1\" (Id %2) ahora es \"%3\"").arg(old).arg(id).arg(name);
+    }
+    db.execScript(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_tbl_app_usuarios_usuario "
+                                 "ON Tbl_App_Usuarios (Usuario)"));
+    if (!renamed.isEmpty())
+        Schema::notice(QStringLiteral("Había usuarios con el mismo nombre; cada nombre de usuario "
+                                      "debe ser único, así que se renombraron: %1. Avisa a cada "
+                                      "uno de su nuevo nombre para entrar.")
+                           .arg(renamed.join(QStringLiteral("; "))));
+}
+
 bool tableExists(Connection& db, const QString& table)
 {
     if (db.engine() == Engine::Sqlite)
@@ -336,8 +374,9 @@ QString Schema::createTableSql(const Dialect& dialect, const TableDef& table)
 const std::vector<Schema::Migration>& Schema::migrations()
 {
     static const std::vector<Migration> list = {
-        migration1Tables,     migration2CounterIndexes,  migration3CutDayIndexes,
-        migration4NameSearch, migration5MerchandiseView, migration6SqliteNameSearch,
+        migration1Tables,          migration2CounterIndexes,  migration3CutDayIndexes,
+        migration4NameSearch,      migration5MerchandiseView, migration6SqliteNameSearch,
+        migration7UniqueUserNames,
     };
     return list;
 }
@@ -393,14 +432,77 @@ void Schema::create(Connection& db, const FirstUser& user)
     tx.commit();
 }
 
-void Schema::upgrade(Connection& db)
+void Schema::notice(const QString& text)
 {
-    for (int v = version(db); v < latestVersion(); ++v) {
+    if (upgradeNotices != nullptr)
+        upgradeNotices->append(text);
+}
+
+QStringList Schema::upgrade(Connection& db)
+{
+    QStringList notices;
+    QStringList* const outer = upgradeNotices;
+    upgradeNotices = &notices;
+    try {
         Transaction tx(db);
-        migrations()[size_t(v)](db);
-        setVersion(db, v + 1);
+        // Two registers opening an old database at once upgrade it once:
+        // SQLite's write lock is taken by the transaction, PostgreSQL's here.
+        if (db.engine() == Engine::Postgres)
+            db.query(QStringLiteral("SELECT pg_advisory_xact_lock(7231)"));
+        for (int v = version(db); v < latestVersion(); ++v)
+            migrations()[size_t(v)](db);
+        setVersion(db, latestVersion());
         tx.commit();
+    } catch (...) {
+        upgradeNotices = outer;
+        throw;
     }
+    upgradeNotices = outer;
+    return notices;
+}
+
+QString Schema::backupPath(const QString& path, int version)
+{
+    return QStringLiteral("%1.v%2-%3.respaldo")
+        .arg(path)
+        .arg(version)
+        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+QStringList Schema::bringUpToDate(Connection& db)
+{
+    const int found = version(db);
+    if (found > latestVersion())
+        throw DbError(QStringLiteral("La base de datos es de la versión %1 y este programa sólo "
+                                     "conoce hasta la versión %2; actualiza el programa antes "
+                                     "de usarla")
+                          .arg(found)
+                          .arg(latestVersion()));
+    if (found == latestVersion())
+        return {};
+    if (found == 0 && !tableExists(db, QStringLiteral("Tbl_App_Configuracion")))
+        throw DbError(
+            QStringLiteral("%1 no tiene las tablas del punto de venta").arg(db.description()));
+    if (auto* lite = dynamic_cast<SqliteConnection*>(&db)) {
+        // Owner-only before the engine writes a page into it.
+        const QString copy = backupPath(lite->path(), found);
+        QFile file(copy);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                       QFile::ReadOwner | QFile::WriteOwner))
+            throw DbError(QStringLiteral("No se pudo respaldar la base de datos antes de "
+                                         "actualizarla: %1: %2")
+                              .arg(file.errorString(), copy));
+        file.close();
+        try {
+            db.exec(QStringLiteral("VACUUM INTO ?"), {copy});
+        } catch (const DbError& e) {
+            QFile::remove(copy);
+            throw DbError(QStringLiteral("No se pudo respaldar la base de datos antes de "
+                                         "actualizarla: %1")
+                              .arg(e.message()));
+        }
+    }
+    return upgrade(db);
 }
 
 } // namespace nopalia::data

@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -59,8 +60,21 @@ public:
     // Lays the whole schema and the fixed rows on an empty database, with
     // the first user holding every right. One transaction.
     static void create(Connection& db, const FirstUser& user);
-    // Applies the migrations the database has not had yet.
-    static void upgrade(Connection& db);
+    // Applies the migrations the database has not had yet, all in one
+    // transaction. Returns what the administrator should be told about the
+    // changes made (renamed users, say); empty mostly.
+    static QStringList upgrade(Connection& db);
+    // What opening a database does first: a newer version than this program
+    // knows is refused (DbError naming both versions) and nothing touches
+    // it; an older one is upgraded, an SQLite file after a copy of it is
+    // kept beside it. Returns the upgrade's notices.
+    static QStringList bringUpToDate(Connection& db);
+    // The copy taken before upgrading an SQLite file at `path` from
+    // `version`.
+    static QString backupPath(const QString& path, int version);
+    // A migration that changes what people see leaves a line here; the
+    // start-up shows them.
+    static void notice(const QString& text);
     // 0 for a database laid before versions were kept (or an empty one).
     static int version(Connection& db);
 

@@ -1,5 +1,6 @@
 #include "data/SecretBox.h"
 
+#include "core/LocalFiles.h"
 #include "data/DbError.h"
 
 #include <QDir>
@@ -25,14 +26,17 @@ QByteArray SecretBox::key() const
         throw DbError(QStringLiteral("No se pudo iniciar la biblioteca de cifrado"));
     QFile file(m_keyFile);
     if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            throw DbError(file.errorString() + QStringLiteral(": ") + m_keyFile);
-        const QByteArray k = file.readAll();
+        const core::LocalFiles::Read read = core::LocalFiles::readRegular(m_keyFile, 4096);
+        if (!read.ok())
+            throw DbError(read.error);
+        const QByteArray k = read.data;
         if (k.size() != crypto_secretbox_KEYBYTES)
             throw DbError(QStringLiteral("La llave de cifrado está dañada: %1").arg(m_keyFile));
         return k;
     }
-    QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
+    const QString folder = QFileInfo(m_keyFile).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        core::LocalFiles::makePrivateFolder(folder);
     QByteArray k(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(k.data()));
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,

@@ -217,12 +217,19 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeo
         // Reading the header makes a file that is not a database fail here,
         // not at the first screen.
         query(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // A printed ticket is a promise the sale is kept: each commit reaches
+        // the disk before the ticket prints, even across a power cut.
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-    } catch (...) {
-        sqlite3_close_v2(m_db);
+    } catch (const DbError& e) {
+        // The destructor does not run for a failed constructor: the cached
+        // statements go first, or the handle stays open as a zombie.
+        for (sqlite3_stmt* s : std::as_const(m_statements))
+            sqlite3_finalize(s);
+        m_statements.clear();
+        sqlite3_close(m_db);
         m_db = nullptr;
-        throw;
+        throw DbError(e.message() + QStringLiteral(": ") + path, e.statement());
     }
     if (!existed) {
         for (const char* suffix : {"-wal", "-shm"})

@@ -7,7 +7,7 @@ namespace nopalia::data {
 
 Workstation::Workstation(QString carpetaSistema, QLocale locale)
     : m_carpetaSistema(std::move(carpetaSistema)), m_locale(locale),
-      m_databasePassword(QString::fromLatin1(DeploymentSettings::DefaultDatabasePassword)),
+      m_databaseAccess(QString::fromLatin1(DeploymentSettings::DefaultDatabasePassword)),
       m_settings([this] { return m_cnn.get(); }, [this] { return m_cnn2.get(); },
                  SecretBox(m_carpetaSistema + QStringLiteral("nopalia.key")), locale)
 {}

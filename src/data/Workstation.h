@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Connection.h"
+#include "data/DatabaseLocation.h"
 #include "data/SettingsStore.h"
 
 #include <QLocale>
@@ -43,8 +44,11 @@ public:
     // The workstation's number and currency format.
     const QLocale& locale() const { return m_locale; }
     // The deployment database password (PostgreSQL).
-    const QString& databasePassword() const { return m_databasePassword; }
-    void setDatabasePassword(const QString& p) { m_databasePassword = p; }
+    const QString& databasePassword() const { return m_databaseAccess.password; }
+    void setDatabasePassword(const QString& p) { m_databaseAccess.password = p; }
+    // The password with the TLS settings of nopalia.conf.
+    const DatabaseAccess& databaseAccess() const { return m_databaseAccess; }
+    void setDatabaseAccess(DatabaseAccess access) { m_databaseAccess = std::move(access); }
 
     // Whether the signed-in user holds the right `modulo`; asked of the
     // database every time, so a right granted elsewhere counts at once.
@@ -64,7 +68,7 @@ public:
 private:
     QString m_carpetaSistema;
     QLocale m_locale;
-    QString m_databasePassword;
+    DatabaseAccess m_databaseAccess;
     std::unique_ptr<Connection> m_cnn;
     std::unique_ptr<Connection> m_cnn2;
     SettingsStore m_settings;

@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace nopalia::reports {
 
@@ -108,10 +110,20 @@ QList<Token> tokenize(const QString& s)
     return out;
 }
 
+QList<Token> tokenizeBounded(const QString& text)
+{
+    if (text.size() > ExpressionEvaluator::MaxLength)
+        throw ExpressionError(
+            QStringLiteral("La expresión es demasiado larga (%1 caracteres; el máximo es %2)")
+                .arg(text.size())
+                .arg(ExpressionEvaluator::MaxLength));
+    return tokenize(text);
+}
+
 class Parser
 {
 public:
-    Parser(const QString& text) : m_text(text), m_tokens(tokenize(text)) {}
+    Parser(const QString& text) : m_text(text), m_tokens(tokenizeBounded(text)) {}
 
     ExprPtr parseAll()
     {
@@ -142,6 +154,27 @@ private:
     {
         throw ExpressionError(QStringLiteral("Error de sintaxis (%1) en: %2").arg(what, m_text));
     }
+    [[noreturn]] void tooDeep() const
+    {
+        throw ExpressionError(
+            QStringLiteral("La expresión está anidada demasiado (más de %1 niveles): %2")
+                .arg(ExpressionEvaluator::MaxDepth)
+                .arg(m_text.left(200)));
+    }
+    // Nesting is bounded while parsing, so neither the parser nor the
+    // evaluator can run out of stack on a hostile template.
+    struct Nesting
+    {
+        Parser& parser;
+        explicit Nesting(Parser& p) : parser(p)
+        {
+            if (++parser.m_nesting > ExpressionEvaluator::MaxDepth)
+                parser.tooDeep();
+        }
+        ~Nesting() { --parser.m_nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+    };
     void expect(const char* op)
     {
         if (!isOp(op))
@@ -149,12 +182,16 @@ private:
         next();
     }
 
-    static ExprPtr make(ExprNode::Kind kind, QString name, std::vector<ExprPtr> args = {})
+    ExprPtr make(ExprNode::Kind kind, QString name, std::vector<ExprPtr> args = {}) const
     {
         auto n = std::make_shared<ExprNode>();
         n->kind = kind;
         n->name = std::move(name);
         n->args = std::move(args);
+        for (const ExprPtr& a : n->args)
+            n->depth = std::max(n->depth, a->depth + 1);
+        if (n->depth > ExpressionEvaluator::MaxDepth)
+            tooDeep();
         return n;
     }
 
@@ -207,6 +244,7 @@ private:
     }
     ExprPtr unary()
     {
+        const Nesting nesting(*this);
         if (isOp("-")) {
             next();
             return make(ExprNode::Kind::Unary, QStringLiteral("-"), {unary()});
@@ -251,10 +289,13 @@ private:
         case Token::Type::Number: {
             next();
             auto n = std::make_shared<ExprNode>();
+            bool ok = true;
             if (t.text.contains(u'.'))
-                n->literal = t.text.toDouble();
+                n->literal = t.text.toDouble(&ok);
             else
-                n->literal = t.text.toLongLong();
+                n->literal = t.text.toLongLong(&ok);
+            if (!ok)
+                fail(QStringLiteral("el número %1 es demasiado grande").arg(t.text));
             return n;
         }
         case Token::Type::String: {
@@ -311,6 +352,7 @@ private:
     QString m_text;
     QList<Token> m_tokens;
     int m_pos = 0;
+    int m_nesting = 0;
 };
 
 using namespace value;
@@ -363,6 +405,57 @@ int compareValues(const QVariant& a, const QVariant& b, const QLocale& locale)
     return QString::compare(toText(a, locale), toText(b, locale));
 }
 
+// Whole-number arithmetic is checked: a template must never print a
+// wrapped-around number nor bring the program down with a division trap.
+[[noreturn]] void overflow(const QString& what)
+{
+    throw ExpressionError(
+        QStringLiteral("El resultado de %1 no cabe en un número entero").arg(what));
+}
+
+qint64 checkedAdd(qint64 a, qint64 b, const QString& op)
+{
+    qint64 r = 0;
+    if (op == u"+" ? __builtin_add_overflow(a, b, &r) : __builtin_sub_overflow(a, b, &r))
+        overflow(QStringLiteral("%1 %2 %3").arg(a).arg(op).arg(b));
+    return r;
+}
+
+qint64 checkedMul(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    if (__builtin_mul_overflow(a, b, &r))
+        overflow(QStringLiteral("%1 * %2").arg(a).arg(b));
+    return r;
+}
+
+qint64 checkedNeg(qint64 a)
+{
+    if (a == std::numeric_limits<qint64>::min())
+        overflow(QStringLiteral("-(%1)").arg(a));
+    return -a;
+}
+
+// A double as a whole number, or an error when it has none.
+qint64 wholeFromDouble(double d)
+{
+    // 2^63: the first double past the largest whole number.
+    constexpr double Limit = 9223372036854775808.0;
+    if (!std::isfinite(d) || d < -Limit || d >= Limit)
+        throw ExpressionError(QStringLiteral("El número %1 no cabe en un número entero")
+                                  .arg(QString::number(d, 'g', 17)));
+    return qint64(d);
+}
+
+// Exact for whole numbers; anything else is truncated toward zero, as div
+// and mod take their operands.
+qint64 wholeOf(const QVariant& v)
+{
+    if (isWhole(v) && v.typeId() != QMetaType::ULongLong)
+        return v.toLongLong();
+    return wholeFromDouble(std::trunc(toDouble(v)));
+}
+
 } // namespace
 
 ExprPtr ExpressionEvaluator::parse(const QString& expression)
@@ -371,6 +464,8 @@ ExprPtr ExpressionEvaluator::parse(const QString& expression)
     if (found != m_cache.constEnd())
         return *found;
     ExprPtr parsed = Parser(expression).parseAll();
+    if (m_cache.size() >= MaxCachedTexts)
+        m_cache.clear();
     m_cache.insert(expression, parsed);
     return parsed;
 }
@@ -404,7 +499,7 @@ QVariant ExpressionEvaluator::evaluate(const ExprNode& node, ExpressionScope& sc
         if (isMoney(v))
             return money(-v.value<core::Money>());
         if (isWhole(v))
-            return -v.toLongLong();
+            return checkedNeg(wholeOf(v));
         return -toDouble(v);
     }
     case ExprNode::Kind::Binary: {
@@ -453,7 +548,7 @@ QVariant ExpressionEvaluator::binary(const QString& op, const QVariant& a, const
         if (isMoney(a) || isMoney(b))
             return money(op == u"+" ? toMoney(a) + toMoney(b) : toMoney(a) - toMoney(b));
         if ((isWhole(a) || a.isNull()) && (isWhole(b) || b.isNull()))
-            return op == u"+" ? a.toLongLong() + b.toLongLong() : a.toLongLong() - b.toLongLong();
+            return checkedAdd(a.isNull() ? 0 : wholeOf(a), b.isNull() ? 0 : wholeOf(b), op);
         return op == u"+" ? toDouble(a) + toDouble(b) : toDouble(a) - toDouble(b);
     }
     if (op == u"*") {
@@ -462,16 +557,27 @@ QVariant ExpressionEvaluator::binary(const QString& op, const QVariant& a, const
         if (isMoney(b))
             return money(toMoney(b).times(toDouble(a)));
         if (isWhole(a) && isWhole(b))
-            return a.toLongLong() * b.toLongLong();
+            return checkedMul(wholeOf(a), wholeOf(b));
         return toDouble(a) * toDouble(b);
     }
-    if (op == u"/" || op == u"DIV" || op == u"MOD") {
+    if (op == u"DIV" || op == u"MOD") {
+        const qint64 x = wholeOf(a);
+        const qint64 y = wholeOf(b);
+        if (y == 0) {
+            if (toDouble(b) == 0)
+                throw ExpressionError(QStringLiteral("División entre cero"));
+            throw ExpressionError(
+                QStringLiteral("División entre cero: %1 vale 0 como número entero en %2")
+                    .arg(toText(b, m_locale), op.toLower()));
+        }
+        // The one quotient that does not fit, and a trap on most processors.
+        if (y == -1)
+            return op == u"DIV" ? checkedNeg(x) : qint64(0);
+        return op == u"DIV" ? x / y : x % y;
+    }
+    if (op == u"/") {
         if (toDouble(b) == 0)
             throw ExpressionError(QStringLiteral("División entre cero"));
-        if (op == u"DIV")
-            return qint64(toDouble(a)) / qint64(toDouble(b));
-        if (op == u"MOD")
-            return qint64(toDouble(a)) % qint64(toDouble(b));
         if (isMoney(a) && !isMoney(b))
             return money(toMoney(a).times(1.0 / toDouble(b)));
         return toDouble(a) / toDouble(b);
@@ -549,8 +655,8 @@ QVariant ExpressionEvaluator::call(const ExprNode& node, ExpressionScope& scope)
     if (f == u"COPY") {
         need(2, 3);
         const QString s = text(0);
-        const qint64 start = qMax<qint64>(1, qint64(toDouble(arg(1))));
-        const qint64 count = args.size() > 2 ? qint64(toDouble(arg(2))) : qint64(s.size());
+        const qint64 start = qMax<qint64>(1, wholeOf(arg(1)));
+        const qint64 count = args.size() > 2 ? wholeOf(arg(2)) : qint64(s.size());
         if (count <= 0 || start > s.size())
             return QString();
         return s.mid(start - 1, count);
@@ -561,7 +667,10 @@ QVariant ExpressionEvaluator::call(const ExprNode& node, ExpressionScope& scope)
     }
     if (f == u"INTTOSTR") {
         need(1, 1);
-        return QString::number(qint64(std::llround(toDouble(arg(0)))));
+        const QVariant v = arg(0);
+        if (isWhole(v))
+            return QString::number(wholeOf(v));
+        return QString::number(wholeFromDouble(std::round(toDouble(v))));
     }
     if (f == u"FLOATTOSTR") {
         need(1, 1);
@@ -575,7 +684,7 @@ QVariant ExpressionEvaluator::call(const ExprNode& node, ExpressionScope& scope)
         if (!ok)
             throw ExpressionError(QStringLiteral("'%1' no es un número").arg(s));
         if (f == u"STRTOINT")
-            return qint64(d);
+            return wholeFromDouble(std::trunc(d));
         return d;
     }
     if (f == u"ROUND") {
@@ -583,7 +692,9 @@ QVariant ExpressionEvaluator::call(const ExprNode& node, ExpressionScope& scope)
         const QVariant v = arg(0);
         if (isMoney(v))
             return money(v.value<core::Money>().roundedHalfEven(0));
-        return qint64(std::nearbyint(toDouble(v)));
+        if (isWhole(v))
+            return wholeOf(v);
+        return wholeFromDouble(std::nearbyint(toDouble(v)));
     }
     if (f == u"DATE") {
         need(0, 0);

@@ -44,6 +44,7 @@ struct ExprNode
     QString name;   // dataset, variable, operator or function (functions upper-cased)
     QString column; // Field
     std::vector<std::shared_ptr<const ExprNode>> args;
+    int depth = 1; // levels of nodes from here down, this one included
 };
 using ExprPtr = std::shared_ptr<const ExprNode>;
 
@@ -84,6 +85,11 @@ public:
 class ExpressionEvaluator
 {
 public:
+    // A template is outside input: these bound what one expression may cost.
+    static constexpr int MaxLength = 10000; // characters
+    static constexpr int MaxDepth = 200;    // nested brackets, calls, operators
+    static constexpr int MaxCachedTexts = 20000;
+
     explicit ExpressionEvaluator(QLocale locale) : m_locale(std::move(locale)) {}
 
     const QLocale& locale() const { return m_locale; }

@@ -3,11 +3,15 @@
 #include "reports/ReportFonts.h"
 #include "reports/ValueText.h"
 
+#include "core/LocalFiles.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 
 namespace nopalia::reports {
 
@@ -45,9 +49,10 @@ class Run final : public ExpressionScope
 {
 public:
     Run(const Template& pattern, const Datasets& datasets, ExpressionEvaluator& evaluator,
-        const QString& pictureFolder, int totalPages)
+        const QString& pictureFolder, int totalPages, const ReportLayout::Limits& limits,
+        const QElapsedTimer& clock)
         : m_pattern(pattern), m_datasets(datasets), m_evaluator(evaluator),
-          m_pictureFolder(pictureFolder), m_totalPages(totalPages)
+          m_pictureFolder(pictureFolder), m_totalPages(totalPages), m_limits(limits), m_clock(clock)
     {}
 
     PreparedReport run()
@@ -123,6 +128,8 @@ public:
         QVariant best;
         for (int r = range.from; r < range.to; ++r) {
             m_rowOf[key] = r;
+            if ((++m_steps & 1023) == 0)
+                checkTime();
             const QVariant v = evaluator.evaluate(*argument, *this);
             if (v.isNull())
                 continue;
@@ -140,8 +147,10 @@ public:
             allWhole = allWhole && value::isWhole(v);
             moneySum += value::toMoney(v);
             doubleSum += value::toDouble(v);
-            if (value::isWhole(v))
-                wholeSum += v.toLongLong();
+            if (value::isWhole(v) && __builtin_add_overflow(wholeSum, v.toLongLong(), &wholeSum))
+                throw ExpressionError(
+                    QStringLiteral("La suma no cabe en un número entero (pasa de %1)")
+                        .arg(std::numeric_limits<qint64>::max()));
         }
         m_rowOf[key] = saved;
         if (kind == AggregateKind::Min || kind == AggregateKind::Max)
@@ -354,8 +363,20 @@ private:
         return pageHeightUnits() - units(m_page->bottomMargin) - footer;
     }
 
+    void checkTime() const
+    {
+        if (m_clock.elapsed() > m_limits.maxMilliseconds)
+            throw ObjectError{
+                QStringLiteral("El reporte tardó más de %1 segundos en prepararse y se detuvo")
+                    .arg(m_limits.maxMilliseconds / 1000)};
+    }
+
     void startPage()
     {
+        if (int(m_out.pages.size()) >= m_limits.maxPages)
+            throw ObjectError{
+                QStringLiteral("El reporte pasa de %1 páginas y se detuvo").arg(m_limits.maxPages)};
+        checkTime();
         PreparedPage p;
         p.widthMm = m_page->paperWidth;
         p.heightMm = m_page->paperHeight;
@@ -395,6 +416,7 @@ private:
 
     void place(const Band& band)
     {
+        checkTime();
         Instance instance = build(band);
         const double top = units(m_page->topMargin);
         if (!m_page->endlessHeight && m_y + instance.height > bottomLimit() && m_y > top + 0.5) {
@@ -436,10 +458,24 @@ private:
         path = path.trimmed();
         if (path.isEmpty())
             return {};
-        path.replace(u'\\', u'/');
-        if (QFileInfo(path).isRelative() && !m_pictureFolder.isEmpty())
-            path = QDir(m_pictureFolder).filePath(path);
-        return QImage(path);
+        auto refuse = [&](const QString& why) {
+            return ObjectError{
+                QStringLiteral("La imagen del objeto %1 no se puede usar: %2").arg(o.name, why)};
+        };
+        const auto inside = m_pictureFolder.isEmpty()
+                                ? std::nullopt
+                                : core::LocalFiles::inside(m_pictureFolder, path);
+        if (!inside)
+            throw refuse(QStringLiteral("%1 está fuera de la carpeta del programa").arg(path));
+        bool missing = false;
+        const core::LocalFiles::Read read =
+            core::LocalFiles::readRegular(*inside, core::LocalFiles::MaxPictureBytes, &missing);
+        // A picture not there (a logo never chosen) takes no room, as before.
+        if (missing)
+            return {};
+        if (!read.ok())
+            throw refuse(read.error);
+        return QImage::fromData(read.data);
     }
 
     Instance build(const Band& band)
@@ -544,6 +580,8 @@ private:
     ExpressionEvaluator& m_evaluator;
     QString m_pictureFolder;
     int m_totalPages = 0;
+    const ReportLayout::Limits& m_limits;
+    const QElapsedTimer& m_clock;
 
     PreparedReport m_out;
     const Page* m_page = nullptr;
@@ -560,6 +598,8 @@ private:
     mutable QHash<QString, int> m_rowOf;
     int m_line = 0;
     double m_y = 0;
+    // Rows visited by aggregates: sums nested in sums can take long.
+    quint32 m_steps = 0;
 };
 
 bool mentionsTotalPages(const Template& t)
@@ -583,12 +623,16 @@ ReportLayout::ReportLayout(const Template& pattern, const Datasets& datasets,
 ReportLayout::Result ReportLayout::run()
 {
     Result result;
+    QElapsedTimer clock;
+    clock.start();
     try {
         int total = 0;
         if (mentionsTotalPages(m_pattern))
-            total =
-                int(Run(m_pattern, m_datasets, m_evaluator, m_pictureFolder, 0).run().pages.size());
-        result.report = Run(m_pattern, m_datasets, m_evaluator, m_pictureFolder, total).run();
+            total = int(Run(m_pattern, m_datasets, m_evaluator, m_pictureFolder, 0, m_limits, clock)
+                            .run()
+                            .pages.size());
+        result.report =
+            Run(m_pattern, m_datasets, m_evaluator, m_pictureFolder, total, m_limits, clock).run();
     } catch (const ObjectError& e) {
         result.error = e.message;
         result.report = PreparedReport();

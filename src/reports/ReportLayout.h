@@ -16,6 +16,14 @@ namespace nopalia::reports {
 class ReportLayout
 {
 public:
+    // A template is outside input: a preview or print that passes these
+    // stops with a message instead of running on without end.
+    struct Limits
+    {
+        int maxPages = 20000;
+        qint64 maxMilliseconds = 120000;
+    };
+
     struct Result
     {
         PreparedReport report;
@@ -24,10 +32,12 @@ public:
         bool ok() const { return error.isEmpty(); }
     };
 
-    // `pictureFolder` resolves picture paths that are not absolute.
+    // Pictures are read only from regular files inside `pictureFolder` (the
+    // program folder); relative paths start there.
     ReportLayout(const Template& pattern, const Datasets& datasets, ExpressionEvaluator& evaluator,
                  QString pictureFolder = {});
 
+    void setLimits(Limits limits) { m_limits = limits; }
     Result run();
 
 private:
@@ -35,6 +45,7 @@ private:
     const Datasets& m_datasets;
     ExpressionEvaluator& m_evaluator;
     QString m_pictureFolder;
+    Limits m_limits;
 };
 
 } // namespace nopalia::reports

@@ -1,5 +1,7 @@
 #include "reports/ShippedTemplates.h"
 
+#include "core/LocalFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +20,7 @@ ShippedTemplates::Result ShippedTemplates::install(const QString& programFolder)
     const QStringList files = names();
     for (const char* sub : {"Reportes", "RestoreReports"}) {
         const QString folder = QDir(programFolder).filePath(QLatin1String(sub));
-        if (!QDir().mkpath(folder)) {
+        if (!core::LocalFiles::makePrivateFolder(folder)) {
             result.error = QStringLiteral("No se pudo crear la carpeta %1").arg(folder);
             return result;
         }

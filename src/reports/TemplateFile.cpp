@@ -1,5 +1,7 @@
 #include "reports/TemplateFile.h"
 
+#include "core/LocalFiles.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -297,13 +299,14 @@ TemplateFile::ReadResult TemplateFile::parse(const QByteArray& xml)
 
 TemplateFile::ReadResult TemplateFile::read(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // A pipe or a device named like a template must not hang the program.
+    const core::LocalFiles::Read file = core::LocalFiles::readRegular(path, MaxBytes);
+    if (!file.ok()) {
         ReadResult r;
-        r.error = QStringLiteral("No se pudo abrir %1: %2").arg(path, f.errorString());
+        r.error = QStringLiteral("No se pudo abrir la plantilla: %1").arg(file.error);
         return r;
     }
-    return parse(f.readAll());
+    return parse(file.data);
 }
 
 QByteArray TemplateFile::serialize(const Template& report)
@@ -352,6 +355,7 @@ QString TemplateFile::write(const Template& report, const QString& path)
     f.write(serialize(report));
     if (!f.commit())
         return QStringLiteral("No se pudo guardar %1: %2").arg(path, f.errorString());
+    core::LocalFiles::makePrivateFile(path);
     return {};
 }
 

@@ -20,6 +20,9 @@ public:
         bool ok() const { return error.isEmpty(); }
     };
 
+    // The largest template file read; the shipped ones are a few kilobytes.
+    static constexpr qint64 MaxBytes = 16 * 1024 * 1024;
+
     static ReadResult parse(const QByteArray& xml);
     static ReadResult read(const QString& path);
     static QByteArray serialize(const Template& report);

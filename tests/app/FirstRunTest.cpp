@@ -88,16 +88,63 @@ TEST(FirstRun, LaysOutFolderIniAndDatabaseWithTheTypedUser)
              {"NotaMini.fr3", "CorteDeCajaLaser.fr3", "RetiroEfectivoMini.fr3"})
             EXPECT_TRUE(QFileInfo(folder + sub + name).isFile()) << (sub + name).toStdString();
 
-    // A lost BaseDeDatos.ini is written again, and templates lost with it
-    // come back; the database stays as it is.
-    QFile::remove(folder + "BaseDeDatos.ini");
-    QFile::remove(folder + "Reportes/NotaMini.fr3");
-    EXPECT_EQ(FirstRun::check(folder), FirstRun::State::IniMissing);
-    ui::ScriptedMessages messages;
-    EXPECT_TRUE(app::runFirstRunIfNeeded(folder, messages));
-    EXPECT_EQ(firstLine(folder + "BaseDeDatos.ini"), folder);
-    EXPECT_TRUE(QFileInfo(folder + "Reportes/NotaMini.fr3").isFile());
-    EXPECT_TRUE(messages.shown.isEmpty());
+    for (const QString sub : {"", "Reportes/", "RestoreReports/"})
+        EXPECT_EQ(QFileInfo(folder + sub).permissions() &
+                      (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
+                  QFile::Permissions())
+            << sub.toStdString();
+}
+
+struct DamagedCase
+{
+    const char* name;
+    const char* ini; // null: no BaseDeDatos.ini
+    bool localDatabase;
+    FirstRun::State expected;
+};
+
+// The first-start window is for a folder with no database and no place
+// named; anything else is left as it is for the start-up to report, so the
+// program is never pointed at a database by itself.
+TEST(FirstRun, ADamagedInstallationIsNeverRepointedByItself)
+{
+    const DamagedCase cases[] = {
+        {"NoIniNoDatabase", nullptr, false, FirstRun::State::NeedsSetup},
+        {"NoIniBesideADatabase", nullptr, true, FirstRun::State::Installed},
+        {"EmptyIniBesideADatabase", "", true, FirstRun::State::Installed},
+        {"EmptyIniAlone", "", false, FirstRun::State::Installed},
+        {"BlankLinesBesideADatabase", "\n  \n", true, FirstRun::State::Installed},
+        {"GarbledIni", "\x01\xff\xfe\x80garbage", true, FirstRun::State::Installed},
+        {"ShareWithoutLocalDatabase", "//servidor/datos/", false, FirstRun::State::Installed},
+        {"ProgramFolderWithoutDatabase", "@", false, FirstRun::State::NeedsSetup},
+    };
+    for (const DamagedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir tmp;
+        const QString folder = tmp.path() + "/programa/";
+        QDir().mkpath(folder);
+        if (c.localDatabase)
+            data::DatabaseLocation::resolve(folder).create({});
+        QByteArray content;
+        if (c.ini != nullptr) {
+            content = QByteArray(c.ini) == "@" ? folder.toUtf8() + '\n' : QByteArray(c.ini);
+            QFile ini(folder + "BaseDeDatos.ini");
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(content);
+        }
+        EXPECT_EQ(FirstRun::check(folder), c.expected);
+        if (c.expected == FirstRun::State::Installed) {
+            ui::ScriptedMessages messages;
+            EXPECT_TRUE(app::runFirstRunIfNeeded(folder, messages));
+            EXPECT_TRUE(messages.shown.isEmpty());
+            // BaseDeDatos.ini is left exactly as it was found.
+            QFile ini(folder + "BaseDeDatos.ini");
+            EXPECT_EQ(ini.exists(), c.ini != nullptr);
+            if (ini.open(QIODevice::ReadOnly)) {
+                EXPECT_EQ(ini.readAll(), content);
+            }
+        }
+    }
 }
 
 TEST(FirstRun, AnotherFolderGetsItsSeparatorAndTheProgramFolderKeepsItsOwnDatabase)

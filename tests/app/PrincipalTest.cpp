@@ -135,8 +135,11 @@ TEST_F(PrincipalTest, AppearanceCommandsNeedBothOfTheirRights)
                                  {{72, 74}, false, true},
                                  {{72, 73, 74}, true, true}};
     for (const TwoRights& c : cases) {
-        const int id = inst.addUser(QStringLiteral("u%1").arg(c.held.size() * 10 + c.held.last()),
-                                    "x", c.held);
+        // User names are unique: one made of the rights held.
+        QStringList held;
+        for (int right : c.held)
+            held << QString::number(right);
+        const int id = inst.addUser(QStringLiteral("u") + held.join(u'_'), "x", c.held);
         principal->workstation().setIdUsuario(id);
         principal->AplicaPermisos();
         for (const char* colour : {"cmdColorPlata", "cmdColorObsidiana", "cmdColorLuna"})

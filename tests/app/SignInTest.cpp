@@ -38,7 +38,7 @@ class SignInTest : public ::testing::Test
 protected:
     SignInTest()
         : ws(inst.program.path() + u'/'), business(ws, inst.working.path(), inst.db.fileName()),
-          signIn(ws, business)
+          signIn(ws, business, &throttle)
     {
         inst.pointIniAtTestDatabase();
         ws.setDatabasePassword(TestDatabase::password());
@@ -64,7 +64,9 @@ protected:
         // The principal company's database is the test database here.
         inst.db.db().exec("update Tbl_app_empresas set BaseDeDatos = ? where Id = 1",
                           {inst.db.fileName()});
-        companyFile = TestDatabase::uniqueName() + QStringLiteral(".db");
+        // Named as creating a company names it: the sign-in takes no other.
+        companyFile = QStringLiteral("NOPALIA_PuntoDeVenta_%1.db")
+                          .arg(TestDatabase::uniqueName().remove(u'_'));
         {
             auto conn = data::DatabaseLocation::resolve(inst.db.place(), companyFile)
                             .create(TestDatabase::password());
@@ -79,6 +81,9 @@ protected:
     Installation inst;
     data::Workstation ws;
     app::BusinessDatabase business;
+    // Failed attempts are counted but nobody waits in these tests.
+    app::SignInThrottle throttle{[](int) {
+    }};
     app::SignIn signIn;
     QString companyFile;
 };
@@ -117,12 +122,68 @@ TEST_F(SignInTest, AnyDifferenceInUserOrPasswordIsRefusedWithItsMessage)
     }
 }
 
-TEST_F(SignInTest, APasswordLeftInClearIsComparedExactly)
+TEST_F(SignInTest, APasswordLeftInClearIsComparedExactlyAndHashedAtItsFirstSignIn)
 {
-    inst.addUser("cajero", "Clave'1");
+    const int id = inst.addUser("cajero", "Clave'1");
+    auto stored = [&] {
+        return inst.db.db()
+            .scalar("select Password from Tbl_App_Usuarios where Id = ?", {id})
+            .toString();
+    };
     EXPECT_EQ(signIn.enter("cajero", "clave'1", false, std::nullopt).outcome,
               Outcome::WrongPassword);
+    EXPECT_EQ(stored(), "Clave'1");
     EXPECT_EQ(signIn.enter("cajero", "Clave'1", false, std::nullopt).outcome, Outcome::Accepted);
+    EXPECT_TRUE(data::PasswordHash::isHashed(stored()));
+    EXPECT_TRUE(data::PasswordHash::matches(stored(), "Clave'1"));
+    EXPECT_EQ(signIn.enter("cajero", "Clave'1", false, std::nullopt).outcome, Outcome::Accepted);
+    EXPECT_EQ(signIn.enter("cajero", "Clave'1 ", false, std::nullopt).outcome,
+              Outcome::WrongPassword);
+}
+
+TEST_F(SignInTest, RepeatedFailuresWaitLongerForThatNameInBothWindows)
+{
+    QList<int> waits;
+    app::SignInThrottle recording([&](int ms) { waits << ms; });
+    app::SignIn guarded(ws, business, &recording);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(guarded.enter("admin", "mal", false, std::nullopt).outcome,
+                  Outcome::WrongPassword);
+    EXPECT_EQ(waits, QList<int>({1000, 2000}));
+    // "Cambiar Usuario" counts for the same user.
+    EXPECT_EQ(guarded.changeUser(1, "mal"), app::SignIn::WrongPasswordOnChange);
+    EXPECT_EQ(waits, QList<int>({1000, 2000, 4000}));
+    // A name that does not exist is slowed down the same way.
+    for (int i = 0; i < 4; ++i)
+        guarded.enter("nadie", "mal", false, std::nullopt);
+    EXPECT_EQ(waits, QList<int>({1000, 2000, 4000, 1000}));
+    // The right password still waits its turn, and then clears the count.
+    EXPECT_EQ(guarded.enter("admin", "secreto", false, std::nullopt).outcome, Outcome::Accepted);
+    EXPECT_EQ(waits.last(), 8000);
+    waits.clear();
+    guarded.enter("admin", "mal", false, std::nullopt);
+    EXPECT_TRUE(waits.isEmpty());
+    for (int i = 0; i < 20; ++i)
+        guarded.enter("admin", "mal", false, std::nullopt);
+    EXPECT_EQ(waits.last(), app::SignInThrottle::MaxDelayMs);
+}
+
+TEST_F(SignInTest, ACompanyDatabaseNameIsCheckedAsCreatingACompanyChecksIt)
+{
+    for (const char* name :
+         {"../../etc/passwd", "/tmp/otra.db", "NOPALIA_PuntoDeVenta_a/../../b.db",
+          "NOPALIA_PuntoDeVenta_.db", "NOPALIA_PuntoDeVenta_Sur Norte.db", "otra.db", ""}) {
+        SCOPED_TRACE(name);
+        const app::SignInResult r =
+            signIn.enter("admin", "secreto", true, app::Company{"Rara", QString::fromUtf8(name)});
+        EXPECT_EQ(r.outcome, Outcome::WrongUser);
+        EXPECT_EQ(r.messages,
+                  QStringList({app::BusinessDatabase::withReason(
+                                   app::BusinessDatabase::AccessFailed,
+                                   app::SignIn::BadCompanyDatabase.arg(QString::fromUtf8(name))),
+                               app::SignIn::WrongUser}));
+        EXPECT_TRUE(ws.hasCnn()); // back on the default database
+    }
 }
 
 TEST_F(SignInTest, ChoosingACompanyWorksInItsDatabase)
@@ -156,12 +217,15 @@ TEST_F(SignInTest, ChoosingACompanyWorksInItsDatabase)
     EXPECT_FALSE(r.multiempresaAllowed.has_value());
 }
 
-TEST_F(SignInTest, AnUnreachableCompanyIsReportedAndTheUserLookedUpOnTheDefault)
+TEST_F(SignInTest, AnUnreachableCompanyIsReportedWithTheReasonAndTheUserLookedUpOnTheDefault)
 {
-    const app::SignInResult r =
-        signIn.enter("admin", "secreto", true, app::Company{"Perdida", "no_existe.db"});
-    EXPECT_EQ(r.messages,
-              QStringList({app::BusinessDatabase::AccessFailed, app::SignIn::WrongUser}));
+    const app::SignInResult r = signIn.enter("admin", "secreto", true,
+                                             app::Company{"Perdida", "NOPALIA_PuntoDeVenta_X9.db"});
+    ASSERT_EQ(r.messages.size(), 2);
+    // The engine's reason beneath the message.
+    EXPECT_TRUE(r.messages[0].startsWith(app::BusinessDatabase::AccessFailed + "\n\n"));
+    EXPECT_TRUE(r.messages[0].contains("NOPALIA_PuntoDeVenta_X9")) << r.messages[0].toStdString();
+    EXPECT_EQ(r.messages[1], app::SignIn::WrongUser);
     EXPECT_TRUE(ws.hasCnn());
 }
 

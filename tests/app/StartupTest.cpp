@@ -3,6 +3,7 @@
 #include "app/BusinessDatabase.h"
 #include "app/Startup.h"
 #include "app/ui/login.h"
+#include "data/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 
 using namespace nopalia;
 using nopalia::test::Installation;
+using nopalia::test::TestDatabase;
 
 namespace {
 
@@ -39,6 +41,19 @@ struct StartupCase
 class StartupMessages : public ::testing::TestWithParam<StartupCase>
 {};
 
+// The messages without the reasons shown beneath them; each failure must
+// carry one.
+QStringList withoutReasons(const QStringList& shown)
+{
+    QStringList out;
+    for (const QString& m : shown) {
+        const qsizetype cut = m.indexOf(QStringLiteral("\n\n"));
+        EXPECT_GT(cut, 0) << "no reason beneath: " << m.toStdString();
+        out << m.left(cut < 0 ? m.size() : cut);
+    }
+    return out;
+}
+
 TEST_P(StartupMessages, EachFailureGivesItsMessageAndTheSignInStillComes)
 {
     const StartupCase& c = GetParam();
@@ -61,7 +76,7 @@ TEST_P(StartupMessages, EachFailureGivesItsMessageAndTheSignInStillComes)
         configuration = inst.createConfigurationDatabase();
 
     auto principal = inst.principal();
-    EXPECT_EQ(inst.messages.shown, c.expected);
+    EXPECT_EQ(withoutReasons(inst.messages.shown), c.expected);
     EXPECT_EQ(principal->workstation().hasCnn(), c.ini == 1);
     EXPECT_EQ(principal->workstation().hasCnn2(), c.configuration);
 
@@ -75,8 +90,10 @@ TEST_P(StartupMessages, EachFailureGivesItsMessageAndTheSignInStillComes)
     login.enterButton()->click();
     EXPECT_EQ(login.result() == QDialog::Accepted, c.ini == 1);
     if (c.ini != 1) {
-        EXPECT_EQ(inst.messages.shown,
-                  QStringList({app::SignIn::WrongUser, app::BusinessDatabase::AccessFailed}));
+        ASSERT_EQ(inst.messages.shown.size(), 2);
+        EXPECT_EQ(inst.messages.shown[0], app::SignIn::WrongUser);
+        EXPECT_EQ(withoutReasons({inst.messages.shown[1]}),
+                  QStringList(app::BusinessDatabase::AccessFailed));
     }
 }
 
@@ -158,6 +175,156 @@ INSTANTIATE_TEST_SUITE_P(Startup, UpdaterRule,
                                            UpdaterCase{"Spaced", " 1", false},
                                            UpdaterCase{"NoRow", nullptr, false}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Startup, AnEmptyIniNamesTheReasonAndOpensNoOtherDatabase)
+{
+    Installation inst;
+    inst.writeIni({});
+    // A database in the program folder is not taken instead.
+    auto local = inst.createConfigurationDatabase();
+    auto principal = inst.principal();
+    ASSERT_EQ(inst.messages.shown.size(), 1);
+    EXPECT_EQ(inst.messages.shown.first(),
+              app::BusinessDatabase::AccessFailed + QStringLiteral("\n\n") +
+                  QDir(inst.working.path()).filePath("BaseDeDatos.ini") +
+                  QStringLiteral(" está vacío"));
+    EXPECT_FALSE(principal->workstation().hasCnn());
+    EXPECT_TRUE(principal->workstation().hasCnn2());
+}
+
+TEST(Startup, ANewerDatabaseIsRefusedNamingBothVersions)
+{
+    Installation inst;
+    inst.pointIniAtTestDatabase();
+    auto configuration = inst.createConfigurationDatabase();
+    const int newer = data::Schema::latestVersion() + 1;
+    inst.db.db().exec("update Tbl_App_VersionEsquema set Version = ?", {newer});
+    auto principal = inst.principal();
+    ASSERT_EQ(inst.messages.shown.size(), 1);
+    const QString shown = inst.messages.shown.first();
+    EXPECT_TRUE(shown.startsWith(app::BusinessDatabase::AccessFailed + "\n\n"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("versión %1").arg(newer))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("versión %1").arg(data::Schema::latestVersion())));
+    EXPECT_FALSE(principal->workstation().hasCnn());
+    EXPECT_EQ(data::Schema::version(inst.db.db()), newer); // left as it was
+}
+
+TEST(Startup, AnOlderDatabaseIsUpgradedOnOpeningAndRenamedUsersAreReported)
+{
+    Installation inst;
+    inst.pointIniAtTestDatabase();
+    auto configuration = inst.createConfigurationDatabase();
+    // As a database of the version before names were unique would be.
+    inst.db.db().execScript("DROP INDEX ux_tbl_app_usuarios_usuario");
+    inst.db.db().exec("update Tbl_App_VersionEsquema set Version = ?",
+                      {data::Schema::latestVersion() - 1});
+    const int twin = inst.addUser("admin", "otra");
+    auto principal = inst.principal();
+    ASSERT_EQ(inst.messages.shown.size(), 1);
+    EXPECT_TRUE(inst.messages.shown.first().contains(
+        QStringLiteral("\"admin\" (Id %1) ahora es \"admin_%1\"").arg(twin)))
+        << inst.messages.shown.first().toStdString();
+    ASSERT_TRUE(principal->workstation().hasCnn());
+    EXPECT_EQ(data::Schema::version(inst.db.db()), data::Schema::latestVersion());
+
+    // The first admin signs in as before; the renamed one under the new name.
+    app::TFrmLogin login(*principal, inst.messages);
+    login.reloadCompanies();
+    login.userBox()->setText(QStringLiteral("admin_%1").arg(twin));
+    login.passwordBox()->setText(QStringLiteral("otra"));
+    login.enterButton()->click();
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_EQ(principal->workstation().IdUsuario(), twin);
+}
+
+struct ConfCase
+{
+    const char* name;
+    QByteArray content; // empty: a folder stands where the file should be
+    const char* reason;
+};
+
+TEST(Startup, AnUnusableConfIsReportedAndTheBuiltInPasswordIsNotTried)
+{
+    const ConfCase cases[] = {
+        {"Garbled", "[database]\npassword qrv507\n", "la línea 2"},
+        {"NotText", QByteArray("[database]\npassword=\xff\xfe\n"), "no es texto"},
+        {"TooLarge", "[database]\npassword=" + QByteArray(11 * 1024 * 1024, 'x') + "\n",
+         "demasiado grande"},
+        {"BadSslMode", "[database]\nsslmode=siempre\n", "sslmode «siempre»"},
+        {"Folder", QByteArray(), "no es un archivo normal"},
+    };
+    for (const ConfCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        inst.pointIniAtTestDatabase();
+        auto configuration = inst.createConfigurationDatabase();
+        const QString conf = QDir(inst.program.path()).filePath("nopalia.conf");
+        if (c.content.isEmpty()) {
+            QDir().mkpath(conf);
+        } else {
+            QFile file(conf);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        auto principal = inst.principal();
+        ASSERT_FALSE(inst.messages.shown.isEmpty());
+        const QString first = inst.messages.shown.first();
+        EXPECT_TRUE(first.startsWith(QStringLiteral("No se pudo usar la configuración ") + conf))
+            << first.toStdString();
+        EXPECT_TRUE(first.contains(QString::fromUtf8(c.reason))) << first.toStdString();
+        EXPECT_TRUE(principal->workstation().databasePassword().isEmpty());
+        // On PostgreSQL the server then refuses; an SQLite file needs none.
+        EXPECT_EQ(principal->workstation().hasCnn(), !TestDatabase::onPostgres());
+    }
+}
+
+TEST(Startup, AConfOthersCanReadIsWarnedAboutAndStillUsed)
+{
+    Installation inst;
+    inst.pointIniAtTestDatabase();
+    auto configuration = inst.createConfigurationDatabase();
+    QFile file(QDir(inst.program.path()).filePath("nopalia.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("; instalación de prueba\n[database]\npassword=\"" +
+               TestDatabase::password().toUtf8() + "\"\nsslmode=prefer\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    auto principal = inst.principal();
+    ASSERT_EQ(inst.messages.shown.size(), 1);
+    EXPECT_TRUE(inst.messages.shown.first().contains("chmod 600"));
+    EXPECT_EQ(principal->workstation().databasePassword(), TestDatabase::password());
+    EXPECT_TRUE(principal->workstation().hasCnn());
+}
+
+TEST(Startup, TheSslModeOfTheConfIsWhatTheServerIsAskedFor)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "a setting of the PostgreSQL connection";
+    for (const char* mode : {"require", "disable"}) {
+        SCOPED_TRACE(mode);
+        Installation inst;
+        inst.pointIniAtTestDatabase();
+        auto configuration = inst.createConfigurationDatabase();
+        QFile file(QDir(inst.program.path()).filePath("nopalia.conf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[database]\npassword=" + TestDatabase::password().toUtf8() +
+                   "\nsslmode=" + mode + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        auto principal = inst.principal();
+        // The test server offers no TLS: asking for it is refused by libpq.
+        const bool required = QByteArray(mode) == "require";
+        EXPECT_EQ(principal->workstation().hasCnn(), !required);
+        if (required) {
+            ASSERT_EQ(inst.messages.shown.size(), 1);
+            EXPECT_TRUE(inst.messages.shown.first().contains("SSL"))
+                << inst.messages.shown.first().toStdString();
+        }
+    }
+}
 
 TEST(Startup, TheUpdaterIsStartedFromTheWorkingFolderAndAMissingOneIsIgnored)
 {

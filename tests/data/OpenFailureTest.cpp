@@ -5,10 +5,13 @@
 #include "data/SqliteConnection.h"
 #include "data/Transaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 using namespace nopalia;
 using nopalia::test::TestDatabase;
@@ -41,6 +44,37 @@ TEST(OpenFailure, UnreadableAndNonDatabaseFilesGiveTheEngineMessage)
     EXPECT_THROW(
         data::SqliteConnection("/proc/no/such/folder/x.db", data::SqliteConnection::Mode::Create),
         data::DbError);
+}
+
+TEST(OpenFailure, AFailedSqliteOpenLeavesNoFileOpen)
+{
+    // Another program holds the write lock of a database in rollback-journal
+    // mode: the switch to WAL is prepared, then fails when it runs.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("NOPALIA_PuntoDeVenta.db");
+    auto openFiles = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).count();
+    };
+    const auto before = openFiles();
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder,
+                           "PRAGMA journal_mode=DELETE; CREATE TABLE t (x); BEGIN IMMEDIATE; "
+                           "INSERT INTO t VALUES (1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (int i = 0; i < 20; ++i) {
+        try {
+            data::SqliteConnection c(path, data::SqliteConnection::Mode::OpenExisting, 10);
+            FAIL() << "opened a database another program holds";
+        } catch (const data::DbError& e) {
+            // The engine's reason with the file it concerns.
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        }
+    }
+    // SQLite keeps a closed handle's file until the holder's locks go.
+    sqlite3_close(holder);
+    EXPECT_EQ(openFiles(), before);
 }
 
 TEST(OpenFailure, ALockedSqliteDatabaseGivesDbErrorNotAHang)

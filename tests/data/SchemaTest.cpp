@@ -4,7 +4,9 @@
 #include "data/FixedRows.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
+#include "data/SqliteConnection.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -178,6 +180,77 @@ TEST(Schema, AnOlderDatabaseIsMigratedAndReopens)
         EXPECT_TRUE(plan.first().text("detail").contains("INDEX"))
             << plan.first().text("detail").toStdString();
     }
+}
+
+TEST(Schema, OpeningUpgradesAnOlderDatabaseAfterACopyAndRefusesANewerOne)
+{
+    TestDatabase t(TestDatabase::Content::Empty);
+    const int older = data::Schema::latestVersion() - 1;
+    data::Schema::createAtVersion(t.db(), older);
+    t.db().insertRow("Tbl_App_Productos", {{"Nombre", "Antes"}});
+
+    EXPECT_TRUE(data::Schema::bringUpToDate(t.db()).isEmpty());
+    EXPECT_EQ(data::Schema::version(t.db()), data::Schema::latestVersion());
+    if (!TestDatabase::onPostgres()) {
+        // The copy taken before the upgrade: the older version, owner-only.
+        const QFileInfo file(t.location().path());
+        const QStringList copies = file.dir().entryList({file.fileName() + ".v*.respaldo"});
+        ASSERT_EQ(copies.size(), 1);
+        const QString copy = file.dir().filePath(copies.first());
+        EXPECT_TRUE(copy.contains(QStringLiteral(".v%1-").arg(older))) << copy.toStdString();
+        EXPECT_FALSE(QFileInfo(copy).permissions() & (QFile::ReadGroup | QFile::ReadOther));
+        data::SqliteConnection saved(copy);
+        EXPECT_EQ(data::Schema::version(saved), older);
+        EXPECT_EQ(saved.scalar("select Nombre from Tbl_App_Productos").toString(), "Antes");
+    }
+    // Up to date: nothing more is done.
+    EXPECT_TRUE(data::Schema::bringUpToDate(t.db()).isEmpty());
+
+    t.db().exec("update Tbl_App_VersionEsquema set Version = ?",
+                {data::Schema::latestVersion() + 3});
+    try {
+        data::Schema::bringUpToDate(t.db());
+        FAIL() << "a newer database was taken";
+    } catch (const data::DbError& e) {
+        EXPECT_TRUE(e.message().contains(
+            QStringLiteral("versión %1").arg(data::Schema::latestVersion() + 3)));
+        EXPECT_TRUE(
+            e.message().contains(QStringLiteral("versión %1").arg(data::Schema::latestVersion())));
+    }
+    EXPECT_EQ(data::Schema::version(t.db()), data::Schema::latestVersion() + 3);
+
+    TestDatabase empty(TestDatabase::Content::Empty);
+    EXPECT_THROW(data::Schema::bringUpToDate(empty.db()), data::DbError);
+}
+
+TEST(Schema, DuplicateUserNamesBecomeDistinctAndTheAdministratorIsTold)
+{
+    TestDatabase t(TestDatabase::Content::Empty);
+    data::Schema::createAtVersion(t.db(), data::Schema::latestVersion() - 1);
+    QList<qint64> ids;
+    auto add = [&](const QString& name) {
+        ids << t.db().insertRow("Tbl_App_Usuarios", {{"Usuario", name}, {"Nombre", name}});
+    };
+    add("ana");
+    add("luis");
+    add("ana");
+    add(QStringLiteral("ana_%1").arg(ids[2])); // the name the third would get
+    add("ana");
+
+    const QStringList notices = data::Schema::upgrade(t.db());
+    ASSERT_EQ(notices.size(), 1);
+    const auto names = t.db().query("select Id, Usuario from Tbl_App_Usuarios order by Id");
+    QStringList got;
+    for (const data::Row& r : names)
+        got << r.text("Usuario");
+    // The first keeps its name; the third's was taken, so it gets another.
+    EXPECT_EQ(got, QStringList({"ana", "luis", QStringLiteral("ana_%1_1").arg(ids[2]),
+                                QStringLiteral("ana_%1").arg(ids[2]),
+                                QStringLiteral("ana_%1").arg(ids[4])}))
+        << got.join(",").toStdString();
+    EXPECT_TRUE(notices.first().contains(QStringLiteral("\"ana\" (Id %1)").arg(ids[4])))
+        << notices.first().toStdString();
+    EXPECT_THROW(t.db().insertRow("Tbl_App_Usuarios", {{"Usuario", "luis"}}), data::DbError);
 }
 
 TEST(Schema, CreatingOverAnExistingSchemaIsRefused)

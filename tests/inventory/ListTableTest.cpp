@@ -5,10 +5,13 @@
 #include "inventory/ProductPicture.h"
 #include "inventory/ProductStore.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,6 +86,18 @@ TEST(ProductPicture, AChosenPictureBecomesTheProductsJpeg)
     text.close();
     EXPECT_EQ(inventory::ProductPicture::store(notAPicture, carpeta, 12), texts::PictureUnreadable);
     EXPECT_EQ(QImage(stored).size(), QSize(40, 30)); // the old picture stays
+
+    // A pipe chosen by mistake is refused at once instead of hanging the screen.
+    const QString pipe = folder.filePath(QStringLiteral("tubo.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(inventory::ProductPicture::store(pipe, carpeta, 12), texts::PictureUnreadable);
+
+    // Kept to the owner, as everything under the program folder.
+    EXPECT_EQ(QFileInfo(stored).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+              QFile::Permissions());
+    EXPECT_EQ(QFileInfo(carpeta + QStringLiteral("Imagenes")).permissions() &
+                  (QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/ui/BackgroundArea.h"
 
+#include "core/LocalFiles.h"
+
 #include <QBitmap>
 #include <QImage>
 #include <QPainter>
@@ -13,8 +15,12 @@ BackgroundArea::BackgroundArea(QWidget* parent) : QMdiArea(parent)
 
 bool BackgroundArea::loadPicture(const QString& file, bool transparent)
 {
+    if (file.isEmpty())
+        return false;
+    // A pipe or a device under that name must not hang the start-up.
+    const auto read = core::LocalFiles::readRegular(file, core::LocalFiles::MaxPictureBytes);
     QImage image;
-    if (file.isEmpty() || !image.load(file))
+    if (!read.ok() || !image.loadFromData(read.data))
         return false;
     QPixmap pm = QPixmap::fromImage(image);
     if (transparent && !image.isNull())

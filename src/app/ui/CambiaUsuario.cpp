@@ -16,7 +16,7 @@ namespace nopalia::app {
 TFrmCambiaUsuario::TFrmCambiaUsuario(TFrmPrincipal& principal, ui::Messages& messages,
                                      QWidget* parent)
     : QDialog(parent), m_principal(principal), m_messages(messages),
-      m_signIn(principal.workstation(), principal.businessDatabase())
+      m_signIn(principal.workstation(), principal.businessDatabase(), &principal.signInThrottle())
 {
     setWindowTitle(QStringLiteral("Cambiar Usuario"));
     auto* form = new QFormLayout(this);

@@ -136,15 +136,6 @@ bool runFirstRunIfNeeded(const QString& programFolder, ui::Messages& messages)
     switch (FirstRun::check(programFolder)) {
     case FirstRun::State::Installed:
         return true;
-    case FirstRun::State::IniMissing:
-        try {
-            DatabaseIni::writePlace(FirstRun::iniPath(programFolder), programFolder);
-            layTemplates(programFolder);
-        } catch (const data::DbError& e) {
-            messages.error(nullptr, e.message());
-            return false;
-        }
-        return true;
     case FirstRun::State::NeedsSetup:
         break;
     }

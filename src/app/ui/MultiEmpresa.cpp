@@ -147,7 +147,7 @@ void TFrmMultiEmpresa::CrearEmpresaClick()
         return;
     }
     try {
-        CompanyCreation companies(m_workstation.cnn(), where, m_workstation.databasePassword());
+        CompanyCreation companies(m_workstation.cnn(), where, m_workstation.databaseAccess());
         std::optional<QString> refused;
         {
             const WaitCursor wait;
@@ -190,7 +190,7 @@ void TFrmMultiEmpresa::BorrarEmpresaClick()
         return;
     }
     try {
-        CompanyCreation(m_workstation.cnn(), where, m_workstation.databasePassword()).remove(id);
+        CompanyCreation(m_workstation.cnn(), where, m_workstation.databaseAccess()).remove(id);
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
         return;

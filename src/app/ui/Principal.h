@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BusinessDatabase.h"
+#include "app/SignInThrottle.h"
 #include "app/ui/Ribbon.h"
 #include "data/Workstation.h"
 
@@ -63,6 +64,9 @@ public:
 
     data::Workstation& workstation() { return m_workstation; }
     BusinessDatabase& businessDatabase() { return m_business; }
+    // Failed sign-ins of this run, shared by the sign-in and change-of-user
+    // windows.
+    SignInThrottle& signInThrottle() { return m_signInThrottle; }
     ui::Messages& messages() { return m_messages; }
     ui::FileDialogs& fileDialogs() { return m_fileDialogs; }
     Ribbon& ribbon() { return *m_ribbon; }
@@ -124,6 +128,7 @@ private:
     ui::FileDialogs& m_fileDialogs;
     data::Workstation m_workstation;
     BusinessDatabase m_business;
+    SignInThrottle m_signInThrottle;
     Startup* m_startup;
     Ribbon* m_ribbon;
     BackgroundArea* m_area;

@@ -28,7 +28,8 @@ constexpr int RaisedBy = 80;
 
 TFrmLogin::TFrmLogin(TFrmPrincipal& principal, ui::Messages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_principal(principal),
-      m_messages(messages), m_signIn(principal.workstation(), principal.businessDatabase())
+      m_messages(messages),
+      m_signIn(principal.workstation(), principal.businessDatabase(), &principal.signInThrottle())
 {
     setWindowTitle(QStringLiteral("Acceso Ramblor"));
     setFixedSize(Width, Height);

@@ -1,5 +1,7 @@
 #include "pos/ui/ProductPhoto.h"
 
+#include "core/LocalFiles.h"
+
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -14,8 +16,11 @@ ProductPhoto::ProductPhoto(const QString& file, QWidget* parent) : QDialog(paren
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(picture);
-    const QPixmap pixmap(file);
-    m_loaded = !pixmap.isNull();
+    // Only a plain file of a sensible size: a pipe left under the product's
+    // name must not hang the counter.
+    const auto read = core::LocalFiles::readRegular(file, core::LocalFiles::MaxPictureBytes);
+    QPixmap pixmap;
+    m_loaded = read.ok() && pixmap.loadFromData(read.data) && !pixmap.isNull();
     if (m_loaded) {
         picture->setPixmap(pixmap);
         setFixedSize(pixmap.size());
