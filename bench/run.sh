@@ -9,6 +9,8 @@
 #                         trial at a smaller size (default: the full shop)
 #   NOPALIA_BENCH_ENGINES "sqlite postgres" (default both)
 #   NOPALIA_BENCH_GENERATE_ONLY=1  fill the cache and measure nothing
+#   NOPALIA_BENCH_CRASH_SECONDS  how long each engine's register is killed
+#                         over and over while posting and cancelling (default 60)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -24,9 +26,17 @@ readme="$root/bench/README.md"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOPALIA_BENCH=ON \
   -DNOPALIA_TESTS=OFF -DCMAKE_CXX_FLAGS=-Wno-error=maybe-uninitialized >/dev/null
 targets=(nopalia_genshop)
-[ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || targets+=(nopalia_bench)
+[ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || targets+=(nopalia_bench nopalia_crashloop)
 cmake --build "$build" -j 4 --target "${targets[@]}"
 genshop="$build/bench/nopalia_genshop"
+crash_seconds="${NOPALIA_BENCH_CRASH_SECONDS:-60}"
+# crash_loop: the kill -9 loop over posting and cancelling on the engine that
+# NOPALIA_TEST_PG names (SQLite when it is empty); a sale left broken stops
+# the run.
+crash_loop() {
+  echo "== Interrupciones con kill -9 durante ${crash_seconds} s"
+  "$root/bench/fault/crash-loop.sh" "$build/bench/nopalia_crashloop" "$crash_seconds"
+}
 benchmark="$build/bench/nopalia_bench"
 # The start-up benchmark opens the main window without a screen.
 export QT_QPA_PLATFORM=offscreen
@@ -74,6 +84,7 @@ if [[ " $engines " == *" sqlite "* ]]; then
   [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || "$benchmark" --big "$cache/sqlite-big.db" --small "$cache/sqlite-small.db" \
     --tiny "$cache/sqlite-tiny.db" --out "$cache/sqlite.md"
   [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || tables[sqlite]=$(cat "$cache/sqlite.md")
+  [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || NOPALIA_TEST_PG= crash_loop
 fi
 
 if [[ " $engines " == *" postgres "* ]]; then
@@ -127,6 +138,8 @@ if [[ " $engines " == *" postgres "* ]]; then
   [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || "$benchmark" --big "$server/nopalia_bench_big" --small "$server/nopalia_bench_small" \
     --tiny "$server/nopalia_bench_tiny" --out "$cache/postgres.md"
   [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || tables[postgres]=$(cat "$cache/postgres.md")
+  [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] ||
+    NOPALIA_TEST_PG="$server/" NOPALIA_TEST_PG_PASSWORD=$NOPALIA_BENCH_PG_PASSWORD crash_loop
   stop_server
   trap - EXIT
 fi

@@ -12,6 +12,7 @@
 #include "app/ui/login.h"
 #include "core/PriceCalc.h"
 #include "data/DbError.h"
+#include "data/Retry.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "data/Workstation.h"
@@ -167,6 +168,31 @@ void forgetPostedSales(data::Connection& db)
     tx.commit();
 }
 
+// The posting users hold the right to charge a sale, as a cashier does.
+void grantPostingRights(data::Connection& db)
+{
+    data::Transaction tx(db);
+    for (const int user : {PostingUser, ConcurrentUser}) {
+        db.exec(QStringLiteral("DELETE FROM tbl_app_permisos WHERE Usuario = ? AND Modulo = ?"),
+                {user, int(data::Right::Cobrar)});
+        db.insertRow(QStringLiteral("tbl_app_permisos"),
+                     {{"Usuario", user}, {"Modulo", int(data::Right::Cobrar)}, {"Opcion", 0}});
+    }
+    tx.commit();
+}
+
+// A register signed in as `user` over `connection`, as posting receives it.
+struct Register
+{
+    Register(std::unique_ptr<data::Connection> connection, int user) : ws(folder.path() + u'/')
+    {
+        ws.setCnn(std::move(connection));
+        ws.setIdUsuario(user);
+    }
+    QTemporaryDir folder;
+    data::Workstation ws;
+};
+
 QString engineName(const data::DatabaseLocation& l)
 {
     return l.engine() == data::Engine::Sqlite ? QStringLiteral("sqlite3") : QStringLiteral("libpq");
@@ -195,6 +221,7 @@ std::vector<Figure> Benchmarks::runAll()
 {
     auto big = m_setup.big.open(m_setup.password);
     forgetPostedSales(*big);
+    grantPostingRights(*big);
     lookup();
     nameSearch();
     cashCut();
@@ -432,9 +459,10 @@ void Benchmarks::salesByDay()
 
 void Benchmarks::posting()
 {
-    auto big = m_setup.big.open(m_setup.password);
+    Register counter(m_setup.big.open(m_setup.password), PostingUser);
+    data::Connection* big = &counter.ws.cnn();
     auto raw = RawEngine::open(m_setup.big, m_setup.password);
-    pos::SalePosting posting(*big, PostingUser);
+    pos::SalePosting posting(counter.ws);
     const ShopModel model{ShopScale{}};
     const qint64 n = productCount(*big);
     constexpr int Rounds = 20, Calls = 10;
@@ -504,6 +532,7 @@ void Benchmarks::concurrentPosting()
     std::vector<double> latencies;
     double quantityPosted = 0;
     std::atomic<int> retries{0};
+    const int retriedInside = data::conflictsRetried();
     QStringList errors;
     const ShopModel model{ShopScale{}};
     QElapsedTimer wall;
@@ -512,8 +541,9 @@ void Benchmarks::concurrentPosting()
     for (int r = 0; r < registers; ++r) {
         threads.emplace_back([&, r] {
             try {
-                auto db = m_setup.big.open(m_setup.password);
-                pos::SalePosting posting(*db, ConcurrentUser);
+                Register counter(m_setup.big.open(m_setup.password), ConcurrentUser);
+                data::Connection* db = &counter.ws.cnn();
+                pos::SalePosting posting(counter.ws);
                 std::mt19937_64 rng(1000 + r);
                 std::vector<double> mine;
                 double quantity = 0;
@@ -527,10 +557,10 @@ void Benchmarks::concurrentPosting()
                             postSale(posting, draft, t);
                             break;
                         } catch (const data::DbError& e) {
-                            // A serialization failure or deadlock is retried
-                            // as a register would; anything else is fatal.
-                            if (attempt >= 5 || !(e.message().contains(QLatin1String("deadlock")) ||
-                                                  e.message().contains(QLatin1String("serializ"))))
+                            // Posting retries a conflict itself; one that
+                            // outlasts those tries is tried again as a
+                            // cashier would. Anything else is fatal.
+                            if (attempt >= 5 || !e.isConflict())
                                 throw;
                             ++retries;
                         }
@@ -578,7 +608,7 @@ void Benchmarks::concurrentPosting()
                  .arg(salesAfter - salesBefore)
                  .arg(latencies.size())
                  .arg(lost, 0, 'g', 6)
-                 .arg(retries.load())};
+                 .arg(retries.load() + data::conflictsRetried() - retriedInside)};
     // met() compares the median with the limit; here the target is about
     // the stock, so the figure carries the verdict in its limit.
     f.absoluteLimit = true;

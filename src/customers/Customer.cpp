@@ -1,6 +1,7 @@
 #include "customers/Customer.h"
 
 #include "data/Connection.h"
+#include "data/Workstation.h"
 
 namespace nopalia::customers {
 
@@ -133,6 +134,24 @@ CustomerStore::Saved CustomerStore::save(const Customer& c)
 void CustomerStore::remove(int id)
 {
     m_db.exec(QStringLiteral("delete from Tbl_App_Clientes where Id = ?"), {id});
+}
+
+CustomerStore::Saved CustomerStore::save(const data::Workstation& ws, const Customer& customer)
+{
+    const QString refusal = ws.refusedWithout(
+        {data::Right::Clientes,
+         customer.id == 0 ? data::Right::AgregarClientes : data::Right::ModificarClientes});
+    if (!refusal.isEmpty())
+        return {customer.id, refusal};
+    return save(customer);
+}
+
+QString CustomerStore::remove(const data::Workstation& ws, int id)
+{
+    QString refusal = ws.refusedWithout({data::Right::Clientes, data::Right::BorrarClientes});
+    if (refusal.isEmpty())
+        remove(id);
+    return refusal;
 }
 
 } // namespace nopalia::customers

@@ -10,7 +10,8 @@
 
 namespace nopalia::data {
 class Connection;
-}
+class Workstation;
+} // namespace nopalia::data
 
 namespace nopalia::customers {
 
@@ -62,6 +63,15 @@ public:
     Saved save(const Customer& customer);
     // Removes the customer row only; documents keep the number.
     void remove(int id);
+
+    // The same, as the signed-in user of `ws` asks them from a screen (the
+    // customers screen, or "Alta Cliente" of a sale): refused without the
+    // right of "Clientes" and that of the button, "&Agregar" for a new
+    // customer, "Modificar" for a change, "Borrar" to delete. Rights are read
+    // at each call.
+    Saved save(const data::Workstation& ws, const Customer& customer);
+    // The refusal text, empty when removed.
+    QString remove(const data::Workstation& ws, int id);
 
     static const QStringList& states();
     static const QStringList& frequencies();

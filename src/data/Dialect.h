@@ -23,6 +23,15 @@ public:
     QString falseLiteral() const { return m_engine == Engine::Sqlite ? "0" : "false"; }
     QString boolLiteral(bool b) const { return b ? trueLiteral() : falseLiteral(); }
 
+    // Appended to a SELECT inside a write transaction to hold the rows it
+    // reads until the transaction ends, so another register waits for them.
+    // SQLite holds the whole database from the transaction's start
+    // (BEGIN IMMEDIATE) and needs nothing.
+    QString forUpdate() const
+    {
+        return m_engine == Engine::Postgres ? QStringLiteral(" for update") : QString();
+    }
+
     // The current local date-time, to whole seconds.
     QString now() const;
     // Integer year / month / day / hour of a date-time column or expression.

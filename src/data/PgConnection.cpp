@@ -47,6 +47,18 @@ QString resultMessage(const PGresult* r)
     return msg.isEmpty() ? QStringLiteral("Error de PostgreSQL") : msg;
 }
 
+// A failed statement's result as a DbError. A deadlock (40P01) or a
+// serialization failure (40001) is a conflict with another register that
+// the whole transaction may retry.
+DbError resultError(const PGresult* r, const QString& sql)
+{
+    const QString message = resultMessage(r);
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    if (state && (qstrcmp(state, "40001") == 0 || qstrcmp(state, "40P01") == 0))
+        return DbError::conflict(message, sql);
+    return DbError(message, sql);
+}
+
 pg_conn* connectTo(const PgTarget& t, const QString& password, const QString& database)
 {
     const QByteArray host = t.host.toUtf8();
@@ -263,7 +275,7 @@ PgConnection::Result PgConnection::run(const QString& sql, const Params& params)
         ResultPtr prep(PQprepare(m_conn, name.constData(), text.constData(), int(b.types.size()),
                                  b.types.data()));
         if (!prep || PQresultStatus(prep.get()) != PGRES_COMMAND_OK)
-            throw DbError(prep ? resultMessage(prep.get()) : serverMessage(m_conn), sql);
+            throw prep ? resultError(prep.get(), sql) : DbError(serverMessage(m_conn), sql);
         m_prepared.insert(QString::fromUtf8(key), name);
     }
     ResultPtr r(PQexecPrepared(m_conn, name.constData(), int(b.values.size()), b.values.data(),
@@ -272,7 +284,7 @@ PgConnection::Result PgConnection::run(const QString& sql, const Params& params)
         throw DbError(serverMessage(m_conn), sql);
     const auto status = PQresultStatus(r.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw DbError(resultMessage(r.get()), sql);
+        throw resultError(r.get(), sql);
     return Result{std::move(r)};
 }
 
@@ -318,7 +330,7 @@ void PgConnection::execScript(const QString& sql)
         throw DbError(serverMessage(m_conn), sql);
     const auto status = PQresultStatus(r.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw DbError(resultMessage(r.get()), sql);
+        throw resultError(r.get(), sql);
 }
 
 void PgConnection::beginTransaction()
@@ -332,7 +344,8 @@ void PgConnection::commitTransaction()
     // that must not pass for success.
     ResultPtr r(PQexec(m_conn, "COMMIT"));
     if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-        throw DbError(r ? resultMessage(r.get()) : serverMessage(m_conn), QStringLiteral("COMMIT"));
+        throw r ? resultError(r.get(), QStringLiteral("COMMIT"))
+                : DbError(serverMessage(m_conn), QStringLiteral("COMMIT"));
     if (QByteArray(PQcmdStatus(r.get())) == "ROLLBACK")
         throw DbError(QStringLiteral("La transacción fue revertida por un error anterior"),
                       QStringLiteral("COMMIT"));

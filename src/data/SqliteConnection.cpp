@@ -17,6 +17,16 @@ namespace {
 
 constexpr int MaxCachedStatements = 256;
 
+// The engine's failure as a DbError; a database held by another writer
+// beyond the busy timeout is a conflict worth trying again.
+DbError engineError(int rc, const QString& message, const QString& sql)
+{
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return DbError::conflict(message, sql);
+    return DbError(message, sql);
+}
+
 // What Dialect::fold makes of each ASCII character and of each Latin-1
 // letter U+00C0..U+00FF (UTF-8 0xC3 0x80..0xBF), taken from fold itself so
 // the two can never disagree.
@@ -238,7 +248,7 @@ SqliteConnection::~SqliteConnection()
 
 void SqliteConnection::fail(const QString& sql) const
 {
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+    throw engineError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
 }
 
 sqlite3_stmt* SqliteConnection::prepare(const QString& sql, const Params& params)
@@ -284,7 +294,7 @@ int SqliteConnection::exec(const QString& sql, const Params& params)
     if (rc != SQLITE_DONE) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
         finishStatement(stmt);
-        throw DbError(msg, sql);
+        throw engineError(rc, msg, sql);
     }
     const int changed = sqlite3_changes(m_db);
     finishStatement(stmt);
@@ -313,7 +323,7 @@ Rows SqliteConnection::query(const QString& sql, const Params& params)
     if (rc != SQLITE_DONE) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
         finishStatement(stmt);
-        throw DbError(msg, sql);
+        throw engineError(rc, msg, sql);
     }
     finishStatement(stmt);
     return rows;
@@ -329,10 +339,11 @@ void SqliteConnection::execScript(const QString& sql)
 {
     char* err = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_exec(m_db, text.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(m_db, text.constData(), nullptr, nullptr, &err);
+        rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        throw DbError(msg, sql);
+        throw engineError(rc, msg, sql);
     }
 }
 

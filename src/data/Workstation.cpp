@@ -35,6 +35,17 @@ bool Workstation::TienePermiso(Right modulo) const
                 .isEmpty();
 }
 
+const QString Workstation::SinPermiso =
+    QStringLiteral("No tienes permiso para realizar esta operación, gracias!");
+
+QString Workstation::refusedWithout(std::initializer_list<Right> modulos) const
+{
+    for (const Right modulo : modulos)
+        if (!TienePermiso(modulo))
+            return SinPermiso;
+    return {};
+}
+
 void Workstation::RegistraMercancias() const
 {
     Connection& db = cnn();

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 
 namespace nopalia::data {
@@ -52,6 +53,14 @@ public:
     // Whether the signed-in user holds the right `modulo`; asked of the
     // database every time, so a right granted elsewhere counts at once.
     bool TienePermiso(Right modulo) const;
+    // What an operation answers when the signed-in user lacks its right:
+    // the text of refusedWithout() below.
+    static const QString SinPermiso;
+    // SinPermiso when the user lacks any of `modulos` (asked of the database
+    // now, like TienePermiso), empty when every one is held. Operations call
+    // it before they touch anything, so a right removed on another register
+    // counts even while a screen is open.
+    QString refusedWithout(std::initializer_list<Right> modulos) const;
     // Appends one row per family with the current merchandise value to
     // Tbl_Hist_Mercancias.
     void RegistraMercancias() const;

@@ -1,6 +1,7 @@
 #include "pos/Cancellation.h"
 
 #include "data/Connection.h"
+#include "data/Retry.h"
 #include "data/Schema.h"
 #include "data/StoredCodes.h"
 #include "data/Transaction.h"
@@ -66,38 +67,45 @@ QString Cancellation::lineQuestion(const QString& nombre, int saldo)
            QStringLiteral("\" de la venta No. \"") + QString::number(saldo) + QStringLiteral("???");
 }
 
-void Cancellation::returnStock(qint64 codigo, double cantidad)
+QString Cancellation::saleGone(int saldo)
 {
-    data::Connection& c = db();
-    const data::Rows product = c.query(
-        QStringLiteral("select TipoProducto from tbl_app_productos where id = ?"), {codigo});
-    if (!product.isEmpty() && product.first().toInt("TipoProducto") == KitType) {
-        const data::Rows components =
-            c.query(QStringLiteral("select Componente, Cantidad from tbl_app_componentes "
-                                   "where producto = ?"),
-                    {codigo});
-        for (const data::Row& component : components)
-            c.exec(QStringLiteral("update tbl_app_productos set existencia = existencia + ? "
-                                  "where id = ?"),
-                   {cantidad * component.real("Cantidad"), component.integer("Componente")});
-        return;
-    }
-    c.exec(QStringLiteral("update tbl_app_productos set existencia = existencia + ? where id = ?"),
-           {cantidad, codigo});
+    return QStringLiteral("La venta No. ") + QString::number(saldo) +
+           QStringLiteral(" ya fue cancelada en otra caja, gracias!");
 }
 
-bool Cancellation::cancelSale(int saldo)
+const QString Cancellation::LineGone =
+    QStringLiteral("El producto ya fue cancelado en otra caja, gracias!");
+
+void Cancellation::returnStock(stock::Batch& moves, qint64 codigo, double cantidad)
 {
+    const data::Rows product = db().query(
+        QStringLiteral("select TipoProducto from tbl_app_productos where id = ?"), {codigo});
+    if (!product.isEmpty() && product.first().toInt("TipoProducto") == KitType)
+        moves.raiseComponents(int(codigo), cantidad);
+    else
+        moves.raise(int(codigo), cantidad);
+}
+
+Cancellation::Outcome Cancellation::cancelSale(int saldo)
+{
+    if (QString refusal = m_workstation.refusedWithout({data::Right::CancelacionesDeVentas});
+        !refusal.isEmpty())
+        return {refusal};
     data::Connection& c = db();
-    {
+    const Outcome outcome = data::retryOnConflict(c, [&]() -> Outcome {
         data::Transaction tx(c);
-        if (c.query(QStringLiteral("select Id from tbl_app_saldos where id = ?"), {saldo})
+        // Held until the commit: a second register cancelling the same sale
+        // waits here and then finds it gone.
+        if (c.query(QStringLiteral("select Id from tbl_app_saldos where id = ?") +
+                        c.dialect().forUpdate(),
+                    {saldo})
                 .isEmpty())
-            return false;
-        const data::Rows saleLines = c.query(
-            QStringLiteral("select Codigo, Cantidad from tbl_app_kardex where saldo = ?"), {saldo});
-        for (const data::Row& line : saleLines)
-            returnStock(line.integer("Codigo"), line.real("Cantidad"));
+            return {saleGone(saldo)};
+        stock::Batch moves(c);
+        for (const data::Row& line :
+             c.query(QStringLiteral("select Codigo, Cantidad from tbl_app_kardex where saldo = ?"),
+                     {saldo}))
+            returnStock(moves, line.integer("Codigo"), line.real("Cantidad"));
 
         const QString kardex = columnList(QStringLiteral("Tbl_App_Kardex"));
         c.exec(QStringLiteral("insert into tbl_app_kardexCanceladas (%1) select %1 from "
@@ -110,38 +118,59 @@ bool Cancellation::cancelSale(int saldo)
                    .arg(saldos),
                {QDateTime::currentDateTime(), saldo});
         c.exec(QStringLiteral("delete from tbl_app_kardex where saldo = ?"), {saldo});
-        c.exec(QStringLiteral("delete from tbl_app_saldos where id = ?"), {saldo});
+        if (c.exec(QStringLiteral("delete from tbl_app_saldos where id = ?"), {saldo}) != 1)
+            return {saleGone(saldo)};
         c.exec(QStringLiteral("delete from tbl_app_Credito where Documento = ?"), {saldo});
+        moves.apply();
         tx.commit();
-    }
-    m_workstation.RegistraMercancias();
-    return true;
+        return {};
+    });
+    if (outcome)
+        m_workstation.RegistraMercancias();
+    return outcome;
 }
 
-bool Cancellation::cancelLine(int kardexId)
+Cancellation::Outcome Cancellation::cancelLine(int kardexId)
 {
+    if (QString refusal = m_workstation.refusedWithout({data::Right::CancelacionesDeVentas});
+        !refusal.isEmpty())
+        return {refusal};
     data::Connection& c = db();
-    {
+    const Outcome outcome = data::retryOnConflict(c, [&]() -> Outcome {
         data::Transaction tx(c);
+        const QVariant saldo =
+            c.scalar(QStringLiteral("select Saldo from tbl_app_kardex where id = ?"), {kardexId});
+        if (saldo.isNull())
+            return {LineGone};
+        // The sale first, as a whole cancellation holds it, then the line
+        // read again: another register may have cancelled it meanwhile.
+        c.query(QStringLiteral("select Id from tbl_app_saldos where id = ?") +
+                    c.dialect().forUpdate(),
+                {saldo});
         const data::Rows found =
-            c.query(QStringLiteral("select Codigo, Cantidad, Subtotal, Saldo from tbl_app_kardex "
-                                   "where id = ?"),
+            c.query(QStringLiteral("select Codigo, Cantidad, Subtotal from tbl_app_kardex "
+                                   "where id = ?") +
+                        c.dialect().forUpdate(),
                     {kardexId});
         if (found.isEmpty())
-            return false;
+            return {LineGone};
         const data::Row& line = found.first();
         const QVariant subtotal = QVariant::fromValue(line.money("Subtotal"));
-        const qint64 saldo = line.integer("Saldo");
         c.exec(QStringLiteral("update tbl_app_saldos set total = total - ? where id = ?"),
                {subtotal, saldo});
         c.exec(QStringLiteral("update tbl_app_kardex set total = total - ? where saldo = ?"),
                {subtotal, saldo});
-        returnStock(line.integer("Codigo"), line.real("Cantidad"));
-        c.exec(QStringLiteral("delete from tbl_app_kardex where id = ?"), {kardexId});
+        if (c.exec(QStringLiteral("delete from tbl_app_kardex where id = ?"), {kardexId}) != 1)
+            return {LineGone};
+        stock::Batch moves(c);
+        returnStock(moves, line.integer("Codigo"), line.real("Cantidad"));
+        moves.apply();
         tx.commit();
-    }
-    m_workstation.RegistraMercancias();
-    return true;
+        return {};
+    });
+    if (outcome)
+        m_workstation.RegistraMercancias();
+    return outcome;
 }
 
 } // namespace nopalia::pos

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Rows.h"
+#include "pos/StockMoves.h"
 
 #include <QString>
 
@@ -13,7 +14,9 @@ namespace nopalia::pos {
 
 // Undoes posted sales: a whole sale (archived, stock back, credit rows gone)
 // or one of its lines (totals lowered, stock back). Each cancellation is one
-// transaction, so a failure part-way leaves the sale exactly as it was.
+// transaction that first holds its sale, so a failure part-way leaves the
+// sale exactly as it was and two registers cancelling the same sale return
+// its stock once: the second finds it gone and is refused.
 class Cancellation
 {
 public:
@@ -26,22 +29,33 @@ public:
 
     static QString saleQuestion(int saldo);
     static QString lineQuestion(const QString& nombre, int saldo);
+    // Refusals when another register cancelled first.
+    static QString saleGone(int saldo);
+    static const QString LineGone;
+
+    // Done, or the refusal text shown to the cashier.
+    struct Outcome
+    {
+        QString refusal;
+        bool done() const { return refusal.isEmpty(); }
+        explicit operator bool() const { return done(); }
+    };
 
     // Returns the stock of every line (kits through their components),
     // archives the header and lines with the cancellation time, deletes
     // them and every credit row of the sale. Then records the merchandise
-    // value. False when the sale no longer exists.
-    bool cancelSale(int saldo);
+    // value. Refused without the right or when the sale no longer exists.
+    Outcome cancelSale(int saldo);
     // Lowers the header total and the total every line carries by the
-    // line's subtotal, returns its stock and deletes the line. False when
-    // the line no longer exists.
-    bool cancelLine(int kardexId);
+    // line's subtotal, returns its stock and deletes the line. Refused
+    // without the right or when the line no longer exists.
+    Outcome cancelLine(int kardexId);
 
 private:
     data::Connection& db() const;
-    // Puts `cantidad` units of product `codigo` back in the main store; a
-    // kit returns its components instead.
-    void returnStock(qint64 codigo, double cantidad);
+    // Adds to `moves` the return of `cantidad` units of product `codigo` to
+    // the main store; a kit returns its components instead.
+    void returnStock(stock::Batch& moves, qint64 codigo, double cantidad);
 
     data::Workstation& m_workstation;
 };

@@ -34,7 +34,7 @@ std::optional<QString> Checkout::checkPrices(const SaleDraft& draft) const
 
 CheckoutResult Checkout::guardaVenta(const SaleDraft& draft, const Payment& payment, SaleKind kind)
 {
-    SalePosting posting(m_ws.cnn(), m_ws.IdUsuario(), m_ws.locale());
+    SalePosting posting(m_ws);
     CheckoutResult result{posting.post(draft, payment, kind), {}};
     if (!result.outcome.posted())
         return result;

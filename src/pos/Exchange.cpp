@@ -1,7 +1,10 @@
 #include "pos/Exchange.h"
 
 #include "data/Connection.h"
+#include "data/Retry.h"
 #include "data/Transaction.h"
+#include "data/Workstation.h"
+#include "pos/StockMoves.h"
 
 #include <QDateTime>
 
@@ -12,6 +15,11 @@ const QString Exchange::Question = QStringLiteral("Estas seguro de querer realiz
 const QString Exchange::Done = QStringLiteral("El cambio ha sido realizado, gracias!");
 const QString Exchange::NotFound = QStringLiteral("No existe el producto");
 
+data::Connection& Exchange::db() const
+{
+    return m_workstation.cnn();
+}
+
 std::optional<ExchangeProduct> Exchange::find(const QString& code) const
 {
     const QString text = code.trimmed();
@@ -20,7 +28,7 @@ std::optional<ExchangeProduct> Exchange::find(const QString& code) const
     bool isNumber = false;
     const qint64 number = text.toLongLong(&isNumber);
     const data::Rows rows =
-        m_db.query(QStringLiteral("select Id, Nombre, Precio1 from tbl_app_productos "
+        db().query(QStringLiteral("select Id, Nombre, Precio1 from tbl_app_productos "
                                   "where id = ? or CodigoDeBarras = ? order by Id"),
                    {isNumber ? number : 0, text});
     if (rows.isEmpty())
@@ -29,47 +37,56 @@ std::optional<ExchangeProduct> Exchange::find(const QString& code) const
     return ExchangeProduct{r.integer("Id"), r.text("Nombre"), r.money("Precio1")};
 }
 
-qint64 Exchange::perform(const ExchangeProduct& returned, const ExchangeProduct& taken, int usuario)
+ExchangeOutcome Exchange::perform(const ExchangeProduct& returned, const ExchangeProduct& taken)
 {
+    if (QString refusal = m_workstation.refusedWithout({data::Right::CambiosDeMercancia});
+        !refusal.isEmpty())
+        return {0, refusal};
+    data::Connection& c = db();
+    const int usuario = m_workstation.IdUsuario();
     const core::Money diff = difference(returned, taken);
     const QVariant amount = QVariant::fromValue(diff);
     const QDateTime now = QDateTime::currentDateTime();
-    data::Transaction tx(m_db);
-    m_db.exec(QStringLiteral("update tbl_app_productos set existencia = existencia + 1 "
-                             "where id = ?"),
-              {returned.id});
-    m_db.exec(QStringLiteral("update tbl_app_productos set existencia = existencia - 1 "
-                             "where id = ?"),
-              {taken.id});
-    // The difference is cash taken (or given back) at this register, so it
-    // enters this user's cash cut like any cash sale.
-    const qint64 saldo = m_db.insertRow(QStringLiteral("Tbl_App_Saldos"),
-                                        {{"Total", amount},
-                                         {"Cambio", QVariant::fromValue(core::Money())},
-                                         {"Fecha", now},
-                                         {"Tipo", QStringLiteral("Venta")},
-                                         {"Descuento", 0},
-                                         {"Efectivo", amount},
-                                         {"EfectivoPagado", amount},
-                                         {"Factura", QStringLiteral("0")},
-                                         {"Credito", false},
-                                         {"Usuario", usuario},
-                                         {"Corte", false}});
-    m_db.insertRow(QStringLiteral("Tbl_App_Kardex"), {{"Codigo", ExchangeCode},
-                                                      {"Nombre", ExchangeLineName},
-                                                      {"Cantidad", 1.0},
-                                                      {"Precio", amount},
-                                                      {"Subtotal", amount},
-                                                      {"Total", amount},
-                                                      {"Fecha", now},
-                                                      {"Tipo", QStringLiteral("Venta")},
-                                                      {"Saldo", saldo},
-                                                      {"Costo", QVariant::fromValue(core::Money())},
-                                                      {"Proveedor", 0},
-                                                      {"Usuario", usuario},
-                                                      {"Corte", false}});
-    tx.commit();
-    return saldo;
+    return data::retryOnConflict(c, [&]() -> ExchangeOutcome {
+        data::Transaction tx(c);
+        // Both products held in product order with the stock moves of every
+        // other document, so two opposite exchanges wait instead of deadlocking.
+        stock::Batch moves(c);
+        moves.raise(int(returned.id), 1);
+        moves.lower(int(taken.id), 1);
+        if (moves.apply() != (returned.id == taken.id ? 1 : 2))
+            return {0, NotFound};
+        // The difference is cash taken (or given back) at this register, so it
+        // enters this user's cash cut like any cash sale.
+        const qint64 saldo = c.insertRow(QStringLiteral("Tbl_App_Saldos"),
+                                         {{"Total", amount},
+                                          {"Cambio", QVariant::fromValue(core::Money())},
+                                          {"Fecha", now},
+                                          {"Tipo", QStringLiteral("Venta")},
+                                          {"Descuento", 0},
+                                          {"Efectivo", amount},
+                                          {"EfectivoPagado", amount},
+                                          {"Factura", QStringLiteral("0")},
+                                          {"Credito", false},
+                                          {"Usuario", usuario},
+                                          {"Corte", false}});
+        c.insertRow(QStringLiteral("Tbl_App_Kardex"),
+                    {{"Codigo", ExchangeCode},
+                     {"Nombre", ExchangeLineName},
+                     {"Cantidad", 1.0},
+                     {"Precio", amount},
+                     {"Subtotal", amount},
+                     {"Total", amount},
+                     {"Fecha", now},
+                     {"Tipo", QStringLiteral("Venta")},
+                     {"Saldo", saldo},
+                     {"Costo", QVariant::fromValue(core::Money())},
+                     {"Proveedor", 0},
+                     {"Usuario", usuario},
+                     {"Corte", false}});
+        tx.commit();
+        return {saldo, {}};
+    });
 }
 
 } // namespace nopalia::pos

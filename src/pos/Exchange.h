@@ -8,7 +8,8 @@
 
 namespace nopalia::data {
 class Connection;
-}
+class Workstation;
+} // namespace nopalia::data
 
 namespace nopalia::pos {
 
@@ -18,6 +19,14 @@ struct ExchangeProduct
     qint64 id = 0;
     QString nombre;
     core::Money precio1;
+};
+
+// The sale number of a done exchange, or the refusal text shown.
+struct ExchangeOutcome
+{
+    qint64 saldo = 0;
+    QString refusal;
+    bool done() const { return refusal.isEmpty(); }
 };
 
 // Swaps one unit of a returned product for one unit of another and records
@@ -31,7 +40,7 @@ public:
     static const QString Done;
     static const QString NotFound;
 
-    explicit Exchange(data::Connection& db) : m_db(db) {}
+    explicit Exchange(data::Workstation& workstation) : m_workstation(workstation) {}
 
     // By product Id or bar code; nothing when no product has it.
     std::optional<ExchangeProduct> find(const QString& code) const;
@@ -43,11 +52,14 @@ public:
     }
 
     // One transaction: the returned unit back in stock, the taken unit out,
-    // the difference as a cash sale of `usuario`. Returns the sale number.
-    qint64 perform(const ExchangeProduct& returned, const ExchangeProduct& taken, int usuario);
+    // the difference as a cash sale of the signed-in user. Refused without
+    // the right "Cambios de Mercancía", or when a product was deleted since it was looked up.
+    ExchangeOutcome perform(const ExchangeProduct& returned, const ExchangeProduct& taken);
 
 private:
-    data::Connection& m_db;
+    data::Connection& db() const;
+
+    data::Workstation& m_workstation;
 };
 
 } // namespace nopalia::pos

@@ -1,7 +1,9 @@
 #include "pos/SalePosting.h"
 
 #include "data/Connection.h"
+#include "data/Retry.h"
 #include "data/Transaction.h"
+#include "data/Workstation.h"
 #include "pos/DbValues.h"
 #include "pos/StockMoves.h"
 
@@ -49,8 +51,8 @@ PaymentFigures PaymentFigures::of(Money totalTicket, const Payment& payment,
     return f;
 }
 
-SalePosting::SalePosting(data::Connection& db, int idUsuario, QLocale locale)
-    : m_db(db), m_idUsuario(idUsuario), m_locale(std::move(locale))
+SalePosting::SalePosting(data::Workstation& ws)
+    : m_ws(ws), m_db(ws.cnn()), m_idUsuario(ws.IdUsuario()), m_locale(ws.locale())
 {}
 
 QDateTime SalePosting::now() const
@@ -92,6 +94,15 @@ PostingOutcome SalePosting::post(const SaleDraft& draft, const Payment& given, S
     else
         payment.planId = std::nullopt;
 
+    const QString withoutRight =
+        kind == SaleKind::Credito
+            ? m_ws.refusedWithout({data::Right::VentaACredito})
+            : (payment.credit
+                   ? m_ws.refusedWithout({data::Right::Cobrar, data::Right::VentaACredito})
+                   : m_ws.refusedWithout({data::Right::Cobrar}));
+    if (!withoutRight.isEmpty())
+        return PostingOutcome::refused(withoutRight);
+
     std::optional<Plan> plan;
     if (payment.planId) {
         plan = Plan::read(m_db, *payment.planId);
@@ -119,17 +130,20 @@ PostingOutcome SalePosting::post(const SaleDraft& draft, const Payment& given, S
     }
 
     const QDateTime stamp = now();
-    data::Transaction tx(m_db);
-    const int note = writeHeader(draft, payment, kind, figures, stamp);
-    if (kind == SaleKind::Credito || payment.credit)
-        writeCredit(note, draft, kind, figures, plan, *buyer, stamp);
-    stock::Batch moves(m_db);
-    for (const SaleLine& line : draft.lines)
-        writeLine(note, draft, line, payment, plan, stamp, moves);
-    moves.apply();
-    if (payment.bankAccountId)
-        deposit(note, *payment.bankAccountId, draft.totalTicket, buyer->nombre, stamp);
-    tx.commit();
+    const int note = data::retryOnConflict(m_db, [&] {
+        data::Transaction tx(m_db);
+        const int n = writeHeader(draft, payment, kind, figures, stamp);
+        if (kind == SaleKind::Credito || payment.credit)
+            writeCredit(n, draft, kind, figures, plan, *buyer, stamp);
+        stock::Batch moves(m_db);
+        for (const SaleLine& line : draft.lines)
+            writeLine(n, draft, line, payment, plan, stamp, moves);
+        moves.apply();
+        if (payment.bankAccountId)
+            deposit(n, *payment.bankAccountId, draft.totalTicket, buyer->nombre, stamp);
+        tx.commit();
+        return n;
+    });
 
     PostedSale sale;
     sale.noteNumber = note;

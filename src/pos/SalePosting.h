@@ -14,7 +14,8 @@
 
 namespace nopalia::data {
 class Connection;
-}
+class Workstation;
+} // namespace nopalia::data
 
 namespace nopalia::pos {
 
@@ -73,12 +74,16 @@ struct PostingOutcome
 
 // Writes a sale: the header, its credit documents, one line per ticket
 // line, the stock moves and the bank deposit, all in one transaction, so a
-// failure anywhere leaves no trace. Database failures throw DbError.
+// failure anywhere leaves no trace. Database failures throw DbError; a
+// conflict with another register is tried again first.
 class SalePosting
 {
 public:
-    SalePosting(data::Connection& db, int idUsuario,
-                QLocale locale = QLocale(QLocale::Spanish, QLocale::Mexico));
+    // Posts on the workstation's business connection as its signed-in user,
+    // asking for the rights at each posting: "C&obrar" (Right::Cobrar) for a
+    // paid sale, "C&rédito" (Right::VentaACredito) for a sale left owed,
+    // whether by that button or by the payment box's "Crédito".
+    explicit SalePosting(data::Workstation& ws);
 
     // Lines must carry their product facts (SaleDraft::lookUpProducts).
     PostingOutcome post(const SaleDraft& draft, const Payment& payment, SaleKind kind);
@@ -114,6 +119,7 @@ private:
     void deposit(int note, int account, core::Money amount, const QString& customerName,
                  const QDateTime& now);
 
+    data::Workstation& m_ws;
     data::Connection& m_db;
     int m_idUsuario;
     QLocale m_locale;

@@ -4,27 +4,23 @@
 
 namespace nopalia::pos::stock {
 
-void lower(data::Connection& db, int productId, double quantity)
+namespace {
+
+int lowerMain(data::Connection& db, int productId, double quantity)
 {
-    db.exec(QStringLiteral("update Tbl_App_Productos set Existencia = Existencia - ? where Id = ?"),
-            {quantity, productId});
+    return db.exec(
+        QStringLiteral("update Tbl_App_Productos set Existencia = Existencia - ? where Id = ?"),
+        {quantity, productId});
 }
 
-void lowerComponents(data::Connection& db, int kitId, double quantity)
+int lowerPlace(data::Connection& db, int productId, int warehouseId, double quantity)
 {
-    for (const data::Row& c :
-         db.query(QStringLiteral("select Componente, Cantidad from Tbl_App_Componentes "
-                                 "where Producto = ? order by Id"),
-                  {kitId}))
-        lower(db, c.toInt("Componente"), quantity * c.real("Cantidad"));
+    return db.exec(QStringLiteral("update tbl_app_existencias set Existencia = Existencia - ? "
+                                  "where Producto = ? and Almacen = ?"),
+                   {quantity, productId, warehouseId});
 }
 
-void lowerInWarehouse(data::Connection& db, int productId, int warehouseId, double quantity)
-{
-    db.exec(QStringLiteral("update tbl_app_existencias set Existencia = Existencia - ? "
-                           "where Producto = ? and Almacen = ?"),
-            {quantity, productId, warehouseId});
-}
+} // namespace
 
 void Batch::lowerComponents(int kitId, double quantity)
 {
@@ -35,14 +31,16 @@ void Batch::lowerComponents(int kitId, double quantity)
         lower(c.toInt("Componente"), quantity * c.real("Cantidad"));
 }
 
-void Batch::apply()
+int Batch::apply()
 {
+    int changed = 0;
     for (const auto& [productId, quantity] : m_main)
-        stock::lower(m_db, productId, quantity);
+        changed += lowerMain(m_db, productId, quantity);
     for (const auto& [place, quantity] : m_warehouse)
-        stock::lowerInWarehouse(m_db, place.first, place.second, quantity);
+        changed += lowerPlace(m_db, place.first, place.second, quantity);
     m_main.clear();
     m_warehouse.clear();
+    return changed;
 }
 
 } // namespace nopalia::pos::stock

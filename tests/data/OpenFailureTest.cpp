@@ -90,7 +90,10 @@ TEST(OpenFailure, ALockedSqliteDatabaseGivesDbErrorNotAHang)
         data::Transaction tx(other);
         FAIL() << "took a write lock another register holds";
     } catch (const data::DbError& e) {
-        EXPECT_TRUE(e.message().contains("locked")) << e.message().toStdString();
+        // Told to the cashier in Spanish; the engine's words kept beside.
+        EXPECT_TRUE(e.isConflict());
+        EXPECT_EQ(e.message(), data::DbError::ConflictMessage);
+        EXPECT_TRUE(e.detail().contains("locked")) << e.detail().toStdString();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "CashCutFixture.h"
+#include "Register.h"
 
 #include "data/DbError.h"
 #include "pos/Cancellation.h"
@@ -162,6 +163,22 @@ TEST_F(CancellationTest, ScreenAsksFirstAndNoLeavesEverything)
     QTest::keyClick(w.salesGrid(), Qt::Key_Escape);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(CancellationTest, ScreenSaysWhenAnotherRegisterCancelledFirst)
+{
+    pos::TFrmCancelaciones w(ws, messages);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_EQ(w.currentSale(), other);
+    // Cancelled on another register while this list still shows it.
+    test::Register elsewhere(t.openAnother(), admin);
+    ASSERT_TRUE(pos::Cancellation(elsewhere).cancelSale(other));
+
+    messages.answers = {true};
+    w.findChild<QPushButton*>("cancelSale")->click();
+    EXPECT_EQ(messages.shown, QStringList{pos::Cancellation::saleGone(other)});
+    EXPECT_DOUBLE_EQ(stock(plain), 11); // its one unit came back once
+    EXPECT_EQ(w.currentSale(), sale1);  // the list was read again
 }
 
 } // namespace

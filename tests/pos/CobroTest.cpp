@@ -156,6 +156,16 @@ TEST_F(CobroTest, CreditWithPlanProposesTheDownPaymentAndPostsInstalments)
     EXPECT_EQ(count("Tbl_App_Credito"), 6);
 }
 
+TEST_F(CobroTest, TheCreditTickNeedsRight8)
+{
+    const int cliente = addCustomer("Marta", true, 10000);
+    revoke(int(data::Right::VentaACredito));
+    auto box = open(800, cliente);
+    box->creditBox()->click();
+    EXPECT_FALSE(box->creditBox()->isChecked());
+    EXPECT_EQ(messages.shown, QStringList{data::Workstation::SinPermiso});
+}
+
 TEST_F(CobroTest, OptionsThatNeedACustomer)
 {
     auto box = open(100);

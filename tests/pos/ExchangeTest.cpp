@@ -27,12 +27,12 @@ protected:
 
 TEST_F(ExchangeTest, EightyForAHundredRecordsACashSaleOfTwentyWithLine888888)
 {
-    pos::Exchange exchange(db());
+    pos::Exchange exchange(ws);
     const auto returned = exchange.find(QString::number(cheap));
     const auto taken = exchange.find("7501000000028");
     ASSERT_TRUE(returned && taken);
     EXPECT_EQ(taken->id, dear);
-    const qint64 saldo = exchange.perform(*returned, *taken, admin);
+    const qint64 saldo = exchange.perform(*returned, *taken).saldo;
 
     EXPECT_DOUBLE_EQ(stock(cheap), 6);
     EXPECT_DOUBLE_EQ(stock(dear), 4);
@@ -64,7 +64,7 @@ TEST_F(ExchangeTest, EightyForAHundredRecordsACashSaleOfTwentyWithLine888888)
               Money::fromPesos(20));
 
     // The other way round the customer gets money back: a negative sale.
-    const qint64 back = exchange.perform(*taken, *returned, admin);
+    const qint64 back = exchange.perform(*taken, *returned).saldo;
     EXPECT_EQ(
         db().query("select Total from tbl_app_saldos where id = ?", {back}).first().money("Total"),
         Money::fromPesos(-20));
@@ -72,7 +72,7 @@ TEST_F(ExchangeTest, EightyForAHundredRecordsACashSaleOfTwentyWithLine888888)
 
 TEST_F(ExchangeTest, UnknownCodesFindNothing)
 {
-    pos::Exchange exchange(db());
+    pos::Exchange exchange(ws);
     for (const char* code : {"", "999", "750100000001", "%", "abc"})
         EXPECT_FALSE(exchange.find(QString::fromLatin1(code))) << code;
 }

@@ -1,4 +1,5 @@
 #include "PostingFixture.h"
+#include "Register.h"
 
 #include "data/DbError.h"
 #include "pos/SalePosting.h"
@@ -21,10 +22,11 @@ const QDateTime Now(QDate(2024, 1, 10), QTime(10, 30, 0));
 class SalePostingTest : public PostingFixture
 {
 protected:
+    Register counter{t.openAnother()};
     pos::PostingOutcome post(const pos::SaleDraft& d, const Payment& p,
                              SaleKind kind = SaleKind::Efectivo)
     {
-        SalePosting posting(db, 1);
+        SalePosting posting(counter);
         posting.setClock(Now);
         return posting.post(d, p, kind);
     }
@@ -476,7 +478,8 @@ TEST_F(SalePostingTest, AFailureAnywhereLeavesNoTrace)
             pay.cash = pesos(200);
             pay.bankAccountId = account;
         }
-        SalePosting posting(c, 1);
+        Register station(fresh.openAnother());
+        SalePosting posting(station);
         EXPECT_THROW(posting.post(d, pay, SaleKind::Efectivo), data::DbError) << table;
         EXPECT_EQ(c.scalar("select count(*) from Tbl_App_Saldos").toInt(), 0) << table;
         if (std::string(table) != "Tbl_App_Kardex") {
@@ -504,12 +507,13 @@ TEST_F(SalePostingTest, TwoRegistersSellingAtOnceLoseNoStockAndShareNoNumber)
     db.insertRow("tbl_app_existencias",
                  {{"Producto", unit}, {"Almacen", almacen}, {"Existencia", 500.0}});
     constexpr int Sales = 25;
-    auto registerA = t.openAnother();
-    auto registerB = t.openAnother();
+    Register registerA(t.openAnother());
+    Register registerB(t.openAnother());
     // A refusal or an error inside a thread is recorded, never dereferenced
     // or thrown there: either would end the whole test program.
-    const auto sell = [&](data::Connection* c, QList<int>* notes, QStringList* failures) {
-        SalePosting posting(*c, 1);
+    const auto sell = [&](Register* r, QList<int>* notes, QStringList* failures) {
+        data::Connection* c = &r->db();
+        SalePosting posting(*r);
         for (int i = 0; i < Sales; ++i) {
             pos::SaleDraft d;
             d.lines = {line(unit, "Refresco", 1, 15, 15), line(kit, "Paquete", 1, 40, 40)};
@@ -532,8 +536,8 @@ TEST_F(SalePostingTest, TwoRegistersSellingAtOnceLoseNoStockAndShareNoNumber)
     };
     QList<int> notesA, notesB;
     QStringList failuresA, failuresB;
-    std::thread a(sell, registerA.get(), &notesA, &failuresA);
-    std::thread b(sell, registerB.get(), &notesB, &failuresB);
+    std::thread a(sell, &registerA, &notesA, &failuresA);
+    std::thread b(sell, &registerB, &notesB, &failuresB);
     a.join();
     b.join();
     ASSERT_TRUE(failuresA.isEmpty() && failuresB.isEmpty())
@@ -555,11 +559,12 @@ TEST_F(SalePostingTest, RegistersSellingTheSameGoodsInOppositeOrderNeverDeadlock
     const int a = addProduct("Azucar", 20, 1000);
     const int b = addProduct("Cafe", 50, 1000);
     constexpr int Sales = 30;
-    auto registerA = t.openAnother();
-    auto registerB = t.openAnother();
+    Register registerA(t.openAnother());
+    Register registerB(t.openAnother());
     std::atomic<int> refused{0};
-    const auto sell = [&](data::Connection* c, int first, int second) {
-        SalePosting posting(*c, 1);
+    const auto sell = [&](Register* r, int first, int second) {
+        data::Connection* c = &r->db();
+        SalePosting posting(*r);
         for (int i = 0; i < Sales; ++i) {
             pos::SaleDraft d;
             d.lines = {line(first, "x", 1, 10, 10), line(second, "y", 1, 10, 10)};
@@ -575,8 +580,8 @@ TEST_F(SalePostingTest, RegistersSellingTheSameGoodsInOppositeOrderNeverDeadlock
             }
         }
     };
-    std::thread one(sell, registerA.get(), a, b);
-    std::thread two(sell, registerB.get(), b, a);
+    std::thread one(sell, &registerA, a, b);
+    std::thread two(sell, &registerB, b, a);
     one.join();
     two.join();
     EXPECT_EQ(refused.load(), 0);

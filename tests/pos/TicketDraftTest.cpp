@@ -1,4 +1,5 @@
 #include "PosFixture.h"
+#include "Register.h"
 
 #include "pos/SalePosting.h"
 #include "pos/Ticket.h"
@@ -31,7 +32,7 @@ protected:
         pos::Payment pay;
         pay.cash = draft.totalTicket;
         const pos::PostingOutcome out =
-            pos::SalePosting(db(), 1, locale).post(draft, pay, pos::SaleKind::Efectivo);
+            pos::SalePosting(counter).post(draft, pay, pos::SaleKind::Efectivo);
         EXPECT_TRUE(out.posted()) << out.refusal.toStdString();
         return out.posted() ? out.sale->noteNumber : 0;
     }
@@ -48,6 +49,7 @@ protected:
 
     TestDatabase t;
     QLocale locale{QLocale::Spanish, QLocale::Mexico};
+    Register counter{t.openAnother()};
 };
 
 TEST_F(TicketDraftTest, APriceTypedWithIvaIsShownAndStoredAsTyped)

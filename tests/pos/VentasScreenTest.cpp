@@ -175,6 +175,29 @@ TEST_F(VentasScreenTest, RightsEnableTheButtonsEachTimeTheScreenBecomesActive)
     EXPECT_EQ(cobrar.count(), 1);
 }
 
+TEST_F(VentasScreenTest, AButtonAsksForItsRightAgainWhenPressed)
+{
+    open();
+    const qint64 id = addProduct(t.db(), {});
+    scan(QString::number(id));
+    QSignalSpy cancelaciones(screen.get(), &TFrmVentas::cancelacionesRequested);
+    QSignalSpy cobrar(screen.get(), &TFrmVentas::cobrarRequested);
+    // Taken away on another register; this screen has not been activated since.
+    revoke(3);
+    revoke(91);
+    for (const char* name : {"btnCancelaciones", "btnCobrar"}) {
+        ASSERT_TRUE(button(name)->isEnabled()) << name;
+        button(name)->click();
+        EXPECT_FALSE(button(name)->isEnabled()) << name;
+    }
+    EXPECT_EQ(cancelaciones.count(), 0);
+    EXPECT_EQ(cobrar.count(), 0);
+    EXPECT_EQ(messages.shown,
+              QStringList({data::Workstation::SinPermiso, data::Workstation::SinPermiso}));
+    button("btnReimpresion")->click(); // still granted
+    EXPECT_EQ(messages.shown.size(), 2);
+}
+
 TEST_F(VentasScreenTest, TheProductSearchHandsItsChoiceToTheCodeBox)
 {
     const qint64 id = addProduct(t.db(), {.nombre = "Galletas"});

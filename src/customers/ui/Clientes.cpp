@@ -314,7 +314,7 @@ void TFrmClientes::guardar()
         return;
     }
     guarded([&] {
-        const CustomerStore::Saved saved = CustomerStore(m_ws.cnn()).save(fromInputs());
+        const CustomerStore::Saved saved = CustomerStore(m_ws.cnn()).save(m_ws, fromInputs());
         if (!saved.ok()) {
             m_messages.warning(this, saved.refusal);
             return;
@@ -344,7 +344,11 @@ void TFrmClientes::borrar()
     if (!m_messages.question(this, ConfirmDelete))
         return;
     guarded([&] {
-        CustomerStore(m_ws.cnn()).remove(currentId());
+        if (const QString refusal = CustomerStore(m_ws.cnn()).remove(m_ws, currentId());
+            !refusal.isEmpty()) {
+            m_messages.warning(this, refusal);
+            return;
+        }
         reload(0);
     });
 }
@@ -375,6 +379,19 @@ void TFrmClientes::agregarSaldos()
 
 void TFrmClientes::startAltaDesdeVentas()
 {
+    // The sale's "Alta Cliente" reaches here without the ribbon's check.
+    bool asked = false;
+    QString refusal;
+    guarded([&] {
+        refusal = m_ws.refusedWithout({data::Right::Clientes, data::Right::AgregarClientes});
+        asked = true;
+    });
+    if (!asked || !refusal.isEmpty()) {
+        if (!refusal.isEmpty())
+            m_messages.warning(this, refusal);
+        close();
+        return;
+    }
     m_altaDesdeVentas = true;
     agregar();
 }

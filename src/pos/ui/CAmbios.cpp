@@ -14,8 +14,7 @@
 namespace nopalia::pos {
 
 TFrmCambios::TFrmCambios(data::Workstation& workstation, ui::Messages& messages, QWidget* parent)
-    : QWidget(parent), m_workstation(workstation), m_messages(messages),
-      m_exchange(workstation.cnn())
+    : QWidget(parent), m_workstation(workstation), m_messages(messages), m_exchange(workstation)
 {
     setWindowTitle(QStringLiteral("Cambios"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -128,7 +127,11 @@ void TFrmCambios::acceptClick()
     if (!m_messages.question(this, Exchange::Question))
         return;
     try {
-        m_exchange.perform(*m_product[Returned], *m_product[Taken], m_workstation.IdUsuario());
+        const ExchangeOutcome outcome = m_exchange.perform(*m_product[Returned], *m_product[Taken]);
+        if (!outcome.done()) {
+            m_messages.warning(this, outcome.refusal);
+            return;
+        }
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
         return;

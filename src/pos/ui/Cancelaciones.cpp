@@ -115,7 +115,8 @@ void TFrmCancelaciones::cancelSaleClick()
     if (!m_messages.question(this, Cancellation::saleQuestion(saldo)))
         return;
     try {
-        m_cancellation.cancelSale(saldo);
+        if (const auto outcome = m_cancellation.cancelSale(saldo); !outcome)
+            m_messages.warning(this, outcome.refusal);
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
     }
@@ -132,7 +133,8 @@ void TFrmCancelaciones::cancelLineClick()
     if (!m_messages.question(this, Cancellation::lineQuestion(line.text("Nombre"), saldo)))
         return;
     try {
-        m_cancellation.cancelLine(line.toInt("Id"));
+        if (const auto outcome = m_cancellation.cancelLine(line.toInt("Id")); !outcome)
+            m_messages.warning(this, outcome.refusal);
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
     }

@@ -294,6 +294,20 @@ void TFrmCobro::recompute()
 void TFrmCobro::creditToggled(bool ticked)
 {
     if (ticked) {
+        // Leaving part of the sale owed is a credit sale: the right of the
+        // sales screen's "C&rédito".
+        QString refusal;
+        try {
+            refusal = m_ws.refusedWithout({data::Right::VentaACredito});
+        } catch (const data::DbError& e) {
+            refusal = e.message();
+        }
+        if (!refusal.isEmpty()) {
+            m_messages.warning(this, refusal);
+            const QSignalBlocker block(m_credit);
+            m_credit->setChecked(false);
+            return;
+        }
         if (m_draft.idCliente == 0 || diferencia() > Money()) {
             m_messages.warning(this, SalePosting::NoCustomerOrNothingOwed);
             const QSignalBlocker block(m_credit);

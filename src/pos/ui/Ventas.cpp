@@ -275,9 +275,15 @@ QWidget* TFrmVentas::buildButtons()
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::TabFocus);
         b->setMinimumHeight(34);
-        connect(b, &QPushButton::clicked, this, onClick);
-        if (right)
+        if (right) {
+            connect(b, &QPushButton::clicked, this, [this, b, r = *right, onClick] {
+                if (stillPermitted(b, r))
+                    onClick();
+            });
             m_rightsGoverned.append({b, *right});
+        } else {
+            connect(b, &QPushButton::clicked, this, onClick);
+        }
         grid->addWidget(b, n / 2, n % 2);
         ++n;
         return b;
@@ -311,6 +317,21 @@ QWidget* TFrmVentas::buildButtons()
     m_rightsGoverned.append({m_priceLevel, R::CambiarListaDePrecios});
     m_rightsGoverned.append({m_almacen, R::VenderDesdeAlmacen});
     return panel;
+}
+
+bool TFrmVentas::stillPermitted(QWidget* widget, data::Right right)
+{
+    bool asked = false;
+    bool held = false;
+    guarded([&] {
+        held = m_ws.TienePermiso(right);
+        asked = true;
+    });
+    if (asked && !held) {
+        widget->setEnabled(false);
+        m_messages.warning(this, data::Workstation::SinPermiso);
+    }
+    return held;
 }
 
 void TFrmVentas::emitIfLines(void (TFrmVentas::*signal)())
@@ -518,6 +539,14 @@ void TFrmVentas::openPriceEditor(int line)
 {
     if (line < 0)
         return;
+    // The right may have been removed since the screen became active.
+    guarded([&] {
+        m_puedeCambiarPrecio = m_ws.TienePermiso(data::Right::CambiarPrecioEnCualquierRenglon);
+    });
+    if (!m_puedeCambiarPrecio && !m_ticket.lines()[line].isGeneric()) {
+        m_priceButton->hide();
+        return;
+    }
     m_editLine = line;
     m_priceEditor->setGeometry(m_grid->visualRect(m_grid->model()->index(line, ColPrecio)));
     m_priceEditor->setMoney(m_ticket.lines()[line].shownPrice);

@@ -42,7 +42,9 @@ namespace nopalia::pos {
 //   altaClienteRequested()     "Alta Cliente" of the customer search
 //
 // The screen lives inside a QMdiSubWindow; FormActivate() re-reads rights
-// and salespeople each time it becomes active.
+// and salespeople each time it becomes active, and a button governed by a
+// right asks for it again when pressed (it may have been removed on another
+// register while the screen stayed open).
 class TFrmVentas : public QWidget
 {
     Q_OBJECT
@@ -121,6 +123,9 @@ private:
     void cancelar();
     void closeScreen();
     void emitIfLines(void (TFrmVentas::*signal)());
+    // Whether the user still holds `right`; if not, `widget` is disabled and
+    // the refusal shown.
+    bool stillPermitted(QWidget* widget, data::Right right);
     // Runs `work`, showing a database failure as a message.
     template <typename F> void guarded(F work);
 
