@@ -21,7 +21,6 @@ TFrmFirstRun::TFrmFirstRun(QString programFolder, ui::Messages& messages, QWidge
     : QDialog(parent), m_programFolder(std::move(programFolder)), m_messages(messages)
 {
     setWindowTitle(QStringLiteral("NOPALIA Punto de Venta - Primer inicio"));
-    setStyleSheet(QStringLiteral("QLineEdit:focus { background: #fff9a8; }"));
 
     auto* intro = new QLabel(
         QStringLiteral("<b>Bienvenido a NOPALIA Punto de Venta.</b><br>"

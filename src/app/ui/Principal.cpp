@@ -22,6 +22,8 @@ const QString TFrmPrincipal::Caption = QStringLiteral("NOPALIA Punto de Venta 3.
 const QString TFrmPrincipal::RibbonCaption = QStringLiteral("NOPALIA Punto De Venta 3.8");
 const QString TFrmPrincipal::CloseRefused =
     QStringLiteral("Por favor cierra primero las ventanas que tienes abiertas, gracias");
+const QString TFrmPrincipal::NotAvailableYet =
+    QStringLiteral("Esta opción todavía no está disponible en esta versión, gracias!");
 const QString TFrmPrincipal::CashCutAlreadyOpen =
     QStringLiteral("La ventana de corte de caja ya se encuentra abierta, gracias!");
 
@@ -116,6 +118,9 @@ void TFrmPrincipal::buildCommands()
             [this] { chooseRibbonColour(RibbonColour::Luna); });
     connect(command(command::FondoSeleccionar), &QAction::triggered, this,
             &TFrmPrincipal::chooseBackground);
+    for (const QString& id : {command::ColorPlata, command::ColorObsidiana, command::ColorLuna,
+                              command::FondoSeleccionar})
+        command(id)->setProperty(WiredProperty, true);
 }
 
 void TFrmPrincipal::AplicaPermisos()

@@ -56,6 +56,10 @@ public:
     static const QString RibbonCaption;
     static const QString CloseRefused;
     static const QString CashCutAlreadyOpen;
+    // What a command or button whose screen is not built yet says.
+    static const QString NotAvailableYet;
+    // Set on a command's action once something opens its screen.
+    static constexpr const char* WiredProperty = "nopaliaWired";
 
     // Opens the connections and loads the settings; problems are shown
     // through `messages` and the program goes on.

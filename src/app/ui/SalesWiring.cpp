@@ -15,6 +15,7 @@
 #include "pos/ui/CAmbios.h"
 #include "pos/ui/Cancelaciones.h"
 #include "pos/ui/CheckoutActions.h"
+#include "pos/ui/Cobro.h"
 #include "pos/ui/CorteDeCaja.h"
 #include "pos/ui/Reimpresion.h"
 #include "pos/ui/RepCorteCajaSimplificado.h"
@@ -32,8 +33,10 @@ namespace {
 
 void on(TFrmPrincipal& principal, const QString& id, const std::function<void()>& open)
 {
-    if (QAction* action = principal.command(id))
+    if (QAction* action = principal.command(id)) {
         QObject::connect(action, &QAction::triggered, &principal, open);
+        action->setProperty(TFrmPrincipal::WiredProperty, true);
+    }
 }
 
 // Runs `work` each time `sub` becomes the active inner window.
@@ -204,6 +207,10 @@ public:
         connect(screen, &TFrmVentas::corteRequested, this, [this] { openCashCut(m_principal); });
         connect(screen, &TFrmVentas::retiroRequested, this,
                 [this] { openWithdrawal(m_principal); });
+        connect(screen, &TFrmVentas::apartadoRequested, this, [this] { notYet(m_screen); });
+        connect(screen, &TFrmVentas::cotizacionRequested, this, [this] { notYet(m_screen); });
+        connect(screen, &TFrmVentas::seguimientoCotizacionesRequested, this,
+                [this] { notYet(m_screen); });
     }
 
 private:
@@ -226,8 +233,29 @@ private:
         m_screen->setCustomer(0);
     }
 
+    // Layaways and quotations come with their own screens.
+    void notYet(QWidget* parent)
+    {
+        m_principal.messages().info(parent, TFrmPrincipal::NotAvailableYet);
+    }
+
     void cobrar()
     {
+        if (!m_paymentBoxWired) {
+            m_paymentBoxWired = true;
+            try {
+                pos::TFrmCobro& box = m_actions.paymentBox();
+                connect(&box, &pos::TFrmCobro::apartadoRequested, this,
+                        [this] { notYet(&m_actions.paymentBox()); });
+                // The sales screen shows the customer chosen in the box at once.
+                connect(&box, &pos::TFrmCobro::customerChosen, m_screen,
+                        &pos::TFrmVentas::setCustomer);
+            } catch (const data::DbError& e) {
+                m_paymentBoxWired = false;
+                m_principal.messages().error(m_screen, e.message());
+                return;
+            }
+        }
         const auto sale = draft();
         if (sale && m_actions.cobrar(*sale))
             posted();
@@ -250,6 +278,8 @@ private:
         });
         connect(search, &pos::TFrmBuscaClientes::altaClienteRequested, this,
                 [this] { openCustomers(m_principal, m_screen); });
+        // Esc leaves the cashier in the code box, not on the button.
+        connect(search, &QDialog::finished, m_screen, &pos::TFrmVentas::focusCode);
         search->open();
     }
 
@@ -267,6 +297,7 @@ private:
     BranchSearch m_branches;
     pos::Checkout m_checkout;
     pos::CheckoutActions m_actions;
+    bool m_paymentBoxWired = false;
 };
 
 } // namespace

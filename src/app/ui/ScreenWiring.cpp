@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 namespace nopalia::app {
 
@@ -22,8 +23,10 @@ namespace {
 
 void on(TFrmPrincipal& principal, const QString& id, const std::function<void()>& open)
 {
-    if (QAction* action = principal.command(id))
+    if (QAction* action = principal.command(id)) {
         QObject::connect(action, &QAction::triggered, &principal, open);
+        action->setProperty(TFrmPrincipal::WiredProperty, true);
+    }
 }
 
 // The catalogue asks for the product search and takes the answer back.
@@ -50,8 +53,22 @@ void openProductsScreen(TFrmPrincipal& principal)
 
 } // namespace
 
+// Commands whose screens are not built yet say so instead of doing nothing.
+void offerNotYet(TFrmPrincipal& principal)
+{
+    for (const CommandDef& def : mainCommands()) {
+        QAction* action = principal.command(def.id);
+        if (!action || action->menu() || action->property(TFrmPrincipal::WiredProperty).toBool())
+            continue;
+        QObject::connect(action, &QAction::triggered, &principal, [&principal] {
+            principal.messages().info(&principal, TFrmPrincipal::NotAvailableYet);
+        });
+    }
+}
+
 // One place where commands meet their screens. Commands whose screens are
-// not here stay on the ribbon, governed by their rights, and do nothing.
+// not here stay on the ribbon, governed by their rights, and tell the user
+// they are not available yet.
 void wireScreens(TFrmPrincipal& principal)
 {
     on(principal, command::CambiarUsuario, [&principal] {
@@ -84,6 +101,7 @@ void wireScreens(TFrmPrincipal& principal)
             return new TFrmSucursales(principal.workstation(), principal.messages());
         });
     });
+    offerNotYet(principal);
 }
 
 } // namespace nopalia::app

@@ -623,7 +623,7 @@ void TFrmProductos::onBorrar()
 {
     if (m_mode != Mode::Browsing || !m_shown)
         return;
-    if (!m_messages.question(this, texts::ConfirmDeleteProduct))
+    if (!m_messages.destructiveQuestion(this, texts::ConfirmDeleteProduct))
         return;
     try {
         m_store.remove(m_shown->id);
@@ -759,7 +759,7 @@ void TFrmProductos::onDeleteComponent()
     const int row = m_componentGrid->currentIndex().row();
     if (row < 0 || row >= m_components.size())
         return;
-    if (!m_messages.question(this, texts::ConfirmDeleteComponent))
+    if (!m_messages.destructiveQuestion(this, texts::ConfirmDeleteComponent))
         return;
     m_components.removeAt(row);
     showComponents();

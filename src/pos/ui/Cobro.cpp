@@ -196,11 +196,19 @@ void TFrmCobro::begin(SaleDraft draft)
     paintBalance(true);
     for (ui::NumberEdit* box : {m_cash, m_card, m_cheque})
         box->setText(QStringLiteral("0"));
+    // The boxes may already have held "0" (a box left with Esc): no change
+    // signal then, and the balance would keep the last figures.
+    recompute();
+    focusFirstBox();
+}
+
+void TFrmCobro::focusFirstBox()
+{
     for (ui::NumberEdit* box : {m_cash, m_card, m_cheque}) {
         if (box->isEnabled()) {
             box->setFocus();
             box->selectAll();
-            break;
+            return;
         }
     }
 }
@@ -363,8 +371,13 @@ void TFrmCobro::invoiceToggled(bool ticked)
 
 void TFrmCobro::chooseCustomer()
 {
-    if (const auto id = m_customerChooser.chooseCustomer(this))
+    if (const auto id = m_customerChooser.chooseCustomer(this)) {
         setCustomer(*id);
+        emit customerChosen(m_draft.idCliente);
+    }
+    // Typing goes on into the amounts, not into the button.
+    activateWindow();
+    focusFirstBox();
 }
 
 bool TFrmCobro::eventFilter(QObject* watched, QEvent* event)
@@ -392,6 +405,14 @@ void TFrmCobro::enterPressed()
 
 void TFrmCobro::acceptClicked()
 {
+    // Nothing typed in the cash box is an exact cash payment; an amount
+    // typed short is refused below, naming what is missing.
+    if (!strict() && !m_credit->isChecked() && m_cash->isEnabled() && !holdsAmount(m_cash)) {
+        const Money rest =
+            due() - m_card->money().value_or(Money()) - m_cheque->money().value_or(Money());
+        if (rest > Money())
+            m_cash->setMoney(rest);
+    }
     const bool bankWithAccount = m_bank->isChecked() && m_accounts->currentIndex() >= 0;
     if (m_bank->isChecked() && !bankWithAccount) {
         m_messages.warning(this, ChooseBankAccount);
@@ -405,6 +426,7 @@ void TFrmCobro::acceptClicked()
         CheckoutResult result = m_checkout.guardaVenta(m_draft, payment(), SaleKind::Efectivo);
         if (!result.outcome.posted()) {
             m_messages.warning(this, result.outcome.refusal);
+            focusFirstBox();
             return;
         }
         if (!result.followUpError.isEmpty())

@@ -76,6 +76,8 @@ public:
 signals:
     // "Apartado": the layaway from this ticket.
     void apartadoRequested();
+    // "Seleccionar Cliente" chose the ticket's customer.
+    void customerChosen(int idCliente);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +91,7 @@ private:
     void bankToggled(bool ticked);
     void invoiceToggled(bool ticked);
     void chooseCustomer();
+    void focusFirstBox();
     void enterPressed();
     void acceptClicked();
     bool strict() const; // setting 74

@@ -1,0 +1,58 @@
+#include "ui/ApplicationSetup.h"
+
+#include "ui/FocusHighlight.h"
+#include "ui/SharedMnemonics.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTranslator>
+
+namespace nopalia::ui {
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 0, size);
+        g.setColorAt(0, QColor(0x66bb6a));
+        g.setColorAt(1, QColor(0x1b5e20));
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 5.0, size / 5.0);
+        p.fillPath(path, g);
+        QFont f = p.font();
+        f.setBold(true);
+        f.setPixelSize(qMax(10, size * 3 / 4));
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QStringLiteral("N"));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+bool setUpApplication(QApplication& app)
+{
+    FocusHighlight::install(&app);
+    SharedMnemonics::install(&app);
+    QApplication::setWindowIcon(programIcon());
+    auto* translator = new QTranslator(&app);
+    const bool loaded =
+        translator->load(QLocale(QLocale::Spanish, QLocale::Mexico), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (loaded)
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
+    return loaded;
+}
+
+} // namespace nopalia::ui
