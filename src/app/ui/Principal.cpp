@@ -44,6 +44,8 @@ TFrmPrincipal::TFrmPrincipal(const PrincipalServices& services, QWidget* parent)
     column->addWidget(m_area, 1);
     setCentralWidget(frame);
     m_ribbon->setCaption(RibbonCaption);
+    // A small window opened over the register keeps its own size.
+    m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     buildCommands();
 
     for (const QString& text : m_startup->run())
@@ -257,6 +259,18 @@ QMdiSubWindow* TFrmPrincipal::openNew(const ScreenFactory& make)
     sub->show();
     m_area->setActiveSubWindow(sub);
     return sub;
+}
+
+void TFrmPrincipal::centre(QMdiSubWindow* sub)
+{
+    if (!sub || !sub->mdiArea())
+        return;
+    sub->showNormal();
+    sub->adjustSize();
+    const QRect area = sub->mdiArea()->viewport()->rect();
+    QRect frame(QPoint(), sub->size().boundedTo(area.size()));
+    frame.moveCenter(area.center());
+    sub->setGeometry(frame);
 }
 
 QMdiSubWindow* TFrmPrincipal::openSingle(const QString& key, const ScreenFactory& make)

@@ -101,6 +101,9 @@ public:
 
     // The four ways a command opens its screen.
     QMdiSubWindow* openNew(const ScreenFactory& make);
+    // A small window sized to its content and centred over the area, even
+    // when a maximised screen (the register) lies under it.
+    static void centre(QMdiSubWindow* sub);
     // Brings the open one to the front instead of making a second.
     QMdiSubWindow* openSingle(const QString& key, const ScreenFactory& make);
     // Refreshes, then shows the long-lived dialog modally.

@@ -122,18 +122,18 @@ void openCashCut(TFrmPrincipal& principal)
 {
     if (pos::TFrmCorteDeCaja::refuseSecond(&principal, principal.messages()))
         return;
-    principal.openCashCut([&principal]() -> QWidget* {
+    TFrmPrincipal::centre(principal.openCashCut([&principal]() -> QWidget* {
         return new pos::TFrmCorteDeCaja(principal.workstation(), principal.messages(),
                                         CounterPrinting::of(principal));
-    });
+    }));
 }
 
 void openWithdrawal(TFrmPrincipal& principal)
 {
-    principal.openNew([&principal]() -> QWidget* {
+    TFrmPrincipal::centre(principal.openNew([&principal]() -> QWidget* {
         return new pos::TFrmRetiros(principal.workstation(), principal.messages(),
                                     CounterPrinting::of(principal));
-    });
+    }));
 }
 
 // The customers screen; with `forSale` it starts a new customer who, once
