@@ -9,9 +9,46 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
 #include <QTranslator>
+#include <QWidget>
 
 namespace nopalia::ui {
+
+namespace {
+
+// Brings every new window (dialog, preview, message box) to the front and
+// gives it the keyboard: some window managers leave a window opened by a
+// program that is not in front behind the main window, and without one
+// nobody activates it at all.
+class FrontWindows final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            const Qt::WindowType type = w->windowType();
+            if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog) &&
+                !w->testAttribute(Qt::WA_ShowWithoutActivating)) {
+                QPointer<QWidget> shown(w);
+                QTimer::singleShot(0, w, [shown] {
+                    if (shown && shown->isVisible()) {
+                        shown->raise();
+                        shown->activateWindow();
+                    }
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 QIcon programIcon()
 {
@@ -43,6 +80,7 @@ bool setUpApplication(QApplication& app)
 {
     FocusHighlight::install(&app);
     SharedMnemonics::install(&app);
+    app.installEventFilter(new FrontWindows(&app));
     QApplication::setWindowIcon(programIcon());
     auto* translator = new QTranslator(&app);
     const bool loaded =

@@ -17,7 +17,11 @@ namespace {
 // the box that had the focus there. Returns whether "Sí" was pressed.
 bool run(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool yesNo, bool noByDefault)
 {
-    QPointer<QWidget> asking = parent ? parent->window() : QApplication::activeWindow();
+    // The window that had the keyboard (a preview opened just before the
+    // question keeps it), else the one that asked, and its focused box.
+    QPointer<QWidget> asking = QApplication::activeWindow();
+    if (!asking || !asking->isVisible())
+        asking = parent ? parent->window() : nullptr;
     QPointer<QWidget> focused = asking ? asking->focusWidget() : nullptr;
 
     QMessageBox box(icon, QtMessages::Title, text, QMessageBox::NoButton, parent);
@@ -40,7 +44,6 @@ bool run(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool yesN
     box.exec();
     const bool answeredYes = yes && box.clickedButton() == yes;
     if (asking && asking->isVisible()) {
-        asking->raise();
         asking->activateWindow();
         if (focused)
             focused->setFocus(Qt::OtherFocusReason);

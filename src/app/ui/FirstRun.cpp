@@ -17,6 +17,9 @@
 
 namespace nopalia::app {
 
+const QString TFrmFirstRun::LeaveQuestion =
+    QStringLiteral("Deseas salir sin preparar el programa? No se creará nada.");
+
 TFrmFirstRun::TFrmFirstRun(QString programFolder, ui::Messages& messages, QWidget* parent)
     : QDialog(parent), m_programFolder(std::move(programFolder)), m_messages(messages)
 {
@@ -77,6 +80,12 @@ TFrmFirstRun::TFrmFirstRun(QString programFolder, ui::Messages& messages, QWidge
     connect(m_create, &QPushButton::clicked, this, &TFrmFirstRun::CrearClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_user->setFocus();
+}
+
+void TFrmFirstRun::reject()
+{
+    if (m_messages.destructiveQuestion(this, LeaveQuestion))
+        QDialog::reject();
 }
 
 FirstRunRequest TFrmFirstRun::request() const

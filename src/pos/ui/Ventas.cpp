@@ -87,6 +87,7 @@ TFrmVentas::TFrmVentas(data::Workstation& ws, ui::Messages& messages, QWidget* p
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setTabKeyNavigation(false);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* borrar = new QAction(QStringLiteral("Borrar Producto"), m_grid);
     connect(borrar, &QAction::triggered, this, [this] { deleteCurrentLine(); });
