@@ -38,7 +38,8 @@ protected:
                 QPointer<QWidget> shown(w);
                 QTimer::singleShot(0, w, [shown] {
                     if (shown && shown->isVisible()) {
-                        shown->raise();
+                        if (QGuiApplication::platformName() != u"offscreen")
+                            shown->raise();
                         shown->activateWindow();
                     }
                 });

@@ -262,6 +262,7 @@ QWidget* TFrmVentas::buildTotals()
         QSizePolicy keep = l->sizePolicy();
         keep.setRetainSizeWhenHidden(true);
         l->setSizePolicy(keep);
+        l->setFixedHeight(QFontMetrics(l->font()).height() + 4);
     }
     box->addWidget(caption);
     box->addWidget(m_total);
