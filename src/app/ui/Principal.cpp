@@ -9,10 +9,13 @@
 #include "ui/Messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -47,6 +50,10 @@ TFrmPrincipal::TFrmPrincipal(const PrincipalServices& services, QWidget* parent)
     // A small window opened over the register keeps its own size.
     m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     buildCommands();
+    auto* keyTips = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    keyTips->setObjectName(QStringLiteral("atajoCintaDeOpciones"));
+    connect(keyTips, &QShortcut::activated, m_ribbon, &Ribbon::startKeyTips);
+    qApp->installEventFilter(this);
 
     for (const QString& text : m_startup->run())
         m_messages.error(nullptr, text);
@@ -237,6 +244,25 @@ void TFrmPrincipal::activateFirstTime()
     }
     AplicaPermisos();
     repaintBackground();
+}
+
+bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const bool mine = QApplication::activeWindow() == this &&
+                          !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+        if (e->type() == QEvent::KeyPress) {
+            m_altAlone = mine && key->key() == Qt::Key_Alt && !key->isAutoRepeat();
+        } else if (key->key() == Qt::Key_Alt && m_altAlone) {
+            m_altAlone = false;
+            if (mine && !m_ribbon->keyTipsShown())
+                m_ribbon->startKeyTips();
+        }
+    } else if (e->type() == QEvent::MouseButtonPress) {
+        m_altAlone = false;
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 bool TFrmPrincipal::event(QEvent* e)

@@ -125,6 +125,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // Alt pressed and released alone shows the ribbon's key tips.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildCommands();
@@ -147,6 +149,7 @@ private:
     QString m_captionSuffix;
     bool m_multiempresaAllowed = true;
     bool m_activated = false;
+    bool m_altAlone = false;
 };
 
 } // namespace nopalia::app
