@@ -19,9 +19,10 @@ namespace nopalia::ui {
 namespace {
 
 // Brings every new window (dialog, preview, message box) to the front and
-// gives it the keyboard: some window managers leave a window opened by a
-// program that is not in front behind the main window, and without one
-// nobody activates it at all.
+// gives it the keyboard, and gives it back to the window under a dialog
+// that closes: some window managers leave a window opened by a program that
+// is not in front behind the main window, and without one nobody activates
+// anything at all.
 class FrontWindows final : public QObject
 {
 public:
@@ -42,6 +43,20 @@ protected:
                             shown->raise();
                         shown->activateWindow();
                     }
+                });
+            }
+        }
+        // A closing dialog gives the keyboard back to the window under it;
+        // without a window manager it would fall to the screen's root.
+        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w->windowType() == Qt::Dialog && w->parentWidget()) {
+                QPointer<QWidget> under(w->parentWidget()->window());
+                QPointer<QWidget> closed(w);
+                QTimer::singleShot(0, under, [under, closed] {
+                    QWidget* active = QApplication::activeWindow();
+                    if (under && under->isVisible() && (!active || active == closed.data()))
+                        under->activateWindow();
                 });
             }
         }
