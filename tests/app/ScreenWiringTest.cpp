@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Mnemonics.h"
 
 #include "app/Commands.h"
 #include "app/ui/BackgroundArea.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSet>
@@ -113,6 +115,48 @@ TEST_F(ScreenWiringTest, ACommandWithoutItsScreenSaysSoInsteadOfDoingNothing)
         ++notYet;
     }
     EXPECT_GT(notYet, 0);
+}
+
+TEST_F(ScreenWiringTest, NoWindowHasAMnemonicThatDoesNothing)
+{
+    principal->resize(1366, 768);
+    principal->show();
+    QStringList faults;
+    // Modal dialogs are looked at, then closed, as they come up.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&faults] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            for (const QString& f : test::mnemonicsThatDoNothing(modal))
+                faults << modal->windowTitle() + ": " + f;
+            modal->reject();
+        }
+    });
+    closer.start(5);
+    for (const app::CommandDef& def : app::mainCommands()) {
+        QAction* action = principal->command(def.id);
+        if (action->menu() || !action->isEnabled() ||
+            !action->property(app::TFrmPrincipal::WiredProperty).toBool() ||
+            def.id.startsWith("cmdColor") || def.id == "cmdFondoSeleccionar")
+            continue;
+        action->trigger();
+    }
+    closer.stop();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != principal.get())
+            for (const QString& f : test::mnemonicsThatDoNothing(w))
+                faults << w->windowTitle() + ": " + f;
+    int screens = 0;
+    for (QMdiSubWindow* sub : principal->mdiArea().subWindowList()) {
+        ++screens;
+        for (const QString& f : test::mnemonicsThatDoNothing(sub))
+            faults << sub->windowTitle() + ": " + f;
+    }
+    EXPECT_GT(screens, 5);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+    inst.messages.answers.clear();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != principal.get())
+            w->close();
 }
 
 TEST_F(ScreenWiringTest, TheRibbonIsReachedByKeyTips)
