@@ -16,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -264,8 +266,13 @@ void TFrmCorteDeCaja::showFigures(const CutTotals& t, const CutAmounts& counted)
     line(QStringLiteral("Tarjetas:"), t.totaltarjetas, counted.tarjeta, t.diftarjetas);
     line(QStringLiteral("Cheques:"), t.totalcheques, counted.cheques, t.difcheques);
     m_figuresBox->show();
-    if (auto* sub = parentWidget())
-        sub->adjustSize();
+    // The window grows to show them and stays whole inside the main window.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea()) {
+        const QRect area = sub->mdiArea()->viewport()->rect();
+        QRect frame(QPoint(), sub->sizeHint().expandedTo(sub->size()).boundedTo(area.size()));
+        frame.moveCenter(area.center());
+        sub->setGeometry(frame);
+    }
 }
 
 QStringList TFrmCorteDeCaja::figuresShown() const
