@@ -1,4 +1,4 @@
-#include "app/FirstRunHook.h"
+#include "app/ui/FirstRunHook.h"
 #include "app/InitDatabase.h"
 #include "app/UpdaterLauncher.h"
 #include "app/ui/CambiaUsuario.h"
@@ -8,6 +8,7 @@
 #include "data/ProgramFolder.h"
 #include "ui/FileDialogs.h"
 #include "ui/FocusHighlight.h"
+#include "ui/GuardedApplication.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -50,13 +51,14 @@ int main(int argc, char* argv[])
                                           err, args.contains(QStringLiteral("--demo")));
     }
 
-    QApplication app(argc, argv);
+    nopalia::ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("NOPALIA Punto de Venta 3.0"));
     QApplication::setApplicationDisplayName(QStringLiteral("NOPALIA Punto de Venta 3.0"));
 
     using namespace nopalia;
     ui::FocusHighlight::install(&app);
     ui::QtMessages messages;
+    app.setMessages(&messages);
     ui::QtFileDialogs fileDialogs;
     const QString workingFolder = QDir::currentPath() + u'/';
     const QString programFolder = data::programFolder();

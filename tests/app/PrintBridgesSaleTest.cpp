@@ -63,7 +63,7 @@ protected:
     data::Workstation ws;
     ui::ScriptedMessages messages;
     reports::RecordingOutput output;
-    app::SalePrinterBridge printer{ws, messages, output};
+    app::SalePrinterBridge printer{ws, output, shownIn(messages)};
     pos::Checkout checkout{ws, printer};
 };
 
@@ -124,7 +124,7 @@ TEST_F(PrintBridgesSaleTest, ACreditSalePrintsTheCreditNoteAndItsReprintToo)
                                  credit, pos::SaleKind::Efectivo);
         ASSERT_TRUE(r.outcome.posted()) << r.outcome.refusal.toStdString();
         const int note = r.outcome.sale->noteNumber;
-        app::ReprintBridge reprint(ws, messages, output);
+        app::ReprintBridge reprint(ws, output, shownIn(messages));
         ASSERT_TRUE(pos::Reprinting(db).reprint(note, reprint));
         ASSERT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
         ASSERT_EQ(output.jobs.size(), 2u);

@@ -1,4 +1,4 @@
-#include "app/FirstRunHook.h"
+#include "app/ui/FirstRunHook.h"
 
 #include "app/ui/FirstRun.h"
 
