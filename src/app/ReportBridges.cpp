@@ -124,9 +124,9 @@ SalePrinterBridge::SalePrinterBridge(const data::Workstation& workstation,
 
 void SalePrinterBridge::printSale(int saldoId, bool credit)
 {
-    m_feedback.report(reports::SaleDocumentPrinter(m_workstation, m_output,
-                                                   m_feedback.betweenCopies)
-                          .printSale(saldoId, credit));
+    m_feedback.report(
+        reports::SaleDocumentPrinter(m_workstation, m_output, m_feedback.betweenCopies)
+            .printSale(saldoId, credit));
 }
 
 void SalePrinterBridge::printTransfer(int traspasoId, const QString& printer)
@@ -142,9 +142,9 @@ ReprintBridge::ReprintBridge(const data::Workstation& workstation, reports::Repo
 
 void ReprintBridge::reprintSale(int saldoId, bool credit)
 {
-    m_feedback.report(reports::SaleDocumentPrinter(m_workstation, m_output,
-                                                   m_feedback.betweenCopies)
-                          .printSale(saldoId, credit));
+    m_feedback.report(
+        reports::SaleDocumentPrinter(m_workstation, m_output, m_feedback.betweenCopies)
+            .printSale(saldoId, credit));
 }
 
 } // namespace nopalia::app

@@ -1,7 +1,7 @@
-#include "app/ui/FirstRunHook.h"
 #include "app/InitDatabase.h"
 #include "app/UpdaterLauncher.h"
 #include "app/ui/CambiaUsuario.h"
+#include "app/ui/FirstRunHook.h"
 #include "app/ui/Principal.h"
 #include "app/ui/ScreenWiring.h"
 #include "app/ui/login.h"

@@ -11,7 +11,8 @@
 namespace nopalia::reports {
 
 ReportRunner::ReportRunner(const data::Workstation& workstation, ReportOutput& output)
-    : m_workstation(workstation), m_output(output), m_printer(output.defaultPrinter()), m_prepared(std::make_shared<PreparedReport>())
+    : m_workstation(workstation), m_output(output), m_printer(output.defaultPrinter()),
+      m_prepared(std::make_shared<PreparedReport>())
 {}
 
 QString ReportRunner::templateFolder(const data::Workstation& workstation)

@@ -48,8 +48,7 @@ Dataset customer(data::Connection& db, qint64 id)
 
 } // namespace
 
-SaleDocumentPrinter::SaleDocumentPrinter(const data::Workstation& workstation,
-                                         ReportOutput& output,
+SaleDocumentPrinter::SaleDocumentPrinter(const data::Workstation& workstation, ReportOutput& output,
                                          std::function<void()> betweenCopies)
     : m_workstation(workstation), m_output(output), m_betweenCopies(std::move(betweenCopies))
 {}

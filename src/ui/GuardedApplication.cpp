@@ -9,7 +9,8 @@
 
 namespace nopalia::ui {
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
+{}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -18,7 +18,9 @@ namespace nopalia::test {
 inline app::PrintFeedback shownIn(ui::ScriptedMessages& messages)
 {
     return {[&messages] { messages.info(nullptr, pos::NextCopyMessage); },
-            [&messages](const QString& error) { messages.error(nullptr, error); }};
+            [&messages](const QString& error) {
+                messages.error(nullptr, error);
+            }};
 }
 
 // The company heading every printed document carries.

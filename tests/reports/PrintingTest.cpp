@@ -66,8 +66,9 @@ TEST_F(PrintingTest, ADamagedTemplateIsToldToTheCallerAndPrintsEmpty)
     damaged.close();
     setPrinting(1, {}, 1, 2);
     int acknowledged = 0;
-    const PrintResult result = DocumentPrinter(ws, output, [&] { ++acknowledged; })
-                                   .print(data::PrintedDocument::Venta, {});
+    const PrintResult result = DocumentPrinter(ws, output, [&] {
+                                   ++acknowledged;
+                               }).print(data::PrintedDocument::Venta, {});
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.copies, 2);
     EXPECT_EQ(acknowledged, 1);
@@ -128,8 +129,9 @@ TEST_F(PrintingTest, CopiesAreSeparatedByOneAcknowledgementEach)
         output.jobs.clear();
         setPrinting(c.format, QStringLiteral("Caja"), c.mode, c.copies);
         int acknowledged = 0;
-        const PrintResult result = DocumentPrinter(ws, output, [&] { ++acknowledged; })
-                                       .print(data::PrintedDocument::Venta, {});
+        const PrintResult result = DocumentPrinter(ws, output, [&] {
+                                       ++acknowledged;
+                                   }).print(data::PrintedDocument::Venta, {});
         EXPECT_TRUE(result.ok()) << result.error.toStdString();
         EXPECT_EQ(result.copies, c.printed + c.previewed);
         EXPECT_EQ(output.count(RecordingOutput::Kind::Print), c.printed);
@@ -147,14 +149,14 @@ TEST_F(PrintingTest, ABadExpressionIsToldOnceAndNothingPrints)
     writeTemplate(QStringLiteral("NotaMini.fr3"), saying(QStringLiteral("Total: [1 +]")));
     setPrinting(1, {}, 1, 3);
     int acknowledged = 0;
-    const PrintResult result = DocumentPrinter(ws, output, [&] { ++acknowledged; })
-                                   .print(data::PrintedDocument::Venta, {});
+    const PrintResult result = DocumentPrinter(ws, output, [&] {
+                                   ++acknowledged;
+                               }).print(data::PrintedDocument::Venta, {});
     EXPECT_EQ(result.copies, 0);
     EXPECT_EQ(acknowledged, 0);
     EXPECT_TRUE(output.jobs.empty());
     EXPECT_TRUE(result.error.contains(u"Memo1"));
     EXPECT_TRUE(result.error.contains(u"Total: [1 +]"));
-
 }
 
 TEST_F(PrintingTest, VariablesAreCreatedWhenMissingAndReplacedWhenPresent)
@@ -178,10 +180,11 @@ TEST_F(PrintingTest, AmountVariablesStayMoneyThroughArithmeticAndComparison)
                   saying(QStringLiteral("Esperado [esperado] contado [<esperado> + <dif>] "
                                         "[IIF(<dif> < 0, 'faltan', 'sobran')] [dif]")));
     setPrinting(1, {}, 1, 1, data::PrintedDocument::Corte);
-    const PrintResult result = DocumentPrinter(ws, output).print(
-        data::PrintedDocument::Corte, {},
-        {Variable::money(QStringLiteral("esperado"), core::Money::fromPesos(1500)),
-         Variable::money(QStringLiteral("dif"), core::Money::fromPesos(-20))});
+    const PrintResult result =
+        DocumentPrinter(ws, output)
+            .print(data::PrintedDocument::Corte, {},
+                   {Variable::money(QStringLiteral("esperado"), core::Money::fromPesos(1500)),
+                    Variable::money(QStringLiteral("dif"), core::Money::fromPesos(-20))});
     ASSERT_EQ(output.jobs.size(), 1u) << result.error.toStdString();
     // The sign goes where the workstation's currency format puts it.
     EXPECT_EQ(output.jobs[0].text.simplified(),

@@ -1,5 +1,5 @@
-#include "data/DbError.h"
 #include "ui/GuardedApplication.h"
+#include "data/DbError.h"
 #include "ui/Messages.h"
 
 #include <QPushButton>

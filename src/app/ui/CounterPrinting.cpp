@@ -27,7 +27,9 @@ reports::ReportOutput& CounterPrinting::output()
 PrintFeedback CounterPrinting::feedback()
 {
     return {[this] { m_principal.messages().info(&m_principal, pos::NextCopyMessage); },
-            [this](const QString& error) { m_principal.messages().error(&m_principal, error); }};
+            [this](const QString& error) {
+                m_principal.messages().error(&m_principal, error);
+            }};
 }
 
 CutDocumentOutputBridge CounterPrinting::cutDocuments()
@@ -58,7 +60,8 @@ void CounterPrinting::printTransfer(int traspasoId, const QString& printer)
         m_targets.sales->printTransfer(traspasoId, printer);
         return;
     }
-    SalePrinterBridge(m_principal.workstation(), output(), feedback()).printTransfer(traspasoId, printer);
+    SalePrinterBridge(m_principal.workstation(), output(), feedback())
+        .printTransfer(traspasoId, printer);
 }
 
 void CounterPrinting::printCopy(const QString& templateFile, const QString& printer,
