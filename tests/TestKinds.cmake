@@ -17,11 +17,9 @@ set(NOPALIA_UNIT_TESTS
     OpenFailure.AFolderWithoutItsTrailingSeparatorFailsInsteadOfCreatingAFile
     OpenFailure.UnreadableAndNonDatabaseFilesGiveTheEngineMessage
     OpenFailure.AFailedSqliteOpenLeavesNoFileOpen
-    OpenFailure.ALockedSqliteDatabaseGivesDbErrorNotAHang
     OpenFailure.MalformedPostgresLocationsAreRefused
     OpenFailure.PlaceholdersInsideLiteralsAreLeftAlone
     Schema.PasswordsLeftInClearByAnEarlierInstallationAreComparedExactly
-    Schema.SqliteFileIsReadableByItsOwnerOnly
     # reports
     ExpressionEvaluatorTest.* ReportExportTest.* TemplateFileTest.* BarcodeTest.*
     HostileTemplates.* ReportLayoutTest.* ShippedTemplatesInstall.*
@@ -82,10 +80,13 @@ function(nopalia_discover_tests target)
         else()
             set(filter "-${unit}:${screen}")
         endif()
+        # NOPALIA_TEST_KIND lets the test database refuse a unit test.
         gtest_discover_tests(${target}
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 60
             TEST_FILTER "${filter}"
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS ${kind})
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                ENVIRONMENT_MODIFICATION "NOPALIA_TEST_KIND=set:${kind}"
+                TIMEOUT 300 LABELS ${kind})
     endforeach()
 endfunction()
