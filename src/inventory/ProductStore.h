@@ -59,8 +59,9 @@ public:
     // stay, as the rest of the system expects.
     void remove(qint64 id);
 
-    // The product a typed or scanned code names, for every screen that takes
-    // one (the counter, the catalogue, the exchanges): the product whose Id
+    // The product a typed or scanned code names, for every window that takes
+    // one (the counter, the exchanges, the catalogue's back-office screens):
+    // the product whose Id
     // is the code when it is a whole number, or whose bar code or supplier
     // code is exactly the code. When several match, the lowest Id wins, the
     // same on every engine. Without its components (load() reads them).
