@@ -61,10 +61,10 @@ public:
 
     // The product a typed or scanned code names, for every window that takes
     // one (the counter, the exchanges, the catalogue's back-office screens):
-    // the product whose Id
-    // is the code when it is a whole number, or whose bar code or supplier
-    // code is exactly the code. When several match, the lowest Id wins, the
-    // same on every engine. Without its components (load() reads them).
+    // the product whose Id is the code when it is a whole number, or whose
+    // bar code or supplier code is exactly the code. When several match, the
+    // lowest Id wins, the same on every engine. Without its components
+    // (load() reads them).
     std::optional<ProductRecord> findByCode(const QString& code);
     // A product to add as a component: by Id or bar code, with its unit's name.
     std::optional<Component> findComponent(const QString& code);
