@@ -25,6 +25,7 @@ function(nopalia_subsystem)
     add_library(nopalia_${ARG_NAME} STATIC ${sources})
     target_include_directories(nopalia_${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(nopalia_${ARG_NAME} PUBLIC ${ARG_DEPS})
+    set_property(GLOBAL APPEND PROPERTY NOPALIA_LOGIC_TARGETS nopalia_${ARG_NAME})
 
     file(GLOB ui_sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
@@ -33,4 +34,39 @@ function(nopalia_subsystem)
         target_link_libraries(nopalia_${ARG_NAME}_ui
             PUBLIC nopalia_${ARG_NAME} ${ARG_UI_DEPS} nopalia_ui Qt6::Widgets)
     endif()
+endfunction()
+
+# Everything a target links, directly or through other targets.
+function(_nopalia_link_closure target out)
+    set(seen ${${out}})
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(libs ${target} ${property})
+        if(NOT libs)
+            continue()
+        endif()
+        foreach(lib IN LISTS libs)
+            if(TARGET ${lib} AND NOT lib IN_LIST seen)
+                list(APPEND seen ${lib})
+                _nopalia_link_closure(${lib} seen)
+            endif()
+        endforeach()
+    endforeach()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Called once every subsystem is defined: no logic library reaches a widget
+# library, however it was linked (DEPS or a later target_link_libraries).
+function(nopalia_check_logic_libraries)
+    get_property(logic GLOBAL PROPERTY NOPALIA_LOGIC_TARGETS)
+    foreach(target IN LISTS logic)
+        set(closure "")
+        _nopalia_link_closure(${target} closure)
+        foreach(lib IN LISTS closure)
+            get_target_property(aliased ${lib} ALIASED_TARGET)
+            if(lib IN_LIST NOPALIA_WIDGET_TARGETS OR aliased IN_LIST NOPALIA_WIDGET_TARGETS
+                    OR lib MATCHES "_ui$")
+                message(FATAL_ERROR "${target} (logic) links ${lib}, which brings widgets")
+            endif()
+        endforeach()
+    endforeach()
 endfunction()
