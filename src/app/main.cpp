@@ -42,9 +42,12 @@ int main(int argc, char* argv[])
         QTextStream err(stderr);
         const QString location = argumentAfter(args, QStringLiteral("--init-db"));
         if (location.isEmpty() || location.startsWith(QLatin1String("--"))) {
-            err << "Uso: nopalia --init-db UBICACION --admin-user NOMBRE [--demo]\n";
+            err << "Uso: nopalia --init-db UBICACION --admin-user NOMBRE [--demo]\n"
+                   "     nopalia --init-db UBICACION --empty\n";
             return 2;
         }
+        if (args.contains(QStringLiteral("--empty")))
+            return nopalia::app::initEmptyDatabase(location, err);
         return nopalia::app::initDatabase(location,
                                           argumentAfter(args, QStringLiteral("--admin-user")), in,
                                           err, args.contains(QStringLiteral("--demo")));
