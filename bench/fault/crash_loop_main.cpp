@@ -79,7 +79,7 @@ void init(const data::DatabaseLocation& where)
                 line.name = QStringLiteral("Producto");
                 const int quantity = pick(1, 3);
                 const int price = pick(1, 50);
-                line.quantity = quantity;
+                line.quantity = core::Quantity::fromWhole(quantity);
                 line.basePrice = line.shownPrice = core::Money::fromPesos(price);
                 line.lineTotal = core::Money::fromPesos(qint64(price) * quantity);
                 total = total + line.lineTotal;

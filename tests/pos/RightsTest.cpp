@@ -41,7 +41,7 @@ protected:
         pos::SaleLine l;
         l.productId = item;
         l.name = QStringLiteral("Martillo");
-        l.quantity = 1;
+        l.quantity = core::Quantity::fromWhole(1);
         l.basePrice = l.shownPrice = l.lineTotal = core::Money::fromPesos(100);
         d.lines = {l};
         d.totalTicket = core::Money::fromPesos(100);
