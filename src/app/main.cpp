@@ -1,3 +1,4 @@
+#include "app/DatabaseIni.h"
 #include "app/FirstRunHook.h"
 #include "app/InitDatabase.h"
 #include "app/UpdaterLauncher.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTextStream>
 
@@ -61,11 +63,17 @@ int main(int argc, char* argv[])
     ui::FocusHighlight::install(&app);
     ui::QtMessages messages;
     ui::QtFileDialogs fileDialogs;
-    const QString workingFolder = QDir::currentPath() + u'/';
     const QString programFolder = data::programFolder();
+    // Started from a menu the working folder is anywhere; the settings file
+    // is looked for in the program folder then.
+    QString workingFolder = QDir::currentPath() + u'/';
+    if (!QFileInfo::exists(workingFolder + QLatin1String(app::DatabaseIni::FileName)))
+        workingFolder = programFolder;
     // A missing program folder or database is laid out here on a first run.
     if (!app::ensureFirstRun(programFolder, workingFolder, messages))
         return 0;
+    // A relative place in BaseDeDatos.ini is taken from the working folder.
+    QDir::setCurrent(workingFolder);
 
     app::ProcessUpdaterLauncher updater(workingFolder);
     app::TFrmPrincipal principal({messages, fileDialogs, updater, workingFolder, programFolder});

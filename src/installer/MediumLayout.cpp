@@ -1,5 +1,9 @@
 #include "installer/MediumLayout.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace nopalia::installer::MediumLayout {
 
 QStringList pictures()
@@ -65,6 +69,29 @@ QStringList templates()
 QStringList emptyFolders()
 {
     return {"Imagenes", "CBBs", "BridegeTXTFactureya"};
+}
+
+QStringList layTemplates(const QString& from, const QString& setupFolder, bool* failed)
+{
+    QStringList missing;
+    *failed = false;
+    for (const char* sub : {ReportsFolder, SpareReportsFolder}) {
+        const QDir target(QDir(setupFolder).filePath(QLatin1String(sub)));
+        if (!QDir().mkpath(target.path()))
+            *failed = true;
+        for (const QString& name : templates()) {
+            const QString source = QDir(from).filePath(name);
+            if (!QFileInfo(source).isFile()) {
+                if (!missing.contains(name))
+                    missing << name;
+                continue;
+            }
+            QFile::remove(target.filePath(name));
+            if (!QFile::copy(source, target.filePath(name)))
+                *failed = true;
+        }
+    }
+    return missing;
 }
 
 } // namespace nopalia::installer::MediumLayout

@@ -33,6 +33,11 @@ QStringList templates();
 // The folders made empty in the program folder for the program to fill.
 QStringList emptyFolders();
 
+// Lays into a medium's `setupFolder` both template folders with every
+// template of the list that `from` holds. Returns the names it lacks;
+// `failed` is set when a copy could not be made.
+QStringList layTemplates(const QString& from, const QString& setupFolder, bool* failed);
+
 } // namespace MediumLayout
 
 } // namespace nopalia::installer

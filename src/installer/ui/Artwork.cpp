@@ -109,8 +109,8 @@ QImage desert()
         p.drawPath(dune);
     }
     drawPad(p, QPointF(180, 560), 70, 110, -10);
-    drawPad(p, QPointF(230, 480), 55, 85, 20);
-    drawPad(p, QPointF(140, 490), 50, 80, -30);
+    drawPad(p, QPointF(214, 472), 55, 85, 20);
+    drawPad(p, QPointF(148, 482), 50, 80, -30);
     return image;
 }
 
@@ -206,7 +206,7 @@ QImage nature()
     p.setBrush(QColor(0x4c, 0xaf, 0x50));
     p.drawRect(QRect(0, 600, 1440, 300));
     p.setBrush(QColor(0x81, 0xd4, 0xfa));
-    p.drawEllipse(QRectF(420, 680, 640, 150));
+    p.drawEllipse(QRectF(420, 770, 640, 110));
     for (int k = 0; k < 9; ++k) {
         const qreal x = 60 + k * 160;
         const qreal y = 620 + (k % 3) * 40;
@@ -249,7 +249,7 @@ QImage installerBackground()
     p.drawPath(ground);
     drawPad(p, QPointF(362, 232), 40, 62, -5);
     drawPad(p, QPointF(340, 190), 30, 46, -25);
-    drawPad(p, QPointF(380, 180), 28, 44, 20);
+    drawPad(p, QPointF(375, 187), 28, 44, 20);
 
     p.setPen(Qt::white);
     p.setFont(font(30, true));
