@@ -126,8 +126,8 @@ void FirstRun::perform(const FirstRunRequest& request)
         if (!deployment.error.isEmpty())
             throw data::DbError(deployment.error);
         auto db = data::DatabaseLocation::resolve(request.place).open(deployment.access());
-        data::Schema::addFirstUser(*db, {request.user.trimmed(), request.fullName.trimmed(),
-                                         request.password});
+        data::Schema::addFirstUser(
+            *db, {request.user.trimmed(), request.fullName.trimmed(), request.password});
         return;
     }
     if (!QFileInfo(folder).isDir() && !core::LocalFiles::makePrivateFolder(folder))

@@ -468,8 +468,8 @@ void Schema::addFirstUser(Connection& db, const FirstUser& user)
     if (db.engine() == Engine::Postgres)
         db.exec(QStringLiteral("LOCK TABLE Tbl_App_Usuarios IN EXCLUSIVE MODE"));
     if (hasUsers(db))
-        throw DbError(QStringLiteral("La base de datos ya tiene usuarios: %1")
-                          .arg(db.description()));
+        throw DbError(
+            QStringLiteral("La base de datos ya tiene usuarios: %1").arg(db.description()));
     insertUserWithEveryRight(db, user);
     tx.commit();
 }

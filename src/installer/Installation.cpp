@@ -31,7 +31,8 @@ bool writeFile(const QString& path, const QByteArray& data, QFile::Permissions p
 
 } // namespace
 
-Installation::Installation(Places places) : m_places(std::move(places)) {}
+Installation::Installation(Places places) : m_places(std::move(places))
+{}
 
 QString Installation::backupPath(const QString& database, const QDateTime& when)
 {

@@ -33,9 +33,8 @@ int main(int argc, char* argv[])
 
     using namespace nopalia;
     ui::QtMessages messages;
-    installer::TFrmInstalador window({mediumFolder(), data::programFolder(),
-                                      installer::ShortcutPlaces::fromSystem()},
-                                     messages);
+    installer::TFrmInstalador window(
+        {mediumFolder(), data::programFolder(), installer::ShortcutPlaces::fromSystem()}, messages);
     window.show();
     return QApplication::exec();
 }

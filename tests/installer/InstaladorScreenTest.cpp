@@ -53,8 +53,8 @@ TEST(Instalador, IsTheFixedCentredWindowWithItsAreasAndMarkers)
     EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(window.installArea()->geometry(), QRect(224, 112, 129, 33));
     EXPECT_EQ(window.uninstallArea()->geometry(), QRect(8, 264, 94, 25));
-    const QRect markers[] = {{72, 97, 48, 48}, {114, 143, 48, 48}, {180, 188, 48, 48},
-                             {258, 199, 48, 48}};
+    const QRect markers[] = {
+        {72, 97, 48, 48}, {114, 143, 48, 48}, {180, 188, 48, 48}, {258, 199, 48, 48}};
     for (int stage = 1; stage <= 4; ++stage) {
         EXPECT_EQ(window.marker(stage)->geometry(), markers[stage - 1]);
         EXPECT_EQ(window.markerState(stage), State::Waiting);

@@ -115,8 +115,7 @@ TEST(Installation, InstallingOverADatabaseWithSalesKeepsThemInADatedBackup)
     EXPECT_TRUE(QFileInfo(r.backup).path() + u'/' == m.places.programFolder);
     const QDateTime stamped = QDateTime::fromString(
         name.mid(QStringLiteral("NOPALIA_PuntoDeVenta.db.").size(), 15), "yyyyMMdd-HHmmss");
-    EXPECT_TRUE(stamped.isValid() && stamped >= before &&
-                stamped <= QDateTime::currentDateTime())
+    EXPECT_TRUE(stamped.isValid() && stamped >= before && stamped <= QDateTime::currentDateTime())
         << name.toStdString();
     EXPECT_TRUE(name.endsWith(".bak"));
 
@@ -179,8 +178,10 @@ TEST(Installation, UninstallKeepsTheProgramFolderOnlyWhileSomethingIsLeftInIt)
     } cases[] = {
         {"the three extra folders", {}, {}, true},
         {"one extra folder", {"Imagenes", "CBBs"}, {}, true},
-        {"a company database", {"Imagenes", "CBBs", "BridegeTXTFactureya"},
-         {"NOPALIA_PuntoDeVenta_Sucursal.db"}, true},
+        {"a company database",
+         {"Imagenes", "CBBs", "BridegeTXTFactureya"},
+         {"NOPALIA_PuntoDeVenta_Sucursal.db"},
+         true},
         {"nothing", {"Imagenes", "CBBs", "BridegeTXTFactureya"}, {}, false},
     };
     for (const auto& c : cases) {
@@ -208,12 +209,11 @@ TEST(Installation, UninstallKeepsTheProgramFolderOnlyWhileSomethingIsLeftInIt)
             expected.removeAll(folder);
         expected << c.left;
         expected.sort();
-        QStringList found = QDir(m.places.programFolder)
-                                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                           QDir::Name);
+        QStringList found =
+            QDir(m.places.programFolder)
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
         EXPECT_EQ(found, c.folderStays ? expected : QStringList());
-        for (const QString& folder :
-             {m.places.shortcuts.desktop, m.places.shortcuts.applications})
+        for (const QString& folder : {m.places.shortcuts.desktop, m.places.shortcuts.applications})
             EXPECT_TRUE(QDir(folder).isEmpty()) << folder.toStdString();
     }
 }

@@ -67,8 +67,8 @@ inline QMap<QString, QByteArray> snapshot(const QString& root)
         if (info.isFile()) {
             QFile f(path);
             if (f.open(QIODevice::ReadOnly))
-                state += ' ' + QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1)
-                                   .toHex();
+                state +=
+                    ' ' + QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex();
         }
         seen.insert(QDir(root).relativeFilePath(path), state);
     }

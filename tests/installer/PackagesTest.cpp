@@ -44,8 +44,8 @@ TEST(Packages, TheDebLaysTheProgramAndTheArchiveCarriesTheMedium)
         GTEST_SKIP() << "cpack, dpkg-deb or dpkg-shlibdeps is missing";
 
     const QTemporaryDir out;
-    const Finished packed = run(cpack, {"--config", NOPALIA_BUILD_DIR "/CPackConfig.cmake", "-B",
-                                   out.path()});
+    const Finished packed =
+        run(cpack, {"--config", NOPALIA_BUILD_DIR "/CPackConfig.cmake", "-B", out.path()});
     ASSERT_EQ(packed.code, 0) << packed.output.toStdString();
 
     const QString deb = only(out.path(), "nopalia_*.deb");

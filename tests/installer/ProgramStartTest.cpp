@@ -26,8 +26,8 @@ public:
         m_xwininfo = QStandardPaths::findExecutable("xwininfo");
         if (xvfb.isEmpty() || m_xwininfo.isEmpty())
             return;
-        m_server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
-                              "tcp"});
+        m_server.start(xvfb,
+                       {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         QElapsedTimer t;
         t.start();
         while (!m_server.canReadLine() && t.elapsed() < 15000 &&

@@ -94,8 +94,12 @@ TFrmFirstRun::TFrmFirstRun(QString programFolder, ui::Messages& messages, QWidge
 
 FirstRunRequest TFrmFirstRun::request() const
 {
-    FirstRunRequest r{m_programFolder,    m_place->text(),        m_user->text(),
-                      m_fullName->text(), m_password->text(), m_confirmation->text(),
+    FirstRunRequest r{m_programFolder,
+                      m_place->text(),
+                      m_user->text(),
+                      m_fullName->text(),
+                      m_password->text(),
+                      m_confirmation->text(),
                       m_demo->isChecked() && !administratorOnly()};
     r.administratorOnly = administratorOnly();
     return r;

@@ -25,8 +25,8 @@ int main(int argc, char* argv[])
         bool failed = false;
         const QStringList missing = MediumLayout::layTemplates(args[2], args[3], &failed);
         if (!missing.isEmpty())
-            out << "El medio no lleva " << missing.size() << " plantillas que no existen: "
-                << missing.join(QStringLiteral(", ")) << '\n';
+            out << "El medio no lleva " << missing.size()
+                << " plantillas que no existen: " << missing.join(QStringLiteral(", ")) << '\n';
         if (failed) {
             err << "No se pudieron copiar las plantillas a " << args[3] << '\n';
             return 1;

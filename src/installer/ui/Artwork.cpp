@@ -253,8 +253,7 @@ QImage installerBackground()
 
     p.setPen(Qt::white);
     p.setFont(font(30, true));
-    p.drawText(QRect(16, 10, 370, 38), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("NOPALIA"));
+    p.drawText(QRect(16, 10, 370, 38), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("NOPALIA"));
     p.setFont(font(15));
     p.drawText(QRect(18, 46, 370, 22), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Punto de Venta 3.0"));

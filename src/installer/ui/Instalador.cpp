@@ -59,8 +59,7 @@ void PictureArea::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
-TFrmInstalador::TFrmInstalador(Installation::Places places, ui::Messages& messages,
-                               QWidget* parent)
+TFrmInstalador::TFrmInstalador(Installation::Places places, ui::Messages& messages, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -83,8 +82,8 @@ TFrmInstalador::TFrmInstalador(Installation::Places places, ui::Messages& messag
     m_uninstall->setToolTip(QStringLiteral("Desinstalar"));
     for (size_t i = 0; i < m_markers.size(); ++i) {
         m_markers[i] = new QLabel(this);
-        m_markers[i]->setGeometry(QRect(MarkerPlaces[i],
-                                        QSize(Artwork::MarkerSize, Artwork::MarkerSize)));
+        m_markers[i]->setGeometry(
+            QRect(MarkerPlaces[i], QSize(Artwork::MarkerSize, Artwork::MarkerSize)));
         // Presses on a marker still drag the window.
         m_markers[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_states[i] = MarkerState::Waiting;

@@ -53,8 +53,7 @@ public:
         Done,
     };
 
-    TFrmInstalador(Installation::Places places, ui::Messages& messages,
-                   QWidget* parent = nullptr);
+    TFrmInstalador(Installation::Places places, ui::Messages& messages, QWidget* parent = nullptr);
 
     PictureArea* installArea() const { return m_install; }
     PictureArea* uninstallArea() const { return m_uninstall; }
