@@ -64,9 +64,10 @@ private:
 };
 
 // Starts the program laid in the machine's program folder, as its launcher
-// does, and waits for a window of that title.
+// does (or from `workingFolder`, as a menu entry without a folder does),
+// and waits for a window of that title.
 bool reachesWindow(const Machine& m, const VirtualDisplay& display, const QString& title,
-                   QString* why)
+                   QString* why, const QString& workingFolder = {})
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -76,7 +77,7 @@ bool reachesWindow(const Machine& m, const VirtualDisplay& display, const QStrin
     env.insert("NOPALIA_HOME", m.places.programFolder);
     env.insert("HOME", m.root.path());
     program.setProcessEnvironment(env);
-    program.setWorkingDirectory(m.places.programFolder);
+    program.setWorkingDirectory(workingFolder.isEmpty() ? m.places.programFolder : workingFolder);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(m.inProgram(installer::MediumLayout::ProgramFile), {});
     bool found = false;
@@ -108,6 +109,8 @@ TEST(InstalledProgram, StartsAtTheFirstStartWindowAndThenAtTheSignIn)
         data::Schema::addFirstUser(db, {"dueña", "", "Nopal 24"});
     }
     EXPECT_TRUE(reachesWindow(m, display, "Acceso Ramblor", &why)) << why.toStdString();
+    EXPECT_TRUE(reachesWindow(m, display, "Acceso Ramblor", &why, m.root.path()))
+        << why.toStdString();
 }
 
 } // namespace
