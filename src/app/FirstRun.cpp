@@ -56,8 +56,14 @@ FirstRun::State FirstRun::check(const QString& programFolder)
     const DatabaseIni::Line1 line = DatabaseIni::read(iniPath(programFolder));
     if (line.missing)
         return localDatabase ? State::Installed : State::NeedsSetup;
+    // A relative place ("./", as a medium lays it) is the program folder's
+    // own when the program runs there.
+    QString place = line.place.trimmed();
+    if (!place.isEmpty() && QDir::isRelativePath(place) &&
+        data::DatabaseLocation::resolve(place).engine() == data::Engine::Sqlite)
+        place = QDir(programFolder).filePath(place);
     // Any other place belongs to the start-up, which says what is wrong with it.
-    if (!line.place.isEmpty() && samePlace(line.place, programFolder) && !localDatabase)
+    if (!place.isEmpty() && samePlace(place, programFolder) && !localDatabase)
         return State::NeedsSetup;
     return State::Installed;
 }
@@ -71,7 +77,7 @@ QString FirstRun::businessPlace(const QString& workingFolder)
         data::DatabaseLocation::resolve(place).engine() == data::Engine::Postgres ||
         !QDir::isRelativePath(place))
         return place;
-    return withSeparator(QDir(workingFolder).filePath(place));
+    return withSeparator(QDir::cleanPath(QDir(workingFolder).filePath(place)));
 }
 
 bool FirstRun::lacksAdministrator(const QString& programFolder, const QString& workingFolder)

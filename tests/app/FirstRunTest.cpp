@@ -118,6 +118,9 @@ TEST(FirstRun, ADamagedInstallationIsNeverRepointedByItself)
         {"GarbledIni", "\x01\xff\xfe\x80garbage", true, FirstRun::State::Installed},
         {"ShareWithoutLocalDatabase", "//servidor/datos/", false, FirstRun::State::Installed},
         {"ProgramFolderWithoutDatabase", "@", false, FirstRun::State::NeedsSetup},
+        // As an installation medium lays it: the folder the program runs in.
+        {"RelativeProgramFolderWithoutDatabase", "./\n", false, FirstRun::State::NeedsSetup},
+        {"RelativeProgramFolderBesideADatabase", "./\n", true, FirstRun::State::Installed},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
