@@ -2,7 +2,8 @@
 #
 # `medium` lays ${NOPALIA_MEDIUM_DIR}: the installer, the empty database
 # (trashdll.dll) and SetupFiles/ with the main program, BaseDeDatos.ini, the
-# five pictures and the templates in Reportes/ and RestoreReports/.
+# five pictures, the launcher's icon and the templates in Reportes/ and
+# RestoreReports/.
 # `cpack` then makes a .deb of the program (component "programa") and a
 # .tar.gz of the medium (component "medio").
 
@@ -38,6 +39,8 @@ add_custom_target(medium ALL DEPENDS ${PROJECT_BINARY_DIR}/medium.stamp)
 install(TARGETS nopalia RUNTIME DESTINATION bin COMPONENT programa)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/nopalia.desktop
     DESTINATION share/applications COMPONENT programa)
+install(FILES ${NOPALIA_MEDIUM_DIR}/SetupFiles/nopalia.png
+    DESTINATION share/icons/hicolor/256x256/apps COMPONENT programa)
 install(FILES ${medium_templates} DESTINATION share/nopalia/templates COMPONENT programa)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/nopalia.conf
     DESTINATION share/doc/nopalia RENAME nopalia.conf.example COMPONENT programa)

@@ -51,7 +51,7 @@ QString execArgument(const QString& argument)
     return u'"' + quoted + u'"';
 }
 
-QString text(const QString& program, const QString& programFolder)
+QString text(const QString& program, const QString& programFolder, const QString& icon)
 {
     const QString exec = QStringLiteral("env ") +
                          execArgument(QStringLiteral("NOPALIA_HOME=") + programFolder) + u' ' +
@@ -63,10 +63,11 @@ QString text(const QString& program, const QString& programFolder)
                           "Comment=Punto de venta y administración de la tienda\n"
                           "Exec=%2\n"
                           "Path=%3\n"
+                          "Icon=%4\n"
                           "Terminal=false\n"
                           "Categories=Office;Finance;\n")
         .arg(stringValue(QString::fromUtf8(MediumLayout::ShortcutName)), stringValue(exec),
-             stringValue(programFolder));
+             stringValue(programFolder), stringValue(icon));
 }
 
 } // namespace DesktopEntry

@@ -22,8 +22,9 @@ namespace DesktopEntry {
 // "NOPALIA Punto de Venta 3.0.desktop"
 QString fileName();
 // The entry for `program` run in `programFolder`, which the program is told
-// through NOPALIA_HOME so a folder laid elsewhere than the default is used.
-QString text(const QString& program, const QString& programFolder);
+// through NOPALIA_HOME so a folder laid elsewhere than the default is used;
+// `icon` is the picture's path.
+QString text(const QString& program, const QString& programFolder, const QString& icon);
 // One argument of an Exec line, quoted and escaped as the format asks.
 QString execArgument(const QString& argument);
 

@@ -111,7 +111,8 @@ void Installation::layShortcuts(Result& result)
 #else
     const QByteArray entry =
         DesktopEntry::text(m_places.programFolder + QLatin1String(MediumLayout::ProgramFile),
-                           m_places.programFolder)
+                           m_places.programFolder,
+                           m_places.programFolder + QLatin1String(MediumLayout::IconFile))
             .toUtf8();
     // Desktops start only launchers marked executable.
     const QFile::Permissions launcher = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -159,6 +160,10 @@ Installation::Result Installation::install(const Progress& progress)
                   folder + QLatin1String(MediumLayout::SettingsFile), result);
 
     stage(4);
+#ifndef Q_OS_WIN
+    copyReplacing(setupFile(QLatin1String(MediumLayout::IconFile)),
+                  folder + QLatin1String(MediumLayout::IconFile), result);
+#endif
     layShortcuts(result);
     for (const QString& picture : MediumLayout::pictures())
         copyReplacing(setupFile(picture), folder + picture, result);
@@ -180,7 +185,8 @@ void Installation::uninstall()
     const QString& folder = m_places.programFolder;
     const QString database = folder + QLatin1String(MediumLayout::DatabaseFile);
     QStringList files = {database, folder + QLatin1String(MediumLayout::ProgramFile),
-                         folder + QLatin1String(MediumLayout::SettingsFile)};
+                         folder + QLatin1String(MediumLayout::SettingsFile),
+                         folder + QLatin1String(MediumLayout::IconFile)};
     for (const QString& ending : JournalEndings)
         files << database + ending;
     for (const QString& picture : MediumLayout::pictures())

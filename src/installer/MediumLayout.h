@@ -23,6 +23,8 @@ inline constexpr const char* ProgramFile = "NOPALIA_PuntoDeVenta_3";
 #endif
 inline constexpr const char* ReportsFolder = "Reportes/";
 inline constexpr const char* SpareReportsFolder = "RestoreReports/";
+// The launcher's icon, laid beside the program.
+inline constexpr const char* IconFile = "nopalia.png";
 // The name of the shortcut on the desktop and in the applications menu.
 inline constexpr const char* ShortcutName = "NOPALIA Punto de Venta 3.0";
 

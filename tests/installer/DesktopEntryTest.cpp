@@ -31,7 +31,7 @@ TEST(DesktopEntry, ExecArgumentsAreQuotedSoNoPathRunsAsACommandOrFieldCode)
                   QString::fromUtf8(c.quoted))
             << c.argument;
     // The entry's own escaping doubles the backslash once more.
-    const QString text = DesktopEntry::text("/t/a\\b/p", "/t/a\\b/");
+    const QString text = DesktopEntry::text("/t/a\\b/p", "/t/a\\b/", "/t/a\\b/i.png");
     EXPECT_TRUE(text.contains("Exec=env \"NOPALIA_HOME=/t/a\\\\\\\\b/\" \"/t/a\\\\\\\\b/p\"\n"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("Path=/t/a\\\\b/\n")) << text.toStdString();

@@ -62,6 +62,7 @@ TEST(Instalador, IsTheFixedCentredWindowWithItsAreasAndMarkers)
     keep(window.grab().toImage(), "1-antes.png");
     for (const QString& name : installer::MediumLayout::pictures())
         keep(installer::Artwork::picture(name), "imagen-" + name + ".png");
+    keep(installer::Artwork::icon(), "icono.png");
 }
 
 TEST(Instalador, NoToEitherQuestionChangesNoFile)

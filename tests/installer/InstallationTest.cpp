@@ -5,6 +5,7 @@
 #include "installer/DesktopEntry.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ TEST(Installation, LaysEveryPieceOfTheBuiltMedium)
     const QFileInfo program(m.inProgram(installer::MediumLayout::ProgramFile));
     EXPECT_TRUE(program.isFile() && program.isExecutable());
     EXPECT_EQ(readText(m.inProgram("BaseDeDatos.ini")).trimmed(), "./");
+    EXPECT_FALSE(QImage(m.inProgram("nopalia.png")).isNull());
     for (const QString& picture : installer::MediumLayout::pictures())
         EXPECT_GT(QFileInfo(m.inProgram(picture)).size(), 0) << picture.toStdString();
 
@@ -86,7 +88,8 @@ TEST(Installation, LaysEveryPieceOfTheBuiltMedium)
         EXPECT_TRUE(text.contains("Exec=env \"NOPALIA_HOME=" + m.places.programFolder + "\" \"" +
                                   program.filePath() + "\""))
             << text.toStdString();
-        EXPECT_TRUE(text.contains("Path=" + m.places.programFolder));
+        EXPECT_TRUE(text.contains("Path=" + m.places.programFolder + "\n"));
+        EXPECT_TRUE(text.contains("Icon=" + m.inProgram("nopalia.png") + "\n"));
         EXPECT_TRUE(QFileInfo(entry).isExecutable());
     }
 }

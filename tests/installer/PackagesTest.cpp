@@ -59,6 +59,7 @@ TEST(Packages, TheDebLaysTheProgramAndTheArchiveCarriesTheMedium)
     ASSERT_TRUE(entryFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(entryFile.readAll().contains("\nExec=nopalia\n"));
     EXPECT_TRUE(QFileInfo(root + "/usr/share/nopalia/templates/NotaMini.fr3").isFile());
+    EXPECT_TRUE(QFileInfo(root + "/usr/share/icons/hicolor/256x256/apps/nopalia.png").isFile());
     EXPECT_TRUE(QFileInfo(root + "/usr/share/doc/nopalia/nopalia.conf.example").isFile());
     // Nothing of the medium in the program's package.
     EXPECT_FALSE(QFileInfo::exists(root + "/usr/SetupFiles"));

@@ -332,6 +332,24 @@ QImage marker(Marker kind)
     return image;
 }
 
+QImage icon()
+{
+    QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 256);
+    g.setColorAt(0, QColor(0xff, 0xd5, 0x4f));
+    g.setColorAt(1, QColor(0xf9, 0xa8, 0x25));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(8, 8, 240, 240), 48, 48);
+    drawPad(p, QPointF(128, 168), 92, 140, -4);
+    drawPad(p, QPointF(84, 84), 62, 96, -28);
+    drawPad(p, QPointF(170, 78), 58, 92, 24);
+    return image;
+}
+
 QImage picture(const QString& fileName)
 {
     const QStringList names = MediumLayout::pictures();
@@ -354,7 +372,7 @@ bool writePictures(const QString& folder)
     bool ok = true;
     for (const QString& name : MediumLayout::pictures())
         ok = picture(name).save(QDir(folder).filePath(name), "JPG", 88) && ok;
-    return ok;
+    return icon().save(QDir(folder).filePath(QLatin1String(MediumLayout::IconFile)), "PNG") && ok;
 }
 
 } // namespace nopalia::installer::Artwork

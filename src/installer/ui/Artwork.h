@@ -24,9 +24,12 @@ enum class Marker
 // the places of the four step markers drawn on it.
 QImage installerBackground();
 QImage marker(Marker kind);
+// The program's icon for launchers, 256 pixels square.
+QImage icon();
 // One of the five pictures by its file name; a null image for any other.
 QImage picture(const QString& fileName);
-// Writes the five pictures into `folder`; false when one cannot be written.
+// Writes the five pictures and the icon into `folder`; false when one
+// cannot be written.
 bool writePictures(const QString& folder);
 
 } // namespace Artwork
