@@ -25,6 +25,8 @@ set(NOPALIA_UNIT_TESTS
     HostileTemplates.* ReportLayoutTest.* ShippedTemplatesInstall.*
     # inventory, pos
     ProductForm.* ProductPicture.* ScaleLabel.* CancellationQuestions.*
+    # installer: the medium's SQLite database, files, packages
+    DesktopEntry.* Installation.* Packages.* InstalledProgram.*
     # app, bench
     Ean13.* InitDatabase.RefusesMissingArgumentsAndUnreachablePlaces
     FirstRun.RefusesEmptyOrMismatchedPasswordsAndAMissingUser
@@ -34,8 +36,8 @@ set(NOPALIA_UNIT_TESTS
     Startup.TheUpdaterIsStartedFromTheWorkingFolderAndAMissingOneIsIgnored)
 
 set(NOPALIA_SCREEN_TESTS
-    # ui
-    NumberEdit.* GuardedApplicationTest.*
+    # ui, installer
+    NumberEdit.* GuardedApplicationTest.* Instalador.*
     # reports, inventory, customers
     ScreensTest.* GridScreens.* ProductosScreen.* Fotografia.*
     ClientesTest.RightsGovernAddModifyAndDelete

@@ -4,9 +4,10 @@
 
 namespace nopalia::app {
 
-bool ensureFirstRun(const QString& programFolder, const QString&, ui::Messages& messages)
+bool ensureFirstRun(const QString& programFolder, const QString& workingFolder,
+                    ui::Messages& messages)
 {
-    return runFirstRunIfNeeded(programFolder, messages);
+    return runFirstRunIfNeeded(programFolder, workingFolder, messages);
 }
 
 } // namespace nopalia::app
