@@ -58,6 +58,12 @@ CreditDecision Checkout::checkCredit(int cliente, core::Money amount) const
 std::optional<int> Checkout::traspaso(const SaleDraft& draft, int idSucursal,
                                       QString* followUpError)
 {
+    if (QString refusal = m_ws.refusedWithout({data::Right::TraspasoASucursal});
+        !refusal.isEmpty()) {
+        if (followUpError)
+            *followUpError = refusal;
+        return std::nullopt;
+    }
     const std::optional<int> note = BranchTransfer(m_ws.cnn()).post(draft, idSucursal);
     if (!note)
         return note;

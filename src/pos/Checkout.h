@@ -40,7 +40,9 @@ public:
     CreditDecision checkCredit(int cliente, core::Money amount) const;
 
     // The transfer note's number (nothing for an empty ticket), then its
-    // preview with the sale-note printer (setting 42).
+    // preview with the sale-note printer (setting 42). `followUpError` gets
+    // the refusal when the user lacks the transfer right (nothing written),
+    // or the print failure after the note was written.
     std::optional<int> traspaso(const SaleDraft& draft, int idSucursal, QString* followUpError);
 
     data::Workstation& workstation() const { return m_ws; }

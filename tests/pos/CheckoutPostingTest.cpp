@@ -94,4 +94,16 @@ TEST_F(CheckoutPostingTest, TransferIsPreviewedWithTheSaleNotePrinter)
     EXPECT_EQ(printer.jobs[0].printer, "Ticketera");
 }
 
+TEST_F(CheckoutPostingTest, TransferWithoutItsRightWritesNothing)
+{
+    const int p = addProduct("Caja", 10, 5);
+    revoke(int(data::Right::TraspasoASucursal));
+    QString refusal;
+    EXPECT_FALSE(checkout.traspaso(draft({line(p, "Caja", 1, 10, 10)}), 3, &refusal));
+    EXPECT_EQ(refusal, data::Workstation::SinPermiso);
+    EXPECT_EQ(count("Tbl_App_SaldosTraspasos"), 0);
+    EXPECT_DOUBLE_EQ(stock(p), 5);
+    EXPECT_TRUE(printer.jobs.empty());
+}
+
 } // namespace

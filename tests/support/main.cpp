@@ -1,6 +1,5 @@
 #include "ui/ApplicationSetup.h"
-
-#include <QApplication>
+#include "ui/GuardedApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +7,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    // Screens are tested as the program runs them: Spanish Qt texts, the
-    // yellow focus, shared mnemonics.
+    // The program's own application object, so screens run under its guard,
+    // set up as the program sets it: Spanish Qt texts, the yellow focus,
+    // shared mnemonics.
+    nopalia::ui::GuardedApplication app(argc, argv);
     nopalia::ui::setUpApplication(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
