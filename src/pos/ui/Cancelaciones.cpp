@@ -130,7 +130,8 @@ void TFrmCancelaciones::cancelLineClick()
     if (saldo == 0 || !i.isValid())
         return;
     const data::Row& line = m_linesModel->row(i.row());
-    if (!m_messages.destructiveQuestion(this, Cancellation::lineQuestion(line.text("Nombre"), saldo)))
+    if (!m_messages.destructiveQuestion(this,
+                                        Cancellation::lineQuestion(line.text("Nombre"), saldo)))
         return;
     try {
         if (const auto outcome = m_cancellation.cancelLine(line.toInt("Id")); !outcome)
