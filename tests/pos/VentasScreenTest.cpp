@@ -331,6 +331,18 @@ TEST_F(VentasScreenTest, TheButtonsKeepTheirPlaceWhenADiscountShows)
     EXPECT_EQ(button("btnCobrar")->mapTo(screen.get(), QPoint()), before);
 }
 
+TEST_F(VentasScreenTest, EscFromTheCustomerSearchReturnsToTheCodeBox)
+{
+    open();
+    QPushButton* cliente = button("btnCliente");
+    cliente->setFocus();
+    cliente->click();
+    auto* search = screen->findChild<pos::TFrmBuscaClientes*>();
+    ASSERT_NE(search, nullptr);
+    search->reject();
+    EXPECT_TRUE(code->hasFocus());
+}
+
 TEST_F(VentasScreenTest, TabLeavesTheTicketGridForTheButtons)
 {
     const qint64 id = addProduct(t.db(), {});
