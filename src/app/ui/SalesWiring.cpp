@@ -2,6 +2,7 @@
 
 #include "app/ui/BackgroundArea.h"
 #include "app/ui/CounterPrinting.h"
+#include "app/ui/CreditWiring.h"
 #include "app/ui/Principal.h"
 #include "app/ui/SelSucursal.h"
 #include "customers/CustomerChooser.h"
@@ -149,6 +150,7 @@ customers::TFrmClientes* openCustomers(TFrmPrincipal& principal, pos::TFrmVentas
     auto* screen = qobject_cast<customers::TFrmClientes*>(sub->widget());
     onActivation(principal, sub, screen, [screen] { screen->applyRights(); });
     screen->applyRights();
+    wireOpeningBalances(principal, screen);
     if (forSale) {
         QObject::connect(screen, &customers::TFrmClientes::customerRegistered, forSale,
                          &pos::TFrmVentas::setCustomer);
