@@ -117,6 +117,12 @@ void SalePrinterBridge::printSale(int saldoId, bool credit)
         .printSale(saldoId, credit);
 }
 
+void SalePrinterBridge::printLayaway(int saldoId)
+{
+    reports::SaleDocumentPrinter(m_workstation, m_messages, m_output, m_parent)
+        .printLayaway(saldoId);
+}
+
 void SalePrinterBridge::printTransfer(int traspasoId, const QString& printer)
 {
     if (printer.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "customers/ui/Clientes.h"
 #include "customers/ui/Credito.h"
 #include "customers/ui/Plazos.h"
+#include "pos/ui/Apartados.h"
 #include "pos/ui/BuscaClientes.h"
 
 #include <QAction>
@@ -74,6 +75,12 @@ void wireCreditCommands(TFrmPrincipal& principal)
         customers::TFrmCancelacionesCredito dialog(principal.workstation(), principal.messages(),
                                                    &principal);
         dialog.exec();
+    });
+    on(principal, QStringLiteral("cmdApartados"), [&principal] {
+        principal.openSingle(QStringLiteral("cmdApartados"), [&principal]() -> QWidget* {
+            return new pos::TFrmApartados(principal.workstation(), principal.messages(),
+                                          CounterPrinting::of(principal));
+        });
     });
     on(principal, QStringLiteral("cmdPlazos"), [&principal] {
         principal.openSingle(QStringLiteral("cmdPlazos"), [&principal]() -> QWidget* {

@@ -195,6 +195,9 @@ public:
     {
         using pos::TFrmVentas;
         connect(screen, &TFrmVentas::cobrarRequested, this, &SalesCounter::cobrar);
+        // The layaway is made in the payment box, where its cash and
+        // customer are typed.
+        connect(screen, &TFrmVentas::apartadoRequested, this, &SalesCounter::cobrar);
         connect(screen, &TFrmVentas::creditoRequested, this, &SalesCounter::credito);
         connect(screen, &TFrmVentas::traspasoRequested, this, &SalesCounter::traspaso);
         connect(screen, &TFrmVentas::altaClienteRequested, this,

@@ -73,10 +73,6 @@ public:
     static const QString NoAccountForSale;
     static const QString ChooseCustomerForInvoice;
 
-signals:
-    // "Apartado": the layaway from this ticket.
-    void apartadoRequested();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -91,6 +87,9 @@ private:
     void chooseCustomer();
     void enterPressed();
     void acceptClicked();
+    // "Apartado": the layaway of this ticket instead of the sale; the box
+    // closes as after a sale, so the ticket is cleared.
+    void apartadoClicked();
     bool strict() const; // setting 74
     std::optional<Plan> chosenPlan() const;
     void paintBalance(bool owed);
