@@ -123,6 +123,10 @@ TEST_F(CreditoScreenTest, CustomerByNumberShowsDebtAndOverdueRowsInOrange)
     EXPECT_FALSE(model->index(1, 0).data(Qt::BackgroundRole).isValid());
     EXPECT_TRUE(group(screen.get(), "Pagar por Cantidad")->isEnabled());
 
+    // With NOPALIA_RENDER_DIR set, the screen is kept as a picture to look at.
+    if (const QString keep = qEnvironmentVariable("NOPALIA_RENDER_DIR"); !keep.isEmpty())
+        screen->grab().save(keep + "/ControlDeCredito.png");
+
     button(screen.get(), "Mostrar Vencidos")->click();
     EXPECT_EQ(model->rowCount(), 1);
     button(screen.get(), "Mostrar al Corriente")->click();

@@ -77,6 +77,9 @@ TEST_F(ApartadosScreenTest, FilterOnEveryKeystrokeAndLinesFollowTheSelection)
     EXPECT_EQ(screen->layawaysGrid()->model()->rowCount(), 2);
     screen->layawaysGrid()->setCurrentIndex(screen->layawaysGrid()->model()->index(0, 0));
     EXPECT_EQ(screen->linesGrid()->model()->rowCount(), 1);
+    // With NOPALIA_RENDER_DIR set, the screen is kept as a picture to look at.
+    if (const QString keep = qEnvironmentVariable("NOPALIA_RENDER_DIR"); !keep.isEmpty())
+        screen->grab().save(keep + "/Apartados.png");
     const QModelIndex quantity = screen->linesGrid()->model()->index(0, 3);
     EXPECT_EQ(quantity.data().toString(), "2");
 }

@@ -14,6 +14,7 @@
 
 #include <QButtonGroup>
 #include <QColor>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -89,6 +90,8 @@ void TFrmCredito::build()
     strong.setBold(true);
     strong.setPointSizeF(strong.pointSizeF() * 1.3);
     m_adeudo->setFont(strong);
+    m_adeudo->setMinimumWidth(
+        QFontMetrics(strong).horizontalAdvance(QStringLiteral("$000,000,000.00")));
 
     m_model = new CreditDocumentsModel(m_ws.locale(), this);
     m_model->setColumn(QStringLiteral("Id"), QStringLiteral("Id"));
@@ -264,9 +267,9 @@ bool TFrmCredito::loadCustomer(int id)
         m_calle->setText(found->direccion);
         applyRights();
         showDocuments(CreditAccount::Filter::Todos);
+        // No row is chosen for the cashier: paying a note takes a deliberate
+        // choice, and the first rows (the overdue ones) keep their colour.
         m_grid->setFocus();
-        if (m_model->rowCount() > 0)
-            m_grid->setCurrentIndex(m_model->index(0, 0));
         return true;
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());

@@ -35,6 +35,7 @@ TFrmApartados::TFrmApartados(data::Workstation& ws, ui::Messages& messages, Sale
     m_layawaysModel->setColumn(QStringLiteral("Fecha"), QStringLiteral("Fecha"), Form::DateTime);
     m_layawaysModel->setColumn(QStringLiteral("Efectivo"), QStringLiteral("Pagado"), Form::Money);
     m_layawaysModel->setColumn(QStringLiteral("Cambio"), QStringLiteral("Restante"), Form::Money);
+    m_layawaysModel->setColumn(QStringLiteral("Cliente"), QStringLiteral("No. Cliente"));
     m_layawaysModel->setColumn(QStringLiteral("Nombre"), QStringLiteral("Cliente"));
     m_linesModel->setColumn(QStringLiteral("Codigo"), QStringLiteral("Código"));
     m_linesModel->setColumn(QStringLiteral("Nombre"), QStringLiteral("Producto"));
