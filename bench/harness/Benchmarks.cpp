@@ -228,11 +228,19 @@ std::vector<Figure> Benchmarks::runAll()
     salesByDay();
     merchandiseSnapshot();
     posting();
+    credit();
     if (m_setup.big.engine() == data::Engine::Postgres && m_setup.concurrentRegisters > 0)
         concurrentPosting();
     forgetPostedSales(*big);
     if (m_setup.tiny)
         startup();
+    return m_figures;
+}
+
+std::vector<Figure> Benchmarks::runOnly(const QString& group)
+{
+    if (group == QStringLiteral("credit"))
+        credit();
     return m_figures;
 }
 
