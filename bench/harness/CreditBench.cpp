@@ -83,26 +83,31 @@ void Benchmarks::credit()
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
 
     // The whole debt paid, every document walked; rolled back each time.
-    const auto walk =
-        sideBySide(Rounds * m_setup.repeat, 1,
-                   {[&] {
-                        data::Transaction held(db);
-                        customers::CreditPayments payments(ws);
-                        const auto outcome = payments.payByAmount(int(cliente), debt, {});
-                        if (!outcome)
-                            throw data::DbError(outcome.refusal);
-                        paidOurs = db.scalar(QStringLiteral("select count(*) from "
-                                                            "Tbl_App_KardexCredito where "
-                                                            "Saldo = ?"),
-                                             {outcome.paymentId})
-                                       .toInt();
-                        held.rollback();
-                    },
-                    [&] {
-                        paidRaw = raw->creditWalk(cliente, CreditUser, when);
-                    }});
+    const auto walk = sideBySide(Rounds * m_setup.repeat, 1,
+                                 {[&] {
+                                      data::Transaction held(db);
+                                      customers::CreditPayments payments(ws);
+                                      const auto outcome =
+                                          payments.payByAmount(int(cliente), debt, {});
+                                      if (!outcome)
+                                          throw data::DbError(outcome.refusal);
+                                      held.rollback();
+                                  },
+                                  [&] {
+                                      paidRaw = raw->creditWalk(cliente, CreditUser, when);
+                                  }});
     const QString rawSide = m_setup.big.engine() == data::Engine::Sqlite ? QStringLiteral("sqlite3")
                                                                          : QStringLiteral("libpq");
+    // The walk once more outside the clock, to count what it paid.
+    {
+        data::Transaction held(db);
+        const auto outcome = customers::CreditPayments(ws).payByAmount(int(cliente), debt, {});
+        paidOurs = db.scalar(QStringLiteral("select count(*) from Tbl_App_KardexCredito "
+                                            "where Saldo = ?"),
+                             {outcome.paymentId})
+                       .toInt();
+        held.rollback();
+    }
     report({QStringLiteral("Pago por cantidad de todo el adeudo (recorre las notas)"),
             QStringLiteral("CreditPayments::payByAmount"), walk[0].median(),
             QStringLiteral("mismas sentencias por %1").arg(rawSide), walk[1].median(),
@@ -111,7 +116,7 @@ void Benchmarks::credit()
                 .arg(Documents)
                 .arg(paidOurs)
                 .arg(paidRaw)
-                .arg(rawSide)}));
+                .arg(rawSide)});
 
     int rows = 0;
     const auto list = sideBySide(

@@ -25,9 +25,11 @@ inline const char* const Application =
 inline const char* const List =
     "select Id, Cliente, Cantidad, Documento, Fecha, Pagado, FechaVencimiento, Saldo, Status "
     "from Tbl_App_Credito where Cliente = ? and Pagado = ? order by FechaVencimiento, Id";
-// Cliente.
+// Now, Cliente.
 inline const char* const Debt =
-    "select Saldo, FechaVencimiento from Tbl_App_Credito where Cliente = ? and Saldo > 0";
+    "select cast(coalesce(sum(Saldo), 0) as bigint) as Total, "
+    "cast(coalesce(sum(case when FechaVencimiento < ? then Saldo else 0 end), 0) as bigint) "
+    "as Vencido from Tbl_App_Credito where Cliente = ? and Saldo > 0";
 } // namespace CreditSql
 
 } // namespace nopalia::bench

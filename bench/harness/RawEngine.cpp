@@ -4,6 +4,8 @@
 
 #include "data/DbError.h"
 
+#include <QDateTime>
+
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -111,7 +113,10 @@ public:
         sqlite3_bind_int64(m_list, 1, cliente);
         sqlite3_bind_int(m_list, 2, 0);
         const int values = readAll(m_list);
-        sqlite3_bind_int64(m_debt, 1, cliente);
+        const QByteArray now =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        sqlite3_bind_text(m_debt, 1, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(m_debt, 2, cliente);
         return values + readAll(m_debt);
     }
 
@@ -347,8 +352,10 @@ public:
     {
         const std::string id = std::to_string(cliente);
         const char* list[] = {id.c_str(), "f"};
-        const char* debt[] = {id.c_str()};
-        return readAll("list", list, 2) + readAll("debt", debt);
+        const QByteArray now =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        const char* debt[] = {now.constData(), id.c_str()};
+        return readAll("list", list, 2) + readAll("debt", debt, 2);
     }
 
     int creditWalk(qint64 cliente, int user, const QByteArray& when) override

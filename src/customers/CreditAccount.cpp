@@ -38,19 +38,19 @@ data::Rows CreditAccount::documents(int cliente, Filter filter, const QDateTime&
 
 CreditAccount::Debt CreditAccount::debt(int cliente, const QDateTime& now) const
 {
+    // Summed by the engine: exact whole ten-thousandths, one row back.
+    const data::Rows sums = m_db.query(
+        QStringLiteral("select cast(coalesce(sum(Saldo), 0) as bigint) as Total, "
+                       "cast(coalesce(sum(case when FechaVencimiento < ? then Saldo else 0 "
+                       "end), 0) as bigint) as Vencido "
+                       "from Tbl_App_Credito where Cliente = ? and Saldo > 0"),
+        {now, cliente});
     Debt d;
-    for (const data::Row& r :
-         m_db.query(QStringLiteral("select Saldo, FechaVencimiento from Tbl_App_Credito "
-                                   "where Cliente = ? and Saldo > 0"),
-                    {cliente})) {
-        const core::Money saldo = r.money("Saldo");
-        d.total += saldo;
-        const QDateTime due = r.dateTime("FechaVencimiento");
-        if (due.isValid() && due < now)
-            d.overdue += saldo;
-        else
-            d.current += saldo;
+    if (!sums.isEmpty()) {
+        d.total = sums.first().money("Total");
+        d.overdue = sums.first().money("Vencido");
     }
+    d.current = d.total - d.overdue;
     return d;
 }
 

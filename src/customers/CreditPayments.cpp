@@ -73,7 +73,8 @@ qint64 CreditPayments::insertPayment(int cliente, Money amount, const QDateTime&
 }
 
 void CreditPayments::apply(qint64 payment, const data::Row& document, Money applied,
-                           const Method& method, const QDateTime& at)
+                           const Method& method, const PaymentMethodColumns& columns,
+                           const QDateTime& at)
 {
     const Money saldo = document.money("Saldo");
     const Money left = saldo - applied;
@@ -85,7 +86,6 @@ void CreditPayments::apply(qint64 payment, const data::Row& document, Money appl
                                  "Status = ? where Id = ? and Saldo = ?"),
                   {dbValue(applied), settled, status, document.integer("Id"), dbValue(saldo)}) != 1)
         documentMoved();
-    const PaymentMethodColumns columns = PaymentMethodColumns::of(method.method);
     data::Fields f{{"Credito", document.integer("Id")},
                    {"Cantidad", dbValue(applied)},
                    {"Fecha", at},
@@ -127,12 +127,13 @@ CreditPayments::Outcome CreditPayments::payByAmount(int cliente, Money amount, c
         if (debt < amount)
             return Outcome::refused(MoreThanDebt);
         const qint64 payment = insertPayment(cliente, amount, at);
+        const PaymentMethodColumns columns = PaymentMethodColumns::of(method.method);
         Money remaining = amount;
         for (const data::Row& d : documents) {
             if (remaining.isZero())
                 break;
             const Money applied = qMin(remaining, d.money("Saldo"));
-            apply(payment, d, applied, method, at);
+            apply(payment, d, applied, method, columns, at);
             remaining -= applied;
         }
         tx.commit();
@@ -157,7 +158,7 @@ CreditPayments::Outcome CreditPayments::payDocument(int creditoId, const Method&
         const data::Row& d = found.first();
         const Money saldo = d.money("Saldo");
         const qint64 payment = insertPayment(d.toInt("Cliente"), saldo, at);
-        apply(payment, d, saldo, method, at);
+        apply(payment, d, saldo, method, PaymentMethodColumns::of(method.method), at);
         tx.commit();
         return {{}, payment, saldo};
     });

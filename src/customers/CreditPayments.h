@@ -68,7 +68,7 @@ private:
     QDateTime now() const;
     qint64 insertPayment(int cliente, core::Money amount, const QDateTime& at);
     void apply(qint64 payment, const data::Row& document, core::Money applied, const Method& method,
-               const QDateTime& at);
+               const PaymentMethodColumns& columns, const QDateTime& at);
 
     data::Workstation& m_ws;
     data::Connection& m_db;
