@@ -3,51 +3,56 @@
 #include "customers/CreditReports.h"
 #include "data/DbError.h"
 #include "data/Workstation.h"
-#include "reports/DocumentPrinter.h"
-#include "ui/Messages.h"
 
 #include <QDateTime>
 
 namespace nopalia::customers {
 
-CreditPrinting::CreditPrinting(const data::Workstation& ws, ui::Messages& messages,
-                               reports::ReportOutput& output, QWidget* parent)
-    : m_ws(ws), m_messages(messages), m_output(output), m_parent(parent)
+namespace {
+
+template <typename Work> reports::PrintResult guarded(Work&& work)
+{
+    try {
+        return work();
+    } catch (const data::DbError& e) {
+        return {0, e.message()};
+    }
+}
+
+} // namespace
+
+CreditPrinting::CreditPrinting(const data::Workstation& ws, reports::ReportOutput& output,
+                               std::function<void()> betweenCopies)
+    : m_ws(ws), m_output(output), m_betweenCopies(std::move(betweenCopies))
 {}
 
-void CreditPrinting::printReceipt(qint64 paymentId, const QString& conletra)
+reports::PrintResult CreditPrinting::printReceipt(qint64 paymentId, const QString& conletra)
 {
-    try {
+    return guarded([&] {
         const reports::Datasets datasets =
             creditreports::receipt(m_ws.cnn(), paymentId, conletra, QDateTime::currentDateTime());
-        reports::DocumentPrinter(m_ws, m_messages, m_output, m_parent)
+        return reports::DocumentPrinter(m_ws, m_output, m_betweenCopies)
             .print(data::PrintedDocument::PagoCredito, datasets);
-    } catch (const data::DbError& e) {
-        m_messages.error(m_parent, e.message());
-    }
+    });
 }
 
-void CreditPrinting::showStatement(int cliente)
+reports::PrintResult CreditPrinting::showStatement(int cliente)
 {
-    try {
+    return guarded([&] {
         const reports::Datasets datasets =
             creditreports::statement(m_ws.cnn(), cliente, QDateTime::currentDateTime());
-        reports::DocumentPrinter(m_ws, m_messages, m_output, m_parent)
+        return reports::DocumentPrinter(m_ws, m_output)
             .preview(QStringLiteral("EstadoDeCuenta.fr3"), QString(), datasets);
-    } catch (const data::DbError& e) {
-        m_messages.error(m_parent, e.message());
-    }
+    });
 }
 
-void CreditPrinting::showHistory(int cliente, const QDate& from, const QDate& to)
+reports::PrintResult CreditPrinting::showHistory(int cliente, const QDate& from, const QDate& to)
 {
-    try {
+    return guarded([&] {
         const reports::Datasets datasets = creditreports::history(m_ws.cnn(), cliente, from, to);
-        reports::DocumentPrinter(m_ws, m_messages, m_output, m_parent)
+        return reports::DocumentPrinter(m_ws, m_output)
             .preview(QStringLiteral("HistorialDePagos.fr3"), QString(), datasets);
-    } catch (const data::DbError& e) {
-        m_messages.error(m_parent, e.message());
-    }
+    });
 }
 
 } // namespace nopalia::customers

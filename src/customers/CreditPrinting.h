@@ -1,9 +1,11 @@
 #pragma once
 
+#include "reports/DocumentPrinter.h"
+
 #include <QDate>
 #include <QString>
 
-class QWidget;
+#include <functional>
 
 namespace nopalia::data {
 class Workstation;
@@ -11,31 +13,29 @@ class Workstation;
 namespace nopalia::reports {
 class ReportOutput;
 }
-namespace nopalia::ui {
-class Messages;
-}
 
 namespace nopalia::customers {
 
 // Prints the credit documents after the payment or query is done: the
 // payment receipt by this workstation's settings for it (template, printer,
-// mode, copies), the statement and the payment history as previews.
-// Failures are shown; a payment stays stored whatever happens here.
+// mode, copies), the statement and the payment history as previews. What
+// failed comes back for the screen to show; a payment stays stored
+// whatever happens here.
 class CreditPrinting
 {
 public:
-    CreditPrinting(const data::Workstation& ws, ui::Messages& messages,
-                   reports::ReportOutput& output, QWidget* parent = nullptr);
+    // `betweenCopies` waits for the user between two printed copies.
+    CreditPrinting(const data::Workstation& ws, reports::ReportOutput& output,
+                   std::function<void()> betweenCopies = {});
 
-    void printReceipt(qint64 paymentId, const QString& conletra);
-    void showStatement(int cliente);
-    void showHistory(int cliente, const QDate& from, const QDate& to);
+    reports::PrintResult printReceipt(qint64 paymentId, const QString& conletra);
+    reports::PrintResult showStatement(int cliente);
+    reports::PrintResult showHistory(int cliente, const QDate& from, const QDate& to);
 
 private:
     const data::Workstation& m_ws;
-    ui::Messages& m_messages;
     reports::ReportOutput& m_output;
-    QWidget* m_parent;
+    std::function<void()> m_betweenCopies;
 };
 
 } // namespace nopalia::customers

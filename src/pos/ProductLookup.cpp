@@ -1,20 +1,11 @@
 #include "pos/ProductLookup.h"
 
+#include "inventory/ProductStore.h"
+
 namespace nopalia::pos {
 
 namespace {
 const QString ListColumns = QStringLiteral("Id, Nombre, Precio1, Existencia, CodigoDeBarras");
-
-std::optional<Product> lowestId(const data::Rows& rows)
-{
-    if (rows.isEmpty())
-        return std::nullopt;
-    const data::Row* best = &rows.first();
-    for (const data::Row& r : rows)
-        if (r.integer("Id") < best->integer("Id"))
-            best = &r;
-    return Product::fromRow(*best);
-}
 } // namespace
 
 qint64 ProductLookup::codeAsId(const QString& code)
@@ -26,17 +17,12 @@ qint64 ProductLookup::codeAsId(const QString& code)
 
 std::optional<Product> ProductLookup::byCode(const QString& code) const
 {
-    // No ORDER BY in the statement: each branch of the OR stays an index
-    // lookup, and the few rows found are compared here.
-    return lowestId(m_db.query(QStringLiteral("select * from tbl_app_productos where id = ? or "
-                                              "CodigoDeBarras = ? or CodigoProveedor = ?"),
-                               {codeAsId(code), code, code}));
+    return inventory::ProductStore(m_db).findByCode(code);
 }
 
 std::optional<Product> ProductLookup::byId(qint64 id) const
 {
-    return lowestId(
-        m_db.query(QStringLiteral("select * from tbl_app_productos where id = ?"), {id}));
+    return inventory::ProductStore(m_db).findById(id);
 }
 
 data::Rows ProductLookup::listByName(const QString& name, qint64 family) const

@@ -74,7 +74,7 @@ TEST_F(PrintCreditTest, ReceiptStatesTheAmountInWordsAndTheDebtLeft)
 {
     document(1500, 60, -20, 101);
     document(2734.56, 10, 20, 102);
-    customers::CreditPrinting printing(ws, messages, output);
+    customers::CreditPrinting printing(ws, output);
     for (const int format : {1, 2}) {
         SCOPED_TRACE(format);
         printWith(data::PrintedDocument::PagoCredito, format);
@@ -124,7 +124,7 @@ TEST_F(PrintCreditTest, StatementListsSaleLinesAndCountsOpeningBalancesInTotals)
                                     {"Saldo", sale}});
     document(500, 40, -10, sale);
     document(1200, 400, -300, 9001); // an opening balance
-    customers::CreditPrinting(ws, messages, output).showStatement(cliente);
+    ASSERT_TRUE(customers::CreditPrinting(ws, output).showStatement(cliente).ok());
     ASSERT_EQ(output.jobs.back().job.templateName, "EstadoDeCuenta.fr3");
     const QString text = lastText("EstadoDeCuenta");
     expectLine(text, "Estado de Cuenta");
@@ -143,7 +143,7 @@ TEST_F(PrintCreditTest, LayawayDepositReceiptShowsTheDepositAndTheRemainderOwed)
     const int id = db.scalar("select max(Id) from Tbl_App_SaldosApartados").toInt();
     const auto deposit = pos::Layaways(ws).deposit(id, pesos(150));
     ASSERT_TRUE(deposit);
-    app::SalePrinterBridge printer(ws, messages, output);
+    app::SalePrinterBridge printer(ws, output, shownIn(messages));
     for (const int format : {1, 2}) {
         printWith(data::PrintedDocument::Apartado, format);
         printer.printLayaway(deposit.saleId);

@@ -363,11 +363,20 @@ void TFrmCredito::afterPayment(const CreditPayments::Outcome& outcome,
         return;
     }
     if (words)
-        CreditPrinting(m_ws, m_messages, m_output, this).printReceipt(outcome.paymentId, *words);
+        showFailure(CreditPrinting(m_ws, m_output, [this] {
+                        m_messages.info(
+                            this, QString::fromLatin1(reports::DocumentPrinter::NextCopyMessage));
+                    }).printReceipt(outcome.paymentId, *words));
     showDocuments(CreditAccount::Filter::Todos);
     m_cantidad->clear();
     m_noCheque->clear();
     m_referencia->clear();
+}
+
+void TFrmCredito::showFailure(const reports::PrintResult& result)
+{
+    if (!result.ok())
+        m_messages.error(this, result.error);
 }
 
 void TFrmCredito::estadoDeCuentaClick()
@@ -376,7 +385,7 @@ void TFrmCredito::estadoDeCuentaClick()
         m_messages.info(this, ChooseCustomer);
         return;
     }
-    CreditPrinting(m_ws, m_messages, m_output, this).showStatement(m_cliente);
+    showFailure(CreditPrinting(m_ws, m_output).showStatement(m_cliente));
 }
 
 void TFrmCredito::historialClick()

@@ -18,7 +18,8 @@ class Workstation;
 }
 namespace nopalia::reports {
 class ReportOutput;
-}
+struct PrintResult;
+} // namespace nopalia::reports
 namespace nopalia::ui {
 class Messages;
 class NumberEdit;
@@ -69,6 +70,7 @@ private:
     void methodChosen();
     void applyRights();
     CreditPayments::Method method() const;
+    void showFailure(const reports::PrintResult& result);
     void afterPayment(const CreditPayments::Outcome& outcome, const std::optional<QString>& words);
 
     data::Workstation& m_ws;

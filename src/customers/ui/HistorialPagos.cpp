@@ -2,6 +2,7 @@
 
 #include "customers/CreditPrinting.h"
 #include "data/Workstation.h"
+#include "ui/Messages.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -30,8 +31,10 @@ TFrmHistorialPagos::TFrmHistorialPagos(data::Workstation& ws, ui::Messages& mess
 
 void TFrmHistorialPagos::generarReporteClick()
 {
-    CreditPrinting(m_ws, m_messages, m_output, this)
-        .showHistory(m_cliente, m_de->date(), m_a->date());
+    const reports::PrintResult result =
+        CreditPrinting(m_ws, m_output).showHistory(m_cliente, m_de->date(), m_a->date());
+    if (!result.ok())
+        m_messages.error(this, result.error);
 }
 
 } // namespace nopalia::customers
