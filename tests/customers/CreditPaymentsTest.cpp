@@ -356,6 +356,39 @@ TEST_F(CreditPaymentsTest, OpeningBalanceNeedsCreditAndCountsOnlyInTotals)
     EXPECT_EQ(named("FDCliente").value(0, "Nombre").toString(), "Rosa");
 }
 
+TEST_F(CreditPaymentsTest, HistoryTakesWholeDaysAndSumsThePayments)
+{
+    const int cliente = customer("Rosa");
+    const int otro = customer("Juan");
+    document(cliente, "500", "500", 40, 5);
+    document(otro, "500", "500", 40, 5);
+    const QDate day(2026, 3, 10);
+    const struct
+    {
+        int cliente;
+        QDateTime at;
+        const char* amount;
+    } payments[] = {
+        {cliente, QDateTime(day.addDays(-1), QTime(23, 59, 59)), "1"},
+        {cliente, QDateTime(day, QTime(0, 0, 0)), "10"},
+        {cliente, QDateTime(day.addDays(1), QTime(23, 59, 59)), "20.5"},
+        {cliente, QDateTime(day.addDays(2), QTime(0, 0, 0)), "40"},
+        {otro, QDateTime(day, QTime(12, 0)), "80"},
+    };
+    for (const auto& p : payments) {
+        CreditPayments paying(ws());
+        paying.setClock(p.at);
+        ASSERT_TRUE(paying.payByAmount(p.cliente, m(p.amount), {}));
+    }
+    const reports::Datasets history =
+        customers::creditreports::history(db(), cliente, day, day.addDays(1));
+    ASSERT_EQ(history[0].name(), "FDHistorial");
+    EXPECT_EQ(history[0].rowCount(), 2);
+    EXPECT_EQ(history[0].value(0, "Aplicado").value<Money>(), m("10"));
+    EXPECT_EQ(history[1].name(), "FDTotal");
+    EXPECT_EQ(history[1].value(0, "Total").value<Money>(), m("30.5"));
+}
+
 TEST_F(CreditPaymentsTest, PlansAreStoredRowByRow)
 {
     customers::CreditPlans plans(db());
