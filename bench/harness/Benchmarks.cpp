@@ -103,12 +103,12 @@ pos::SaleDraft draftOf(const Ticket& t)
 {
     pos::SaleDraft d;
     d.totalTicket = t.total;
-    d.ivaPercent = ShopModel::TaxRate;
+    d.ivaPercent = core::Rate::fromDouble(ShopModel::TaxRate);
     for (const TicketLine& l : t.lines) {
         pos::SaleLine line;
         line.productId = int(l.product);
         line.name = l.name;
-        line.quantity = l.quantity;
+        line.quantity = core::Quantity::fromDouble(l.quantity);
         line.basePrice = l.priceWithoutTax;
         line.shownPrice = l.price;
         line.lineTotal = l.subtotal;
@@ -228,11 +228,19 @@ std::vector<Figure> Benchmarks::runAll()
     salesByDay();
     merchandiseSnapshot();
     posting();
+    credit();
     if (m_setup.big.engine() == data::Engine::Postgres && m_setup.concurrentRegisters > 0)
         concurrentPosting();
     forgetPostedSales(*big);
     if (m_setup.tiny)
         startup();
+    return m_figures;
+}
+
+std::vector<Figure> Benchmarks::runOnly(const QString& group)
+{
+    if (group == QStringLiteral("credit"))
+        credit();
     return m_figures;
 }
 

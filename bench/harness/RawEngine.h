@@ -26,6 +26,13 @@ public:
     virtual int lookupProduct(qint64 id) = 0;
     // One transaction; returns the note number.
     virtual qint64 post(const Ticket& ticket) = 0;
+    // The credit screen's list of a customer and its debt, every value
+    // read; returns the number of values.
+    virtual int creditList(qint64 cliente) = 0;
+    // A payment of the whole debt walked over the customer's documents
+    // (CreditSql), in a transaction rolled back at the end so it can be
+    // repeated; returns the number of documents paid.
+    virtual int creditWalk(qint64 cliente, int user, const QByteArray& when) = 0;
 };
 
 } // namespace nopalia::bench

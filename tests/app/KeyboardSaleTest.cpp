@@ -39,6 +39,7 @@ struct SalesKept final : pos::SalePrinter
 {
     void printSale(int saldoId, bool credit) override { notes.append({saldoId, credit}); }
     void printTransfer(int, const QString&) override {}
+    void printLayaway(int) override {}
     QList<QPair<int, bool>> notes;
 };
 

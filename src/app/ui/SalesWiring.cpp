@@ -2,6 +2,7 @@
 
 #include "app/ui/BackgroundArea.h"
 #include "app/ui/CounterPrinting.h"
+#include "app/ui/CreditWiring.h"
 #include "app/ui/Principal.h"
 #include "app/ui/SelSucursal.h"
 #include "customers/CustomerChooser.h"
@@ -152,6 +153,7 @@ customers::TFrmClientes* openCustomers(TFrmPrincipal& principal, pos::TFrmVentas
     auto* screen = qobject_cast<customers::TFrmClientes*>(sub->widget());
     onActivation(principal, sub, screen, [screen] { screen->applyRights(); });
     screen->applyRights();
+    wireOpeningBalances(principal, screen);
     if (forSale) {
         QObject::connect(screen, &customers::TFrmClientes::customerRegistered, forSale,
                          &pos::TFrmVentas::setCustomer);
@@ -196,6 +198,9 @@ public:
     {
         using pos::TFrmVentas;
         connect(screen, &TFrmVentas::cobrarRequested, this, &SalesCounter::cobrar);
+        // The layaway is made in the payment box, where its cash and
+        // customer are typed.
+        connect(screen, &TFrmVentas::apartadoRequested, this, &SalesCounter::cobrar);
         connect(screen, &TFrmVentas::creditoRequested, this, &SalesCounter::credito);
         connect(screen, &TFrmVentas::traspasoRequested, this, &SalesCounter::traspaso);
         connect(screen, &TFrmVentas::altaClienteRequested, this,
@@ -207,7 +212,6 @@ public:
         connect(screen, &TFrmVentas::corteRequested, this, [this] { openCashCut(m_principal); });
         connect(screen, &TFrmVentas::retiroRequested, this,
                 [this] { openWithdrawal(m_principal); });
-        connect(screen, &TFrmVentas::apartadoRequested, this, [this] { notYet(m_screen); });
         connect(screen, &TFrmVentas::cotizacionRequested, this, [this] { notYet(m_screen); });
         connect(screen, &TFrmVentas::seguimientoCotizacionesRequested, this,
                 [this] { notYet(m_screen); });
@@ -233,7 +237,7 @@ private:
         m_screen->setCustomer(0);
     }
 
-    // Layaways and quotations come with their own screens.
+    // Quotations come with their own screens.
     void notYet(QWidget* parent)
     {
         m_principal.messages().info(parent, TFrmPrincipal::NotAvailableYet);
@@ -245,8 +249,6 @@ private:
             m_paymentBoxWired = true;
             try {
                 pos::TFrmCobro& box = m_actions.paymentBox();
-                connect(&box, &pos::TFrmCobro::apartadoRequested, this,
-                        [this] { notYet(&m_actions.paymentBox()); });
                 // The sales screen shows the customer chosen in the box at once.
                 connect(&box, &pos::TFrmCobro::customerChosen, m_screen,
                         &pos::TFrmVentas::setCustomer);

@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/ui/BackgroundArea.h"
 #include "app/ui/CambiaUsuario.h"
+#include "app/ui/CreditWiring.h"
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
 #include "app/ui/SalesWiring.h"
@@ -19,15 +20,17 @@
 
 namespace nopalia::app {
 
-namespace {
-
-void on(TFrmPrincipal& principal, const QString& id, const std::function<void()>& open)
+void wireCommand(TFrmPrincipal& principal, const QString& id, const std::function<void()>& open)
 {
     if (QAction* action = principal.command(id)) {
         QObject::connect(action, &QAction::triggered, &principal, open);
         action->setProperty(TFrmPrincipal::WiredProperty, true);
     }
 }
+
+namespace {
+
+const auto on = wireCommand;
 
 // The catalogue asks for the product search and takes the answer back.
 void openProductsScreen(TFrmPrincipal& principal)
@@ -76,6 +79,7 @@ void wireScreens(TFrmPrincipal& principal)
             principal.openModal(*dialog);
     });
     wireSalesCommands(principal);
+    wireCreditCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
             return new pos::TFrmQuickPRod(principal.workstation(), principal.messages());

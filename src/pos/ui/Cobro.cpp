@@ -70,7 +70,7 @@ TFrmCobro::TFrmCobro(data::Workstation& ws, ui::Messages& messages, Checkout& ch
     connect(m_bank, &QCheckBox::clicked, this, &TFrmCobro::bankToggled);
     connect(m_invoice, &QCheckBox::clicked, this, &TFrmCobro::invoiceToggled);
     connect(m_chooseCustomer, &QPushButton::clicked, this, &TFrmCobro::chooseCustomer);
-    connect(m_apartado, &QPushButton::clicked, this, &TFrmCobro::apartadoRequested);
+    connect(m_apartado, &QPushButton::clicked, this, &TFrmCobro::apartadoClicked);
     connect(m_accept, &QPushButton::clicked, this, &TFrmCobro::acceptClicked);
     connect(m_cancel, &QPushButton::clicked, this, &TFrmCobro::reject);
 }
@@ -401,6 +401,24 @@ void TFrmCobro::enterPressed()
         m_cash->setMoney(m_draft.totalTicket);
         acceptClicked();
     }
+}
+
+void TFrmCobro::apartadoClicked()
+{
+    try {
+        CheckoutResult result = m_checkout.apartado(m_draft, payment());
+        if (!result.outcome.posted()) {
+            m_messages.warning(this, result.outcome.refusal);
+            return;
+        }
+        if (!result.followUpError.isEmpty())
+            m_messages.error(this, result.followUpError);
+        m_result = std::move(result);
+    } catch (const data::DbError& e) {
+        m_messages.error(this, e.message());
+        return;
+    }
+    accept();
 }
 
 void TFrmCobro::acceptClicked()

@@ -74,8 +74,6 @@ public:
     static const QString ChooseCustomerForInvoice;
 
 signals:
-    // "Apartado": the layaway from this ticket.
-    void apartadoRequested();
     // "Seleccionar Cliente" chose the ticket's customer.
     void customerChosen(int idCliente);
 
@@ -94,6 +92,9 @@ private:
     void focusFirstBox();
     void enterPressed();
     void acceptClicked();
+    // "Apartado": the layaway of this ticket instead of the sale; the box
+    // closes as after a sale, so the ticket is cleared.
+    void apartadoClicked();
     bool strict() const; // setting 74
     std::optional<Plan> chosenPlan() const;
     void paintBalance(bool owed);
