@@ -1,6 +1,7 @@
 #include "ShopGenerator.h"
 
 #include "data/DbError.h"
+#include "data/MerchandiseValue.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
@@ -118,6 +119,12 @@ void ShopGenerator::prepareBulkLoad()
                                             "current_schema() AND tablename = lower(?) AND "
                                             "indexname NOT IN (SELECT conname FROM pg_constraint)"),
                              {table});
+        // PostgreSQL keeps its triggers through a load: the ones of the
+        // merchandise value are switched off and the values laid once after.
+        if (m_db.engine() == Engine::Postgres) {
+            m_db.execScript(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER USER").arg(table));
+            m_disabledTriggers << table;
+        }
         for (const data::Row& ix : indexes) {
             m_droppedIndexes << ix.text("sql");
             m_db.execScript(
@@ -132,7 +139,12 @@ void ShopGenerator::finishBulkLoad()
     for (const QString& create : std::as_const(m_droppedIndexes))
         m_db.execScript(create);
     m_droppedIndexes.clear();
+    for (const QString& table : std::as_const(m_disabledTriggers))
+        m_db.execScript(QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER USER").arg(table));
+    m_disabledTriggers.clear();
     data::Schema::refillProductNameSearch(m_db);
+    data::Schema::refillProductCodeSearch(m_db);
+    data::MerchandiseValue::rebuild(m_db);
     if (m_db.engine() == Engine::Sqlite) {
         m_db.exec(QStringLiteral("PRAGMA synchronous=%1").arg(m_sqliteSynchronous));
         m_db.exec(QStringLiteral("PRAGMA cache_size=%1").arg(m_sqliteCacheSize));

@@ -49,7 +49,8 @@ private:
     ShopModel m_model;
     TableWriter::Method m_method;
     Progress m_progress;
-    QStringList m_droppedIndexes; // their CREATE statements, and the triggers'
+    QStringList m_droppedIndexes;   // their CREATE statements, and the triggers'
+    QStringList m_disabledTriggers; // tables whose triggers are off for the load
     qint64 m_sqliteCacheSize = 0;
     int m_sqliteSynchronous = 1;
 };

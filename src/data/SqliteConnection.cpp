@@ -172,13 +172,13 @@ QVariant columnValue(sqlite3_stmt* stmt, int col, Declared kind)
     }
     default: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        const QString s = QString::fromUtf8(p, sqlite3_column_bytes(stmt, col));
+        const int n = sqlite3_column_bytes(stmt, col);
         if (kind == Declared::DateTime) {
-            const QDateTime dt = core::dateTimeFromText(s);
+            const QDateTime dt = core::dateTimeFromText(p, n);
             if (dt.isValid())
                 return QVariant(dt);
         }
-        return QVariant(s);
+        return QVariant(QString::fromUtf8(p, n));
     }
     }
 }

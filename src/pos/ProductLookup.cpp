@@ -1,9 +1,14 @@
 #include "pos/ProductLookup.h"
 
+#include "data/Schema.h"
+
 namespace nopalia::pos {
 
 namespace {
 const QString ListColumns = QStringLiteral("Id, Nombre, Precio1, Existencia, CodigoDeBarras");
+// Beyond this many matches the name-ordered walk finds a screenful sooner
+// than sorting every match.
+constexpr int CommonCodes = 2000;
 
 std::optional<Product> lowestId(const data::Rows& rows)
 {
@@ -57,13 +62,37 @@ data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
 data::Rows ProductLookup::listByCode(const QString& code) const
 {
     const data::Dialect& d = m_db.dialect();
-    const QString pattern = data::Dialect::containsPattern(code.trimmed());
-    return m_db.query(QStringLiteral("select %1 from tbl_app_productos where id = ? or %2 or %3 "
-                                     "order by Nombre, Id limit %4")
-                          .arg(ListColumns, d.contains(QStringLiteral("CodigoDeBarras")),
-                               d.contains(QStringLiteral("CodigoProveedor")))
+    const QString text = code.trimmed();
+    const QString pattern = data::Dialect::containsPattern(text);
+    QString codes = QStringLiteral("%1 or %2")
+                        .arg(d.contains(QStringLiteral("CodigoDeBarras")),
+                             d.contains(QStringLiteral("CodigoProveedor")));
+    data::Params params{codeAsId(text), pattern, pattern};
+    // On SQLite the trigram table of codes finds the few products that hold
+    // the text; a text that very many codes hold keeps the plain comparison,
+    // which stops at the first screenful in name order.
+    const QString folded = data::Dialect::fold(text);
+    if (folded.toUcs4().size() >= 3 && data::Schema::hasProductCodeSearch(m_db)) {
+        QString quoted = folded;
+        quoted.replace(u'"', QLatin1String("\"\""));
+        const QString match = u'"' + quoted + u'"';
+        const QString matches = QStringLiteral("select rowid from %1 where %1 match ?")
+                                    .arg(data::Schema::ProductCodeSearchTable);
+        const qint64 found = m_db.scalar(QStringLiteral("select count(*) from (%1 limit %2)")
+                                             .arg(matches)
+                                             .arg(CommonCodes),
+                                         {match})
+                                 .toLongLong();
+        if (found < CommonCodes) {
+            codes = QStringLiteral("Id in (%1)").arg(matches);
+            params = {codeAsId(text), match};
+        }
+    }
+    return m_db.query(QStringLiteral("select %1 from tbl_app_productos where id = ? or %2 "
+                                     "order by Nombre, Id limit %3")
+                          .arg(ListColumns, codes)
                           .arg(MaxListed),
-                      {codeAsId(code), pattern, pattern});
+                      params);
 }
 
 data::Rows ProductLookup::families() const

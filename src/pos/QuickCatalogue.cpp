@@ -12,8 +12,48 @@ const QString Select = QStringLiteral(
     "left join tbl_app_proveedores v on v.Id = p.Proveedor");
 } // namespace
 
+// The opening list, by family name then Id, walked family by family over
+// the index on Familia and stopped at the screenful, instead of sorting the
+// whole catalogue. Products without a family come where the engine puts a
+// null family name: first on SQLite, last on PostgreSQL.
+data::Rows QuickCatalogue::listByFamily() const
+{
+    data::Rows out = m_db.query(Select + QStringLiteral(" where 1 = 0"));
+    const auto take = [&](const QString& where, const data::Params& params) {
+        const int left = MaxListed - out.size();
+        if (left <= 0)
+            return;
+        for (const data::Row& r : m_db.query(
+                 Select + QStringLiteral(" where %1 order by p.Id limit %2").arg(where).arg(left),
+                 params))
+            out.append(r.values());
+    };
+    const bool nullsFirst = m_db.engine() == data::Engine::Sqlite;
+    const QString noFamily = QStringLiteral("p.Familia is null");
+    if (nullsFirst)
+        take(noFamily, {});
+    const data::Rows families =
+        m_db.query(QStringLiteral("select Id, Nombre from tbl_app_familias order by Nombre, Id"));
+    for (int i = 0; i < families.size() && out.size() < MaxListed;) {
+        // Families of the same name interleave their products by Id.
+        data::Params ids;
+        QStringList marks;
+        const QVariant name = families[i].value("Nombre");
+        for (; i < families.size() && families[i].value("Nombre") == name; ++i) {
+            ids << families[i].value("Id");
+            marks << QStringLiteral("?");
+        }
+        take(QStringLiteral("p.Familia in (%1)").arg(marks.join(QStringLiteral(", "))), ids);
+    }
+    if (!nullsFirst)
+        take(noFamily, {});
+    return out;
+}
+
 data::Rows QuickCatalogue::list(Order order) const
 {
+    if (order == Order::Familia)
+        return listByFamily();
     QString by;
     switch (order) {
     case Order::Familia:

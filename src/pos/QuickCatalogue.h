@@ -58,6 +58,7 @@ public:
     bool save(qint64 id, const Changes& changes) const;
 
 private:
+    data::Rows listByFamily() const;
     data::Connection& m_db;
 };
 

@@ -1,6 +1,7 @@
 #include "pos/StockMoves.h"
 
 #include "data/Connection.h"
+#include "data/MerchandiseValue.h"
 
 namespace nopalia::pos::stock {
 
@@ -33,6 +34,12 @@ void Batch::lowerComponents(int kitId, double quantity)
 
 int Batch::apply()
 {
+    QList<int> touched;
+    for (const auto& move : m_main)
+        touched << move.first;
+    for (const auto& move : m_warehouse)
+        touched << move.first.first;
+    data::MerchandiseValue::holdFamilies(m_db, touched);
     int changed = 0;
     for (const auto& [productId, quantity] : m_main)
         changed += lowerMain(m_db, productId, quantity);
