@@ -42,6 +42,7 @@ private:
     void writeCustomers();
     void writeHistory();
     void writePayments();
+    void writeShopLife();
     void say(const QString& text) const;
 
     data::Connection& m_db;

@@ -44,7 +44,9 @@ private:
     void merchandiseSnapshot();
     void salesByDay();
     void posting();
-    void concurrentPosting();
+    // Returns the sales per second of all the registers together.
+    double concurrentPosting(bool withSnapshot);
+    void lists();
     void startup();
     void report(const Figure& f);
 

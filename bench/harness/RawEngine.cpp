@@ -1,6 +1,7 @@
 #include "RawEngine.h"
 
 #include "data/DbError.h"
+#include "data/SqliteConnection.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -25,6 +26,7 @@ public:
             fail("open");
         // What SqliteConnection sets on every connection.
         sqlite3_busy_timeout(m_db, 5000);
+        data::SqliteConnection::addFunctions(m_db);
         run("PRAGMA journal_mode=WAL");
         run("PRAGMA synchronous=FULL");
         run("PRAGMA foreign_keys=OFF");
@@ -39,6 +41,8 @@ public:
     ~RawSqlite() override
     {
         for (sqlite3_stmt* s : {m_lookup, m_product, m_header, m_line, m_stock, m_begin, m_commit})
+            sqlite3_finalize(s);
+        for (sqlite3_stmt* s : std::as_const(m_kept))
             sqlite3_finalize(s);
         sqlite3_close_v2(m_db);
     }
@@ -93,6 +97,19 @@ public:
         }
         step(m_commit);
         return note;
+    }
+
+    int rows(const QString& sql, const QList<QByteArray>& values) override
+    {
+        sqlite3_stmt*& s = m_kept[sql];
+        if (!s)
+            s = prepare(sql.toUtf8().constData());
+        for (int i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(s, i + 1, values[i].constData(), int(values[i].size()),
+                              SQLITE_TRANSIENT);
+        const int n = sqlite3_column_count(s);
+        const int read = readAll(s);
+        return n > 0 ? read / n : 0;
     }
 
 private:
@@ -159,6 +176,7 @@ private:
     sqlite3_stmt* m_stock = nullptr;
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;
+    QHash<QString, sqlite3_stmt*> m_kept;
     qint64 m_sink = 0;
     std::string m_text;
 };
@@ -257,11 +275,25 @@ public:
         return std::stoll(note);
     }
 
+    int rows(const QString& sql, const QList<QByteArray>& values) override
+    {
+        QByteArray& name = m_kept[sql];
+        if (name.isEmpty()) {
+            name = "kept" + QByteArray::number(m_kept.size());
+            prepare(name.constData(), numbered(sql.toUtf8().constData()));
+        }
+        std::vector<const char*> v;
+        for (const QByteArray& value : values)
+            v.push_back(value.constData());
+        return readAll(name.constData(), v.data(), int(v.size()), true);
+    }
+
 private:
     // Reads every value of every row, as a caller would.
-    int readAll(const char* statement, const char* const* values)
+    int readAll(const char* statement, const char* const* values, int count = 1,
+                bool countRows = false)
     {
-        PGresult* r = PQexecPrepared(m_conn, statement, 1, values, nullptr, nullptr, 0);
+        PGresult* r = PQexecPrepared(m_conn, statement, count, values, nullptr, nullptr, 0);
         if (PQresultStatus(r) != PGRES_TUPLES_OK) {
             PQclear(r);
             fail(statement);
@@ -273,6 +305,8 @@ private:
                     m_text.assign(PQgetvalue(r, row, c), size_t(PQgetlength(r, row, c)));
                 ++read;
             }
+        if (countRows)
+            read = PQntuples(r);
         PQclear(r);
         return read;
     }
@@ -314,6 +348,7 @@ private:
     }
 
     pg_conn* m_conn = nullptr;
+    QHash<QString, QByteArray> m_kept;
     std::string m_text;
 };
 
