@@ -71,15 +71,6 @@ public:
     void printTransfer(int, const QString&) override {}
 };
 
-// A statement's values as the raw side binds them: text.
-QList<QByteArray> asText(const data::Params& params)
-{
-    QList<QByteArray> out;
-    for (const QVariant& v : params)
-        out << v.toString().toUtf8();
-    return out;
-}
-
 qint64 productCount(data::Connection& db)
 {
     return db.scalar(QStringLiteral("SELECT MAX(Id) FROM Tbl_App_Productos")).toLongLong();
@@ -126,12 +117,12 @@ pos::SaleDraft draftOf(const Ticket& t)
 {
     pos::SaleDraft d;
     d.totalTicket = t.total;
-    d.ivaPercent = ShopModel::TaxRate;
+    d.ivaPercent = core::Rate::fromDouble(ShopModel::TaxRate);
     for (const TicketLine& l : t.lines) {
         pos::SaleLine line;
         line.productId = int(l.product);
         line.name = l.name;
-        line.quantity = l.quantity;
+        line.quantity = core::Quantity::fromDouble(l.quantity);
         line.basePrice = l.priceWithoutTax;
         line.shownPrice = l.price;
         line.lineTotal = l.subtotal;

@@ -54,7 +54,7 @@ Connection::Predicate Connection::productNameContains(const QString& idColumn,
     // A trigram index answers only texts of three characters or more.
     const QString folded = Dialect::fold(text);
     if (folded.toUcs4().size() < 3 || !Schema::hasProductNameSearch(*this))
-        return {m_dialect.contains(nameColumn), Dialect::containsPattern(text)};
+        return {m_dialect.contains(nameColumn), Dialect::containsPattern(text), {}, {}};
     // One FTS5 string: the text is searched literally, quotes doubled.
     QString quoted = folded;
     quoted.replace(u'"', QLatin1String("\"\""));
@@ -68,9 +68,10 @@ Connection::Predicate Connection::productNameContains(const QString& idColumn,
         scalar(QStringLiteral("SELECT count(*) FROM (%1 LIMIT %2)").arg(matches).arg(CommonMatches),
                {match})
             .toLongLong();
+    const QString narrow = QStringLiteral("%1 IN (%2)").arg(idColumn, matches);
     if (common >= CommonMatches)
-        return {m_dialect.contains(nameColumn), Dialect::containsPattern(text)};
-    return {QStringLiteral("%1 IN (%2)").arg(idColumn, matches), match};
+        return {m_dialect.contains(nameColumn), Dialect::containsPattern(text), narrow, match};
+    return {narrow, match, narrow, match};
 }
 
 Transaction Connection::transaction()

@@ -62,10 +62,16 @@ public:
     // keyed by `idColumn`, so a text found nowhere reads no product; a text
     // found in very many names keeps the plain comparison, which stops at
     // the first names in order.
+    // `matches` is the trigram-table form even for a common text (empty
+    // where there is none): what a caller uses when the walk in name order
+    // would have to go far for its screenful.
     struct Predicate
     {
         QString sql;
         QVariant value;
+        QString matches;
+        QVariant matchValue;
+        bool walksNames() const { return matches != sql; }
     };
     Predicate productNameContains(const QString& idColumn, const QString& nameColumn,
                                   const QString& text);

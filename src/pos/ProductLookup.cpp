@@ -9,6 +9,9 @@ const QString ListColumns = QStringLiteral("Id, Nombre, Precio1, Existencia, Cod
 // Beyond this many matches the name-ordered walk finds a screenful sooner
 // than sorting every match.
 constexpr int CommonCodes = 2000;
+// How far the name search walks the names in order before it gathers every
+// match instead.
+constexpr int NameWalk = 10000;
 
 std::optional<Product> lowestId(const data::Rows& rows)
 {
@@ -46,17 +49,60 @@ std::optional<Product> ProductLookup::byId(qint64 id) const
 
 data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
 {
-    const auto [contains, value] =
+    const data::Connection::Predicate p =
         m_db.productNameContains(QStringLiteral("Id"), QStringLiteral("Nombre"), name);
-    QString sql =
-        QStringLiteral("select %1 from tbl_app_productos where %2").arg(ListColumns, contains);
-    data::Params params{value};
-    if (family != 0) {
-        sql += QStringLiteral(" and Familia = ?");
-        params << family;
-    }
-    sql += QStringLiteral(" order by Nombre, Id limit %1").arg(MaxListed);
-    return m_db.query(sql, params);
+    const QString familyOnly = family != 0 ? QStringLiteral(" and Familia = ?") : QString();
+    const auto params = [&](const QVariant& value) {
+        data::Params out{value};
+        if (family != 0)
+            out << family;
+        return out;
+    };
+    const QString order = QStringLiteral(" order by Nombre, Id limit %1").arg(MaxListed);
+    if (!p.walksNames())
+        return m_db.query(QStringLiteral("select %1 from tbl_app_productos where %2%3")
+                                  .arg(ListColumns, p.sql, familyOnly) +
+                              order,
+                          params(p.value));
+    // A text many names hold: the first names in order usually give the
+    // screenful, so only a bounded stretch of the name index is read.
+    data::Params walkParams;
+    if (family != 0)
+        walkParams << family;
+    walkParams << p.value;
+    const data::Rows walked = m_db.query(
+        QStringLiteral("select %1 from (select %1 from tbl_app_productos%2 order by Nombre, Id "
+                       "limit %3) w where %4")
+                .arg(ListColumns, family != 0 ? QStringLiteral(" where Familia = ?") : QString())
+                .arg(NameWalk)
+                .arg(p.sql) +
+            order,
+        walkParams);
+    if (walked.size() == MaxListed)
+        return walked;
+    // Its names sit further on (all in one stretch of the alphabet, or under
+    // one family): every match is gathered and sorted instead, through the
+    // trigram index where there is one, not by walking the names.
+    if (!p.matches.isEmpty())
+        return m_db.query(QStringLiteral("select %1 from tbl_app_productos where %2%3 order by "
+                                         "+Nombre, Id limit %4")
+                              .arg(ListColumns, p.matches, familyOnly)
+                              .arg(MaxListed),
+                          params(p.matchValue));
+    if (m_db.engine() == data::Engine::Postgres)
+        // The matches first (the trigram index finds them), then sorted:
+        // ordering by an expression keeps the planner off the name index.
+        return m_db.query(QStringLiteral("with m as materialized (select Id from "
+                                         "tbl_app_productos where %2%3) select %1 from "
+                                         "tbl_app_productos where Id in (select Id from m) "
+                                         "order by Nombre || '', Id limit %4")
+                              .arg(ListColumns, p.sql, familyOnly)
+                              .arg(MaxListed),
+                          params(p.value));
+    return m_db.query(QStringLiteral("select %1 from tbl_app_productos where %2%3")
+                              .arg(ListColumns, p.sql, familyOnly) +
+                          order,
+                      params(p.value));
 }
 
 data::Rows ProductLookup::listByCode(const QString& code) const

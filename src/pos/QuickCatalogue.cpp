@@ -15,21 +15,28 @@ const QString Select = QStringLiteral(
 // The opening list, by family name then Id, walked family by family over
 // the index on Familia and stopped at the screenful, instead of sorting the
 // whole catalogue. Products without a family come where the engine puts a
-// null family name: first on SQLite, last on PostgreSQL.
-data::Rows QuickCatalogue::listByFamily() const
+// null family name: first on SQLite, last on PostgreSQL. A product whose
+// family number names no family is not listed here (the joined list put it
+// among those without one); the code and name boxes still find it.
+data::Rows QuickCatalogue::listByFamily(const QString& condition, const QVariant& value) const
 {
     data::Rows out = m_db.query(Select + QStringLiteral(" where 1 = 0"));
-    const auto take = [&](const QString& where, const data::Params& params) {
+    const auto take = [&](const QString& where, data::Params params) {
         const int left = MaxListed - out.size();
         if (left <= 0)
             return;
-        for (const data::Row& r : m_db.query(
-                 Select + QStringLiteral(" where %1 order by p.Id limit %2").arg(where).arg(left),
-                 params))
+        QString sql = Select + QStringLiteral(" where ") + where;
+        if (!condition.isEmpty()) {
+            sql += QStringLiteral(" and ") + condition;
+            params << value;
+        }
+        for (const data::Row& r :
+             m_db.query(sql + QStringLiteral(" order by p.Id limit %1").arg(left), params))
             out.append(r.values());
     };
     const bool nullsFirst = m_db.engine() == data::Engine::Sqlite;
-    const QString noFamily = QStringLiteral("p.Familia is null");
+    // No family: none stored, or the number 0.
+    const QString noFamily = QStringLiteral("(p.Familia is null or p.Familia = 0)");
     if (nullsFirst)
         take(noFamily, {});
     const data::Rows families =
@@ -90,12 +97,15 @@ data::Rows QuickCatalogue::listByCode(const QString& code) const
 
 data::Rows QuickCatalogue::listByName(const QString& name) const
 {
-    const auto [contains, value] =
+    const data::Connection::Predicate p =
         m_db.productNameContains(QStringLiteral("p.Id"), QStringLiteral("p.Nombre"), name);
-    return m_db.query(Select + QStringLiteral(" where %1 order by f.Nombre, p.Id limit %2")
-                                   .arg(contains)
-                                   .arg(MaxListed),
-                      {value});
+    // A text many names hold fills the list from the first families.
+    if (p.walksNames())
+        return listByFamily(p.sql, p.value);
+    return m_db.query(
+        Select +
+            QStringLiteral(" where %1 order by f.Nombre, p.Id limit %2").arg(p.sql).arg(MaxListed),
+        {p.value});
 }
 
 bool QuickCatalogue::save(qint64 id, const Changes& c) const
