@@ -825,6 +825,8 @@ void Benchmarks::startup()
         QSettings conf(i.program.filePath(QStringLiteral("nopalia.conf")), QSettings::IniFormat);
         conf.setValue(QStringLiteral("database/password"), m_setup.password);
         conf.sync();
+        // The program refuses a password file others can read.
+        QFile::setPermissions(conf.fileName(), QFile::ReadOwner | QFile::WriteOwner);
         auto configuration =
             data::DatabaseLocation::resolve(i.program.path() + u'/').create(QString());
         data::Schema::create(*configuration,

@@ -174,9 +174,46 @@ void MerchandiseValue::rebuild(Connection& db)
     tx.commit();
 }
 
+namespace {
+
+QString familiesOf(const QList<int>& productIds, Params& params)
+{
+    QStringList marks;
+    for (const int id : productIds) {
+        params << id;
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("(SELECT COALESCE(Familia, 0) FROM Tbl_App_Productos WHERE Id IN (%1))")
+        .arg(marks.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+void MerchandiseValue::recordFamiliesOf(Connection& db, const QList<int>& productIds)
+{
+    if (productIds.isEmpty())
+        return;
+    const Dialect& d = db.dialect();
+    Params params;
+    const QString families = familiesOf(productIds, params);
+    db.exec(QStringLiteral("INSERT INTO Tbl_Hist_Mercancias (familia, total, fecha) "
+                           "SELECT Familia, Total, %1 FROM %2 WHERE Pendiente AND Familia IN %3 "
+                           "ORDER BY Familia")
+                .arg(d.now(), Table, families),
+            params);
+    db.exec(QStringLiteral("UPDATE %1 SET Pendiente = %2 WHERE Pendiente AND Familia IN %3")
+                .arg(Table, d.falseLiteral(), families),
+            params);
+}
+
 void MerchandiseValue::recordTouched(Connection& db)
 {
     const Dialect& d = db.dialect();
+    // Documents record their own families as they commit, so mostly there
+    // is nothing left, and nothing is locked or written then.
+    if (db.query(QStringLiteral("SELECT Familia FROM %1 WHERE Pendiente LIMIT 1").arg(Table))
+            .isEmpty())
+        return;
     Transaction tx(db);
     if (db.engine() == Engine::Postgres)
         db.query(
@@ -203,14 +240,9 @@ void MerchandiseValue::holdFamilies(Connection& db, const QList<int>& productIds
     if (db.engine() != Engine::Postgres || productIds.isEmpty())
         return;
     Params params;
-    QStringList marks;
-    for (const int id : productIds) {
-        params << id;
-        marks << QStringLiteral("?");
-    }
-    db.query(QStringLiteral("SELECT Familia FROM %1 WHERE Familia IN (SELECT COALESCE(Familia, 0) "
-                            "FROM Tbl_App_Productos WHERE Id IN (%2)) ORDER BY Familia FOR UPDATE")
-                 .arg(Table, marks.join(QStringLiteral(", "))),
+    const QString families = familiesOf(productIds, params);
+    db.query(QStringLiteral("SELECT Familia FROM %1 WHERE Familia IN %2 ORDER BY Familia FOR UPDATE")
+                 .arg(Table, families),
              params);
 }
 

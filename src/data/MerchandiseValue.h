@@ -33,6 +33,12 @@ public:
     // Recomputes the kept values from the stock rows, marking every family.
     static void rebuild(Connection& db);
 
+    // Appends the history rows of the families of `productIds` that are
+    // marked changed and clears their marks, inside the caller's document
+    // transaction: the document's own rows of history commit with it, in
+    // the one commit the document pays anyway.
+    static void recordFamiliesOf(Connection& db, const QList<int>& productIds);
+
     // PostgreSQL: holds the value rows of the families of `productIds` in
     // family order, before a document's stock moves, so two registers that
     // touch the same families wait for each other instead of deadlocking.

@@ -45,6 +45,7 @@ int Batch::apply()
         changed += lowerMain(m_db, productId, quantity);
     for (const auto& [place, quantity] : m_warehouse)
         changed += lowerPlace(m_db, place.first, place.second, quantity);
+    data::MerchandiseValue::recordFamiliesOf(m_db, touched);
     m_main.clear();
     m_warehouse.clear();
     return changed;

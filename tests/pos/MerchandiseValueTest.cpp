@@ -187,8 +187,10 @@ TEST_F(MerchandiseValueTest, ASaleRecordsOnlyTheFamiliesItsLinesTouch)
     counter.ws().RegistraMercancias();
     db.exec("delete from Tbl_Hist_Mercancias");
     sell({line(a, "A", 1, 20, 20)});
-    counter.ws().RegistraMercancias();
+    // Recorded with the sale itself, in its transaction.
     EXPECT_EQ(recorded(), (Values{{1, pesos(40).raw()}}));
+    counter.ws().RegistraMercancias();
+    EXPECT_EQ(db.scalar("select count(*) from Tbl_Hist_Mercancias").toInt(), 1);
 }
 
 } // namespace
