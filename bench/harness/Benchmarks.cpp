@@ -344,20 +344,19 @@ void Benchmarks::nameSearch()
             5 * m_setup.repeat, 1,
             {[&] { found = lookup.listByName(text, 0).size(); },
              [&] {
-                 // The statement listByName builds, run raw.
-                 const auto p =
-                     big->productNameContains(QStringLiteral("Id"), QStringLiteral("Nombre"), text);
+                 // The whole comparison in one statement, in name order, raw.
                  raw->rows(QStringLiteral("select Id, Nombre, Precio1, Existencia, CodigoDeBarras "
                                           "from tbl_app_productos where %1 order by Nombre, Id "
                                           "limit %2")
-                               .arg(p.sql)
+                               .arg(big->dialect().contains(QStringLiteral("Nombre")))
                                .arg(pos::ProductLookup::MaxListed),
-                           {p.value.toString().toUtf8()});
+                           {data::Dialect::containsPattern(text).toUtf8()});
              }});
         report({QStringLiteral("Buscar productos por nombre: %1").arg(QString::fromUtf8(c.what)),
                 QStringLiteral("%1 productos, ProductLookup::listByName").arg(nBig), s[0].median(),
-                QStringLiteral("mismo SELECT por %1").arg(engineName(m_setup.big)), s[1].median(),
-                target, 50'000.0, true, QStringLiteral("%1 filas").arg(found)});
+                QStringLiteral("la comparación directa en un SELECT por %1")
+                    .arg(engineName(m_setup.big)),
+                s[1].median(), target, 50'000.0, true, QStringLiteral("%1 filas").arg(found)});
     }
 
     std::mt19937_64 rng(11);

@@ -74,6 +74,21 @@ Connection::Predicate Connection::productNameContains(const QString& idColumn,
     return {narrow, match, narrow, match};
 }
 
+Connection::Predicate Connection::productNameForms(const QString& idColumn,
+                                                   const QString& nameColumn, const QString& text)
+{
+    Predicate p{m_dialect.contains(nameColumn), Dialect::containsPattern(text), {}, {}};
+    const QString folded = Dialect::fold(text);
+    if (folded.toUcs4().size() < 3 || !Schema::hasProductNameSearch(*this))
+        return p;
+    QString quoted = folded;
+    quoted.replace(u'"', QLatin1String("\"\""));
+    p.matches = QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH ?)")
+                    .arg(idColumn, Schema::ProductNameSearchTable);
+    p.matchValue = u'"' + quoted + u'"';
+    return p;
+}
+
 Transaction Connection::transaction()
 {
     return Transaction(*this);

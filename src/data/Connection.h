@@ -75,6 +75,11 @@ public:
     };
     Predicate productNameContains(const QString& idColumn, const QString& nameColumn,
                                   const QString& text);
+    // Both forms at once, without asking how common the text is: `sql` the
+    // plain comparison, `matches` the trigram-table form (empty where there
+    // is none), for a caller that walks the names itself.
+    Predicate productNameForms(const QString& idColumn, const QString& nameColumn,
+                               const QString& text);
 
     // Opens a write transaction (or a savepoint inside one already open).
     // It rolls back when it leaves scope without commit().

@@ -9,9 +9,6 @@ const QString ListColumns = QStringLiteral("Id, Nombre, Precio1, Existencia, Cod
 // Beyond this many matches the name-ordered walk finds a screenful sooner
 // than sorting every match.
 constexpr int CommonCodes = 2000;
-// How far the name search walks the names in order before it gathers every
-// match instead.
-constexpr int NameWalk = 10000;
 
 std::optional<Product> lowestId(const data::Rows& rows)
 {
@@ -50,45 +47,41 @@ std::optional<Product> ProductLookup::byId(qint64 id) const
 data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
 {
     const data::Connection::Predicate p =
-        m_db.productNameContains(QStringLiteral("Id"), QStringLiteral("Nombre"), name);
+        m_db.productNameForms(QStringLiteral("Id"), QStringLiteral("Nombre"), name);
     const QString familyOnly = family != 0 ? QStringLiteral(" and Familia = ?") : QString();
-    const auto params = [&](const QVariant& value) {
-        data::Params out{value};
+    const auto params = [&](data::Params head) {
         if (family != 0)
-            out << family;
-        return out;
+            head << family;
+        return head;
     };
-    const QString order = QStringLiteral(" order by Nombre, Id limit %1").arg(MaxListed);
-    if (!p.walksNames())
-        return m_db.query(QStringLiteral("select %1 from tbl_app_productos where %2%3")
-                                  .arg(ListColumns, p.sql, familyOnly) +
-                              order,
-                          params(p.value));
-    // A text many names hold: the first names in order usually give the
-    // screenful, so only a bounded stretch of the name index is read.
-    data::Params walkParams;
-    if (family != 0)
-        walkParams << family;
-    walkParams << p.value;
-    const data::Rows walked = m_db.query(
-        QStringLiteral("select %1 from (select %1 from tbl_app_productos%2 order by Nombre, Id "
-                       "limit %3) w where %4")
-                .arg(ListColumns, family != 0 ? QStringLiteral(" where Familia = ?") : QString())
-                .arg(NameWalk)
-                .arg(p.sql) +
-            order,
-        walkParams);
-    if (walked.size() == MaxListed)
+    const QString order = QStringLiteral(" order by Nombre, Id limit %1").arg(m_maxListed);
+    const QString plain = QStringLiteral("select %1 from tbl_app_productos where %2%3")
+                              .arg(ListColumns, p.sql, familyOnly);
+    // First a bounded stretch of the names in order: a text many names hold
+    // fills the screenful there, and reading stops at it.
+    const data::Rows boundary =
+        m_db.query(QStringLiteral("select Nombre, Id from tbl_app_productos%1 order by Nombre, "
+                                  "Id limit 1 offset %2")
+                       .arg(family != 0 ? QStringLiteral(" where Familia = ?") : QString())
+                       .arg(m_nameWalk - 1),
+                   family != 0 ? data::Params{family} : data::Params{});
+    if (boundary.isEmpty()) // a catalogue no longer than the stretch
+        return m_db.query(plain + order, params({p.value}));
+    const data::Rows walked =
+        m_db.query(plain + QStringLiteral(" and (Nombre, Id) <= (?, ?)") + order,
+                   params({p.value}) + data::Params{boundary.first().value("Nombre"),
+                                                    boundary.first().value("Id")});
+    if (walked.size() == m_maxListed)
         return walked;
-    // Its names sit further on (all in one stretch of the alphabet, or under
-    // one family): every match is gathered and sorted instead, through the
-    // trigram index where there is one, not by walking the names.
-    if (!p.matches.isEmpty())
+    // The rest lies further on (a rare text, or names all in one stretch of
+    // the alphabet): every match is gathered through the trigram index and
+    // sorted, instead of walking the names on.
+    if (!p.matches.isEmpty()) // "+Nombre": SQLite sorts, off the name index
         return m_db.query(QStringLiteral("select %1 from tbl_app_productos where %2%3 order by "
                                          "+Nombre, Id limit %4")
                               .arg(ListColumns, p.matches, familyOnly)
-                              .arg(MaxListed),
-                          params(p.matchValue));
+                              .arg(m_maxListed),
+                          params({p.matchValue}));
     if (m_db.engine() == data::Engine::Postgres)
         // The matches first (the trigram index finds them), then sorted:
         // ordering by an expression keeps the planner off the name index.
@@ -97,12 +90,9 @@ data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
                                          "tbl_app_productos where Id in (select Id from m) "
                                          "order by Nombre || '', Id limit %4")
                               .arg(ListColumns, p.sql, familyOnly)
-                              .arg(MaxListed),
-                          params(p.value));
-    return m_db.query(QStringLiteral("select %1 from tbl_app_productos where %2%3")
-                              .arg(ListColumns, p.sql, familyOnly) +
-                          order,
-                      params(p.value));
+                              .arg(m_maxListed),
+                          params({p.value}));
+    return m_db.query(plain + order, params({p.value}));
 }
 
 data::Rows ProductLookup::listByCode(const QString& code) const
@@ -137,7 +127,7 @@ data::Rows ProductLookup::listByCode(const QString& code) const
     return m_db.query(QStringLiteral("select %1 from tbl_app_productos where id = ? or %2 "
                                      "order by Nombre, Id limit %3")
                           .arg(ListColumns, codes)
-                          .arg(MaxListed),
+                          .arg(m_maxListed),
                       params);
 }
 
