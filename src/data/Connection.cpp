@@ -53,8 +53,14 @@ Connection::Predicate Connection::productNameContains(const QString& idColumn,
 {
     // A trigram index answers only texts of three characters or more.
     const QString folded = Dialect::fold(text);
-    if (folded.toUcs4().size() < 3 || !Schema::hasProductNameSearch(*this))
-        return {m_dialect.contains(nameColumn), Dialect::containsPattern(text), {}, {}};
+    const QString plain = m_dialect.contains(nameColumn);
+    const QString pattern = Dialect::containsPattern(text);
+    if (folded.toUcs4().size() < 3)
+        return {plain, pattern, {}, {}};
+    // PostgreSQL's trigram index (when the server has one) answers the plain
+    // comparison itself, in one statement.
+    if (!Schema::hasProductNameSearch(*this))
+        return {plain, pattern, plain, pattern};
     // One FTS5 string: the text is searched literally, quotes doubled.
     QString quoted = folded;
     quoted.replace(u'"', QLatin1String("\"\""));

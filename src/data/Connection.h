@@ -62,9 +62,11 @@ public:
     // keyed by `idColumn`, so a text found nowhere reads no product; a text
     // found in very many names keeps the plain comparison, which stops at
     // the first names in order.
-    // `matches` is the trigram-table form even for a common text (empty
-    // where there is none): what a caller uses when the walk in name order
-    // would have to go far for its screenful.
+    // `matches` gathers the matches through an index even for a common text
+    // (the trigram table on SQLite; the plain comparison itself where the
+    // engine indexes it; empty for texts under three characters): what a
+    // caller uses when the walk in name order would go far for a screenful.
+    // walksNames(): `sql` is the comparison a walk of the names applies.
     struct Predicate
     {
         QString sql;

@@ -314,11 +314,11 @@ void migration8MerchandiseValue(Connection& db)
 
 // Lists over history read a page at a time in (Fecha, Id) order; saving a
 // product checks its codes without regard to case; customers are searched
-// by name.
+// by name; product lists walk the names (or a family) in (name, Id) order.
 void migration9ListAndSearchIndexes(Connection& db)
 {
     createIndexes(db, {"Tbl_App_Saldos (Fecha, Id)", "Tbl_App_Clientes (Nombre, Id)",
-                       "Tbl_App_Productos (Familia, Id)"});
+                       "Tbl_App_Productos (Familia, Id)", "Tbl_App_Productos (Nombre, Id)"});
     db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tbl_app_productos_lower_codigo "
                                  "ON Tbl_App_Productos (lower(CodigoDeBarras))"));
     db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tbl_app_productos_lower_proveedor "
