@@ -1,13 +1,72 @@
-# nopalia_subsystem(NAME <name> DEPS <targets...>)
-# One static library per source folder: every .cpp of the folder (and of its
-# ui/ subfolder, when present) goes into nopalia_<name>.
+# nopalia_subsystem(NAME <name> DEPS <targets...> [UI_DEPS <targets...>])
+# Two static libraries per source folder, so the compiler keeps the direction
+# logic <- screens:
+#   nopalia_<name>     every .cpp of the folder: the logic. It links no
+#                      QtWidgets (nor PrintSupport, which brings them), so a
+#                      logic file that includes a widget header does not build.
+#   nopalia_<name>_ui  every .cpp of its ui/ subfolder, over the logic, the
+#                      shared widgets (nopalia_ui) and QtWidgets.
+# DEPS are what the logic needs (other logic libraries, Qt6::Core/Sql/Gui);
+# UI_DEPS what only the screens need (other subsystems' _ui libraries).
+set(NOPALIA_WIDGET_TARGETS Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt6::Test nopalia_ui)
+
 function(nopalia_subsystem)
-    cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME" "DEPS;UI_DEPS" ${ARGN})
+    foreach(dep IN LISTS ARG_DEPS)
+        if(dep IN_LIST NOPALIA_WIDGET_TARGETS OR dep MATCHES "_ui$")
+            message(FATAL_ERROR "nopalia_${ARG_NAME}: the logic library may not link ${dep} "
+                "(widgets); name it in UI_DEPS for the screens of ${ARG_NAME}/ui")
+        endif()
+    endforeach()
+
     file(GLOB sources CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-        ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
     add_library(nopalia_${ARG_NAME} STATIC ${sources})
     target_include_directories(nopalia_${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(nopalia_${ARG_NAME} PUBLIC ${ARG_DEPS})
+    set_property(GLOBAL APPEND PROPERTY NOPALIA_LOGIC_TARGETS nopalia_${ARG_NAME})
+
+    file(GLOB ui_sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+    if(ui_sources)
+        add_library(nopalia_${ARG_NAME}_ui STATIC ${ui_sources})
+        target_link_libraries(nopalia_${ARG_NAME}_ui
+            PUBLIC nopalia_${ARG_NAME} ${ARG_UI_DEPS} nopalia_ui Qt6::Widgets)
+    endif()
+endfunction()
+
+# Everything a target links, directly or through other targets.
+function(_nopalia_link_closure target out)
+    set(seen ${${out}})
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(libs ${target} ${property})
+        if(NOT libs)
+            continue()
+        endif()
+        foreach(lib IN LISTS libs)
+            if(TARGET ${lib} AND NOT lib IN_LIST seen)
+                list(APPEND seen ${lib})
+                _nopalia_link_closure(${lib} seen)
+            endif()
+        endforeach()
+    endforeach()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Called once every subsystem is defined: no logic library reaches a widget
+# library, however it was linked (DEPS or a later target_link_libraries).
+function(nopalia_check_logic_libraries)
+    get_property(logic GLOBAL PROPERTY NOPALIA_LOGIC_TARGETS)
+    foreach(target IN LISTS logic)
+        set(closure "")
+        _nopalia_link_closure(${target} closure)
+        foreach(lib IN LISTS closure)
+            get_target_property(aliased ${lib} ALIASED_TARGET)
+            if(lib IN_LIST NOPALIA_WIDGET_TARGETS OR aliased IN_LIST NOPALIA_WIDGET_TARGETS
+                    OR lib MATCHES "_ui$")
+                message(FATAL_ERROR "${target} (logic) links ${lib}, which brings widgets")
+            endif()
+        endforeach()
+    endforeach()
 endfunction()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, checks formatting, builds with
-# warnings as errors, runs the suite on SQLite, then again on a throwaway
-# PostgreSQL server owned by an unprivileged user in a temporary folder.
+# warnings as errors (once), runs the whole suite on SQLite, then the tests
+# labelled `sql` (those that use the database of the run) again on a
+# throwaway PostgreSQL server owned by an unprivileged user in a temporary
+# folder. Tests labelled `unit` and `screen` run once (tests/TestKinds.cmake).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,7 +19,7 @@ cmake --build "$build" -j "$jobs"
 echo "== Pruebas sobre SQLite"
 env -u NOPALIA_TEST_PG ctest --test-dir "$build" -j "$jobs" --output-on-failure
 
-echo "== Pruebas sobre PostgreSQL"
+echo "== Pruebas sobre PostgreSQL (las que usan la base de datos)"
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 tmp=$(mktemp -d /tmp/nopalia-pg.XXXXXX)
 owner=$(id -un)
@@ -47,4 +49,4 @@ as_owner "$pgbin/pg_ctl" -D "$tmp/data" -l "$tmp/server.log" -w start \
   -o "-p $port -k $tmp -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" >/dev/null
 
 NOPALIA_TEST_PG="postgresql://nopalia@127.0.0.1:$port/" NOPALIA_TEST_PG_PASSWORD="$password" \
-  ctest --test-dir "$build" -j "$jobs" --output-on-failure
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure -L '^sql$'

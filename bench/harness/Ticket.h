@@ -38,9 +38,7 @@ struct Ticket
 // statements for the raw engine, so the two sides differ only in how they
 // reach the engine. The product read is ProductFacts::lookUp's.
 namespace PostingSql {
-inline const char* const Product =
-    "select Nombre, Costo, Precio1, Proveedor, TipoProducto, Grabable, ComisionTipo, "
-    "ComisionCant from Tbl_App_Productos where Id = ?";
+inline const char* const Product = "select * from Tbl_App_Productos where Id = ?";
 // Total, Fecha, Credito, Usuario, Corte, Efectivo, EfectivoPagado, Cambio.
 inline const char* const Header =
     "INSERT INTO Tbl_App_Saldos (Total, Fecha, Tipo, Descuento, Factura, Credito, Cliente, "

@@ -37,6 +37,8 @@ void recordBalancesSnapshot(data::Connection* db) noexcept
                        {QStringLiteral("SaldoXPagar"), pagar},
                        {QStringLiteral("SaldoXCobrar"), cobrar}});
     } catch (const std::exception&) {
+        // The snapshot is a history row written while the program closes;
+        // nobody is left to tell, and closing must not stop for it.
     }
 }
 

@@ -6,6 +6,7 @@
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
 #include "data/ProgramFolder.h"
+#include "data/Schema.h"
 #include "reports/ShippedTemplates.h"
 
 #include <QDir>
@@ -55,10 +56,47 @@ FirstRun::State FirstRun::check(const QString& programFolder)
     const DatabaseIni::Line1 line = DatabaseIni::read(iniPath(programFolder));
     if (line.missing)
         return localDatabase ? State::Installed : State::NeedsSetup;
+    // A relative place ("./", as a medium lays it) is the program folder's
+    // own when the program runs there.
+    QString place = line.place.trimmed();
+    if (!place.isEmpty() && QDir::isRelativePath(place) &&
+        data::DatabaseLocation::resolve(place).engine() == data::Engine::Sqlite)
+        place = QDir(programFolder).filePath(place);
     // Any other place belongs to the start-up, which says what is wrong with it.
-    if (!line.place.isEmpty() && samePlace(line.place, programFolder) && !localDatabase)
+    if (!place.isEmpty() && samePlace(place, programFolder) && !localDatabase)
         return State::NeedsSetup;
     return State::Installed;
+}
+
+QString FirstRun::businessPlace(const QString& workingFolder)
+{
+    const QString place =
+        DatabaseIni::readPlace(QDir(workingFolder).filePath(QLatin1String(DatabaseIni::FileName)))
+            .trimmed();
+    if (place.isEmpty() ||
+        data::DatabaseLocation::resolve(place).engine() == data::Engine::Postgres ||
+        !QDir::isRelativePath(place))
+        return place;
+    return withSeparator(QDir::cleanPath(QDir(workingFolder).filePath(place)));
+}
+
+bool FirstRun::lacksAdministrator(const QString& programFolder, const QString& workingFolder)
+{
+    const QString place = businessPlace(workingFolder);
+    if (place.isEmpty())
+        return false;
+    try {
+        const data::DeploymentSettings deployment = data::DeploymentSettings::load(programFolder);
+        if (!deployment.error.isEmpty())
+            return false;
+        const auto where = data::DatabaseLocation::resolve(place);
+        if (!where.exists(deployment.access()))
+            return false;
+        auto db = where.open(deployment.access());
+        return data::Schema::version(*db) > 0 && !data::Schema::hasUsers(*db);
+    } catch (const data::DbError&) {
+        return false;
+    }
 }
 
 QString FirstRun::normalisedPlace(const FirstRunRequest& request)
@@ -89,6 +127,15 @@ void FirstRun::perform(const FirstRunRequest& request)
     if (auto refused = refusal(request))
         throw data::DbError(*refused);
     const QString folder = request.programFolder;
+    if (request.administratorOnly) {
+        const data::DeploymentSettings deployment = data::DeploymentSettings::load(folder);
+        if (!deployment.error.isEmpty())
+            throw data::DbError(deployment.error);
+        auto db = data::DatabaseLocation::resolve(request.place).open(deployment.access());
+        data::Schema::addFirstUser(
+            *db, {request.user.trimmed(), request.fullName.trimmed(), request.password});
+        return;
+    }
     if (!QFileInfo(folder).isDir() && !core::LocalFiles::makePrivateFolder(folder))
         throw data::DbError(QStringLiteral("No se pudo crear la carpeta %1").arg(folder));
     const data::DeploymentSettings deployment = data::DeploymentSettings::load(folder);

@@ -16,6 +16,9 @@ struct FirstRunRequest
     QString password;
     QString confirmation;
     bool demo = false;
+    // The database exists without any user: only the administrator is made,
+    // in the database `place` names.
+    bool administratorOnly = false;
 };
 
 // Lays out a new installation: the program folder (owner only),
@@ -42,6 +45,14 @@ public:
     static const QString EmptyPlace;
 
     static State check(const QString& programFolder);
+    // Installed, but the business database that BaseDeDatos.ini of the
+    // working folder names has no user yet (the empty database an
+    // installation medium lays). Anything that fails here is the
+    // start-up's to report, so it answers false.
+    static bool lacksAdministrator(const QString& programFolder, const QString& workingFolder);
+    // Line 1 of the working folder's BaseDeDatos.ini, a relative folder
+    // taken from the working folder.
+    static QString businessPlace(const QString& workingFolder);
     static QString iniPath(const QString& programFolder);
     // The place written to BaseDeDatos.ini for a request: a folder always
     // ends in its separator.

@@ -12,8 +12,10 @@
 
 namespace nopalia::app {
 
-void createBusinessDatabase(const QString& location, const data::FirstUser& user, bool demo,
-                            const data::DatabaseAccess& databasePassword)
+namespace {
+
+std::unique_ptr<data::Connection> newDatabase(const QString& location,
+                                              const data::DatabaseAccess& databasePassword)
 {
     const auto where = data::DatabaseLocation::resolve(location);
     if (where.engine() == data::Engine::Sqlite && !location.trimmed().isEmpty()) {
@@ -21,10 +23,24 @@ void createBusinessDatabase(const QString& location, const data::FirstUser& user
         if (!QDir(folder).exists() && !core::LocalFiles::makePrivateFolder(folder))
             throw data::DbError(QStringLiteral("No se pudo crear la carpeta %1").arg(folder));
     }
-    auto db = where.create(databasePassword);
+    return where.create(databasePassword);
+}
+
+} // namespace
+
+void createBusinessDatabase(const QString& location, const data::FirstUser& user, bool demo,
+                            const data::DatabaseAccess& databasePassword)
+{
+    auto db = newDatabase(location, databasePassword);
     data::Schema::create(*db, user);
     if (demo)
         fillDemoShop(*db);
+}
+
+void createEmptyDatabase(const QString& location, const data::DatabaseAccess& databasePassword)
+{
+    auto db = newDatabase(location, databasePassword);
+    data::Schema::createEmpty(*db);
 }
 
 void layTemplates(const QString& programFolder)
@@ -56,6 +72,20 @@ int initDatabase(const QString& location, const QString& adminUser, QTextStream&
         createBusinessDatabase(location, {adminUser, adminUser, password}, demo,
                                deployment.access());
         layTemplates(data::programFolder());
+    } catch (const data::DbError& e) {
+        err << e.message() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int initEmptyDatabase(const QString& location, QTextStream& err)
+{
+    try {
+        const auto deployment = data::DeploymentSettings::load(data::programFolder());
+        if (!deployment.error.isEmpty())
+            throw data::DbError(deployment.error);
+        createEmptyDatabase(location, deployment.access());
     } catch (const data::DbError& e) {
         err << e.message() << '\n';
         return 1;

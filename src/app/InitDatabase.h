@@ -15,6 +15,12 @@ namespace nopalia::app {
 void createBusinessDatabase(const QString& location, const data::FirstUser& user, bool demo,
                             const data::DatabaseAccess& databasePassword);
 
+// Creates the business database at `location` with the whole schema and no
+// user: what an installation medium carries; the program asks for the
+// administrator on its first start. Refuses a place that holds a database.
+// Throws DbError.
+void createEmptyDatabase(const QString& location, const data::DatabaseAccess& databasePassword);
+
 // Lays the shipped report templates into `programFolder` + "Reportes/" and
 // the spare set into "RestoreReports/", keeping files already there. Throws
 // DbError.
@@ -26,5 +32,9 @@ void layTemplates(const QString& programFolder);
 // code; errors go to `err`.
 int initDatabase(const QString& location, const QString& adminUser, QTextStream& in,
                  QTextStream& err, bool demo = false);
+
+// `nopalia --init-db LOCATION --empty`: the database alone, with no user and
+// nothing laid in the program folder. Returns the process exit code.
+int initEmptyDatabase(const QString& location, QTextStream& err);
 
 } // namespace nopalia::app

@@ -1,11 +1,9 @@
 #include "app/ReportBridges.h"
 
-#include "data/DbError.h"
 #include "data/Workstation.h"
 #include "reports/DocumentPrinter.h"
 #include "reports/ReportRunner.h"
 #include "reports/SaleDocumentPrinter.h"
-#include "ui/Messages.h"
 
 #include <QHash>
 
@@ -46,10 +44,21 @@ void fill(reports::ReportRunner& runner, const QString& templateFile, const QStr
 
 } // namespace
 
+void PrintFeedback::report(const reports::PrintResult& result) const
+{
+    report(result.error);
+}
+
+void PrintFeedback::report(const QString& error) const
+{
+    if (!error.isEmpty() && failed)
+        failed(error);
+}
+
 CutDocumentOutputBridge::CutDocumentOutputBridge(const data::Workstation& workstation,
-                                                 ui::Messages& messages,
-                                                 reports::ReportOutput& output, QWidget* parent)
-    : m_workstation(workstation), m_messages(messages), m_output(output), m_parent(parent)
+                                                 reports::ReportOutput& output,
+                                                 PrintFeedback feedback)
+    : m_workstation(workstation), m_output(output), m_feedback(std::move(feedback))
 {}
 
 QStringList CutDocumentOutputBridge::moneyColumns(const QString& dataset)
@@ -83,66 +92,59 @@ void CutDocumentOutputBridge::printCopy(const QString& templateFile, const QStri
                                         const pos::Datasets& datasets,
                                         const pos::ReportVariables& variables)
 {
-    reports::ReportRunner runner(m_workstation, m_messages, m_output, m_parent);
+    reports::ReportRunner runner(m_workstation, m_output);
     fill(runner, templateFile, printer, datasets, variables);
-    if (runner.prepare())
-        runner.print();
+    runner.print();
+    m_feedback.report(runner.error());
 }
 
 void CutDocumentOutputBridge::preview(const QString& templateFile, const QString& printer,
                                       const pos::Datasets& datasets,
                                       const pos::ReportVariables& variables)
 {
-    reports::ReportRunner runner(m_workstation, m_messages, m_output, m_parent);
+    reports::ReportRunner runner(m_workstation, m_output);
     fill(runner, templateFile, printer, datasets, variables);
-    if (runner.prepare())
-        runner.view();
+    runner.view();
+    m_feedback.report(runner.error());
 }
 
 void CutDocumentOutputBridge::design(const QString& templateFile)
 {
-    reports::ReportRunner runner(m_workstation, m_messages, m_output, m_parent);
+    reports::ReportRunner runner(m_workstation, m_output);
     runner.load(templateFile);
+    // A damaged template opens empty in the designer, its reason told first.
+    m_feedback.report(runner.error());
     runner.design();
 }
 
-SalePrinterBridge::SalePrinterBridge(const data::Workstation& workstation, ui::Messages& messages,
-                                     reports::ReportOutput& output, QWidget* parent)
-    : m_workstation(workstation), m_messages(messages), m_output(output), m_parent(parent)
+SalePrinterBridge::SalePrinterBridge(const data::Workstation& workstation,
+                                     reports::ReportOutput& output, PrintFeedback feedback)
+    : m_workstation(workstation), m_output(output), m_feedback(std::move(feedback))
 {}
 
 void SalePrinterBridge::printSale(int saldoId, bool credit)
 {
-    reports::SaleDocumentPrinter(m_workstation, m_messages, m_output, m_parent)
-        .printSale(saldoId, credit);
+    m_feedback.report(
+        reports::SaleDocumentPrinter(m_workstation, m_output, m_feedback.betweenCopies)
+            .printSale(saldoId, credit));
 }
 
 void SalePrinterBridge::printTransfer(int traspasoId, const QString& printer)
 {
-    if (printer.isEmpty()) {
-        reports::SaleDocumentPrinter(m_workstation, m_messages, m_output, m_parent)
-            .showTransfer(traspasoId);
-        return;
-    }
-    try {
-        const reports::Datasets datasets =
-            reports::SaleDocumentPrinter::transferDatasets(m_workstation.cnn(), traspasoId);
-        reports::DocumentPrinter(m_workstation, m_messages, m_output, m_parent)
-            .preview(QStringLiteral("TraspasoMini.fr3"), printer, datasets);
-    } catch (const data::DbError& e) {
-        m_messages.error(m_parent, e.message());
-    }
+    m_feedback.report(
+        reports::SaleDocumentPrinter(m_workstation, m_output).showTransfer(traspasoId, printer));
 }
 
-ReprintBridge::ReprintBridge(const data::Workstation& workstation, ui::Messages& messages,
-                             reports::ReportOutput& output, QWidget* parent)
-    : m_workstation(workstation), m_messages(messages), m_output(output), m_parent(parent)
+ReprintBridge::ReprintBridge(const data::Workstation& workstation, reports::ReportOutput& output,
+                             PrintFeedback feedback)
+    : m_workstation(workstation), m_output(output), m_feedback(std::move(feedback))
 {}
 
 void ReprintBridge::reprintSale(int saldoId, bool credit)
 {
-    reports::SaleDocumentPrinter(m_workstation, m_messages, m_output, m_parent)
-        .printSale(saldoId, credit);
+    m_feedback.report(
+        reports::SaleDocumentPrinter(m_workstation, m_output, m_feedback.betweenCopies)
+            .printSale(saldoId, credit));
 }
 
 } // namespace nopalia::app

@@ -9,21 +9,30 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
-
-class QWidget;
 
 namespace nopalia::data {
 class Workstation;
 }
 namespace nopalia::reports {
 class ReportOutput;
-}
-namespace nopalia::ui {
-class Messages;
-}
+struct PrintResult;
+} // namespace nopalia::reports
 
 namespace nopalia::app {
+
+// What the screens give the bridges, which answer to interfaces that return
+// nothing: the pause between two printed copies ("Imprimir la siguiente
+// copia") and where a failed print is told. The bridges show nothing.
+struct PrintFeedback
+{
+    std::function<void()> betweenCopies;
+    std::function<void(const QString&)> failed;
+
+    void report(const reports::PrintResult& result) const;
+    void report(const QString& error) const;
+};
 
 // Binds the cut documents of the counter (withdrawal vouchers, the cash
 // cut, the simplified cut) to the report engine: each call loads the
@@ -32,8 +41,8 @@ namespace nopalia::app {
 class CutDocumentOutputBridge final : public pos::DocumentOutput
 {
 public:
-    CutDocumentOutputBridge(const data::Workstation& workstation, ui::Messages& messages,
-                            reports::ReportOutput& output, QWidget* parent = nullptr);
+    CutDocumentOutputBridge(const data::Workstation& workstation, reports::ReportOutput& output,
+                            PrintFeedback feedback = {});
 
     void printCopy(const QString& templateFile, const QString& printer,
                    const pos::Datasets& datasets, const pos::ReportVariables& variables) override;
@@ -52,9 +61,8 @@ public:
 
 private:
     const data::Workstation& m_workstation;
-    ui::Messages& m_messages;
     reports::ReportOutput& m_output;
-    QWidget* m_parent;
+    PrintFeedback m_feedback;
 };
 
 // The sales screen's note printing through the report engine: the sale or
@@ -63,33 +71,31 @@ private:
 class SalePrinterBridge final : public pos::SalePrinter
 {
 public:
-    SalePrinterBridge(const data::Workstation& workstation, ui::Messages& messages,
-                      reports::ReportOutput& output, QWidget* parent = nullptr);
+    SalePrinterBridge(const data::Workstation& workstation, reports::ReportOutput& output,
+                      PrintFeedback feedback = {});
 
     void printSale(int saldoId, bool credit) override;
     void printTransfer(int traspasoId, const QString& printer) override;
 
 private:
     const data::Workstation& m_workstation;
-    ui::Messages& m_messages;
     reports::ReportOutput& m_output;
-    QWidget* m_parent;
+    PrintFeedback m_feedback;
 };
 
 // The reprint window's note printing through the report engine.
 class ReprintBridge final : public pos::ReprintOutput
 {
 public:
-    ReprintBridge(const data::Workstation& workstation, ui::Messages& messages,
-                  reports::ReportOutput& output, QWidget* parent = nullptr);
+    ReprintBridge(const data::Workstation& workstation, reports::ReportOutput& output,
+                  PrintFeedback feedback = {});
 
     void reprintSale(int saldoId, bool credit) override;
 
 private:
     const data::Workstation& m_workstation;
-    ui::Messages& m_messages;
     reports::ReportOutput& m_output;
-    QWidget* m_parent;
+    PrintFeedback m_feedback;
 };
 
 } // namespace nopalia::app

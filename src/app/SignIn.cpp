@@ -65,6 +65,8 @@ QList<Company> SignIn::companies() const
                  QStringLiteral("select * from Tbl_app_empresas order by Id")))
             list.append({row.text("Empresa"), row.text("BaseDeDatos")});
     } catch (const data::DbError&) {
+        // Without a readable companies table the business database is the
+        // only choice; a connection that is broken fails the sign-in itself.
     }
     return list;
 }

@@ -1,18 +1,21 @@
-#include "app/FirstRunHook.h"
+#include "app/DatabaseIni.h"
 #include "app/InitDatabase.h"
 #include "app/UpdaterLauncher.h"
 #include "app/ui/CambiaUsuario.h"
+#include "app/ui/FirstRunHook.h"
 #include "app/ui/Principal.h"
 #include "app/ui/ScreenWiring.h"
 #include "app/ui/login.h"
 #include "data/ProgramFolder.h"
 #include "ui/FileDialogs.h"
 #include "ui/FocusHighlight.h"
+#include "ui/GuardedApplication.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTextStream>
 
@@ -42,27 +45,37 @@ int main(int argc, char* argv[])
         QTextStream err(stderr);
         const QString location = argumentAfter(args, QStringLiteral("--init-db"));
         if (location.isEmpty() || location.startsWith(QLatin1String("--"))) {
-            err << "Uso: nopalia --init-db UBICACION --admin-user NOMBRE [--demo]\n";
+            err << "Uso: nopalia --init-db UBICACION --admin-user NOMBRE [--demo]\n"
+                   "     nopalia --init-db UBICACION --empty\n";
             return 2;
         }
+        if (args.contains(QStringLiteral("--empty")))
+            return nopalia::app::initEmptyDatabase(location, err);
         return nopalia::app::initDatabase(location,
                                           argumentAfter(args, QStringLiteral("--admin-user")), in,
                                           err, args.contains(QStringLiteral("--demo")));
     }
 
-    QApplication app(argc, argv);
+    nopalia::ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("NOPALIA Punto de Venta 3.0"));
     QApplication::setApplicationDisplayName(QStringLiteral("NOPALIA Punto de Venta 3.0"));
 
     using namespace nopalia;
     ui::FocusHighlight::install(&app);
     ui::QtMessages messages;
+    app.setMessages(&messages);
     ui::QtFileDialogs fileDialogs;
-    const QString workingFolder = QDir::currentPath() + u'/';
     const QString programFolder = data::programFolder();
+    // Started from a menu the working folder is anywhere; the settings file
+    // is looked for in the program folder then.
+    QString workingFolder = QDir::currentPath() + u'/';
+    if (!QFileInfo::exists(workingFolder + QLatin1String(app::DatabaseIni::FileName)))
+        workingFolder = programFolder;
     // A missing program folder or database is laid out here on a first run.
     if (!app::ensureFirstRun(programFolder, workingFolder, messages))
         return 0;
+    // A relative place in BaseDeDatos.ini is taken from the working folder.
+    QDir::setCurrent(workingFolder);
 
     app::ProcessUpdaterLauncher updater(workingFolder);
     app::TFrmPrincipal principal({messages, fileDialogs, updater, workingFolder, programFolder});

@@ -401,7 +401,7 @@ void setVersion(Connection& db, int version)
     db.exec("INSERT INTO " + VersionTable + " (Version) VALUES (?)", {version});
 }
 
-void insertFixedRows(Connection& db, const FirstUser& user)
+void insertFixedRows(Connection& db)
 {
     for (const SettingRow& s : defaultSettings())
         db.exec("INSERT INTO Tbl_App_Configuracion (Id, Nombre, Valor) VALUES (?, ?, ?)",
@@ -421,6 +421,18 @@ void insertFixedRows(Connection& db, const FirstUser& user)
     db.insertRow("Tbl_app_empresas",
                  {{"Empresa", QStringLiteral("Principal")},
                   {"BaseDeDatos", QString::fromLatin1("NOPALIA_PuntoDeVenta.db")}});
+}
+
+void checkFirstUser(const FirstUser& user)
+{
+    if (user.name.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Falta el nombre del primer usuario"));
+    if (user.password.isEmpty())
+        throw DbError(QStringLiteral("Falta la contraseña del primer usuario"));
+}
+
+void insertUserWithEveryRight(Connection& db, const FirstUser& user)
+{
     const qint64 userId = db.insertRow(
         "Tbl_App_Usuarios", {{"Nombre", user.fullName.isEmpty() ? user.name : user.fullName},
                              {"Usuario", user.name},
@@ -432,6 +444,16 @@ void insertFixedRows(Connection& db, const FirstUser& user)
     db.exec("INSERT INTO tbl_app_permisos (Usuario, Modulo, Opcion) "
             "SELECT ?, Id, 0 FROM tbl_app_modulos",
             {userId});
+}
+
+void layEmptySchema(Connection& db)
+{
+    if (tableExists(db, QStringLiteral("Tbl_App_Configuracion")))
+        throw DbError(QStringLiteral("La base de datos ya tiene tablas: %1").arg(db.description()));
+    for (const Schema::Migration& m : Schema::migrations())
+        m(db);
+    setVersion(db, Schema::latestVersion());
+    insertFixedRows(db);
 }
 
 } // namespace
@@ -514,17 +536,37 @@ void Schema::createAtVersion(Connection& db, int version)
 
 void Schema::create(Connection& db, const FirstUser& user)
 {
-    if (user.name.isEmpty())
-        throw DbError(QStringLiteral("Falta el nombre del primer usuario"));
-    if (user.password.isEmpty())
-        throw DbError(QStringLiteral("Falta la contraseña del primer usuario"));
-    if (tableExists(db, QStringLiteral("Tbl_App_Configuracion")))
-        throw DbError(QStringLiteral("La base de datos ya tiene tablas: %1").arg(db.description()));
+    checkFirstUser(user);
     Transaction tx(db);
-    for (const Migration& m : migrations())
-        m(db);
-    setVersion(db, latestVersion());
-    insertFixedRows(db, user);
+    layEmptySchema(db);
+    insertUserWithEveryRight(db, user);
+    tx.commit();
+}
+
+void Schema::createEmpty(Connection& db)
+{
+    Transaction tx(db);
+    layEmptySchema(db);
+    tx.commit();
+}
+
+bool Schema::hasUsers(Connection& db)
+{
+    return !db.query(QStringLiteral("SELECT 1 FROM Tbl_App_Usuarios LIMIT 1")).isEmpty();
+}
+
+void Schema::addFirstUser(Connection& db, const FirstUser& user)
+{
+    checkFirstUser(user);
+    Transaction tx(db);
+    // SQLite writers already hold the whole file from BEGIN; PostgreSQL
+    // holds the table against a second first start until the commit.
+    if (db.engine() == Engine::Postgres)
+        db.exec(QStringLiteral("LOCK TABLE Tbl_App_Usuarios IN EXCLUSIVE MODE"));
+    if (hasUsers(db))
+        throw DbError(
+            QStringLiteral("La base de datos ya tiene usuarios: %1").arg(db.description()));
+    insertUserWithEveryRight(db, user);
     tx.commit();
 }
 

@@ -60,6 +60,16 @@ public:
     // Lays the whole schema and the fixed rows on an empty database, with
     // the first user holding every right. One transaction.
     static void create(Connection& db, const FirstUser& user);
+    // The same without any user: what an installation medium carries. The
+    // program asks for the administrator on its first start. One transaction.
+    static void createEmpty(Connection& db);
+    // Whether anyone can sign in to this database at all.
+    static bool hasUsers(Connection& db);
+    // Adds `user` with every right to a database that has no user yet. The
+    // check and the insert are one transaction holding the users table, so
+    // two workstations starting at once make one administrator; the second
+    // gets DbError, as does a database that already has users.
+    static void addFirstUser(Connection& db, const FirstUser& user);
     // Applies the migrations the database has not had yet, all in one
     // transaction. Returns what the administrator should be told about the
     // changes made (renamed users, say); empty mostly.

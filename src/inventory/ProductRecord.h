@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "data/Rows.h"
 #include "data/StoredCodes.h"
 
 #include <QList>
@@ -26,7 +27,10 @@ struct Component
     bool operator==(const Component&) const = default;
 };
 
-// A product as Tbl_App_Productos keeps it, with its components newest first.
+// A product as Tbl_App_Productos keeps it, with its components newest first:
+// the one product model. The catalogue edits it, the counter and the
+// exchanges read it (pos::Product is this type; pos::ProductFacts and
+// pos::ExchangeProduct are what checkout and exchanges take from it).
 struct ProductRecord
 {
     qint64 id = 0; // 0 for a product not saved yet
@@ -48,7 +52,14 @@ struct ProductRecord
     int tipoProducto = int(ProductKind::Unitario);
     int comisionTipo = int(CommissionKind::Percentage);
     double comisionCant = 0;
-    QList<Component> components;
+    QList<Component> components; // read by ProductStore::load only
+
+    // The product columns of a row of "select * from Tbl_App_Productos";
+    // no components. 0 and empty references mean none.
+    static ProductRecord fromRow(const data::Row& row);
+    // The price of a price level, 0 ("Precio 1") to 4 ("Precio 5"); without IVA.
+    core::Money price(int level) const;
+    bool isKit() const { return tipoProducto == int(ProductKind::Compuesto); }
 };
 
 } // namespace nopalia::inventory

@@ -21,11 +21,16 @@ QVariant codeOrNull(const QString& code)
     return code.isEmpty() ? QVariant() : QVariant(code);
 }
 
-// 0 and empty both mean "none chosen".
-std::optional<qint64> reference(const data::Row& row, const char* column)
+// Of rows found by code, the lowest Id: the same product on every engine.
+std::optional<ProductRecord> lowestId(const data::Rows& rows)
 {
-    const qint64 v = row.integer(column);
-    return v == 0 ? std::nullopt : std::optional<qint64>(v);
+    if (rows.isEmpty())
+        return std::nullopt;
+    const data::Row* best = &rows.first();
+    for (const data::Row& r : rows)
+        if (r.integer("Id") < best->integer("Id"))
+            best = &r;
+    return ProductRecord::fromRow(*best);
 }
 
 const QString ProductGone = QStringLiteral("El producto ya no existe, gracias!");
@@ -76,35 +81,18 @@ std::optional<qint64> ProductStore::stepFrom(Step step, qint64 id)
 
 std::optional<ProductRecord> ProductStore::load(qint64 id)
 {
+    std::optional<ProductRecord> r = findById(id);
+    if (r)
+        r->components = loadComponents(r->id);
+    return r;
+}
+
+std::optional<ProductRecord> ProductStore::findById(qint64 id)
+{
     const data::Rows rows = m_db.query("select * from Tbl_App_Productos where Id = ?", {id});
     if (rows.isEmpty())
         return std::nullopt;
-    const data::Row& row = rows.first();
-    ProductRecord r;
-    r.id = row.integer("Id");
-    r.nombre = row.text("Nombre");
-    r.descripcion = row.text("Descripcion");
-    r.codigoDeBarras = row.text("CodigoDeBarras");
-    r.codigoProveedor = row.text("CodigoProveedor");
-    r.costo = row.money("Costo");
-    r.precios = {row.money("Precio1"), row.money("Precio2"), row.money("Precio3"),
-                 row.money("Precio4"), row.money("Precio5")};
-    r.proveedor = reference(row, "Proveedor");
-    r.familia = reference(row, "Familia");
-    r.unidad = reference(row, "Unidad");
-    r.existencia = row.real("Existencia");
-    r.minimo = row.toInt("Minimo");
-    r.maximo = row.toInt("Maximo");
-    r.tiempoResurtido = row.toInt("TiempoResurtido");
-    r.fraccional = row.boolean("Fraccional");
-    r.grabable = row.boolean("Grabable");
-    r.tipoProducto = row.toInt("TipoProducto");
-    r.comisionTipo = row.toInt("ComisionTipo") == int(CommissionKind::Percentage)
-                         ? int(CommissionKind::Percentage)
-                         : int(CommissionKind::Amount);
-    r.comisionCant = row.real("ComisionCant");
-    r.components = loadComponents(r.id);
-    return r;
+    return ProductRecord::fromRow(rows.first());
 }
 
 QList<Component> ProductStore::loadComponents(qint64 id)
@@ -301,10 +289,11 @@ std::optional<ProductRecord> ProductStore::findByCode(const QString& code)
     const QString c = code.trimmed();
     if (c.isEmpty())
         return std::nullopt;
-    const QVariant id = m_db.scalar("select Id from Tbl_App_Productos where Id = ? or "
-                                    "CodigoDeBarras = ? or CodigoProveedor = ? order by Id",
-                                    {codeAsId(c), c, c});
-    return id.isNull() ? std::nullopt : load(id.toLongLong());
+    // No ORDER BY in the statement: each branch of the OR stays an index
+    // lookup, and the few rows found are compared here.
+    return lowestId(m_db.query(QStringLiteral("select * from tbl_app_productos where id = ? or "
+                                              "CodigoDeBarras = ? or CodigoProveedor = ?"),
+                               {codeAsId(c), c, c}));
 }
 
 std::optional<Component> ProductStore::findComponent(const QString& code)

@@ -51,7 +51,10 @@ public:
         Last
     };
     std::optional<qint64> stepFrom(Step step, qint64 id = 0);
+    // The product with its components.
     std::optional<ProductRecord> load(qint64 id);
+    // The product row alone, without its components.
+    std::optional<ProductRecord> findById(qint64 id);
 
     // A new product: checks the form, refuses codes another product already
     // answers to, then takes the next number from Tbl_App_Consecutivos and
@@ -67,8 +70,12 @@ public:
     // stay, as the rest of the system expects.
     void remove(qint64 id);
 
-    // The product a code typed at a counter names: by Id when the whole text
-    // is a number, else by bar code or supplier code. First match by Id.
+    // The product a typed or scanned code names, for every window that takes
+    // one (the counter, the exchanges, the catalogue's back-office screens):
+    // the product whose Id is the code when it is a whole number, or whose
+    // bar code or supplier code is exactly the code. When several match, the
+    // lowest Id wins, the same on every engine. Without its components
+    // (load() reads them).
     std::optional<ProductRecord> findByCode(const QString& code);
     // A product to add as a component: by Id or bar code, with its unit's name.
     std::optional<Component> findComponent(const QString& code);

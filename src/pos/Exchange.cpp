@@ -4,6 +4,7 @@
 #include "data/Retry.h"
 #include "data/Transaction.h"
 #include "data/Workstation.h"
+#include "inventory/ProductStore.h"
 #include "pos/StockMoves.h"
 
 #include <QDateTime>
@@ -22,19 +23,10 @@ data::Connection& Exchange::db() const
 
 std::optional<ExchangeProduct> Exchange::find(const QString& code) const
 {
-    const QString text = code.trimmed();
-    if (text.isEmpty())
+    const std::optional<Product> product = inventory::ProductStore(db()).findByCode(code);
+    if (!product)
         return std::nullopt;
-    bool isNumber = false;
-    const qint64 number = text.toLongLong(&isNumber);
-    const data::Rows rows =
-        db().query(QStringLiteral("select Id, Nombre, Precio1 from tbl_app_productos "
-                                  "where id = ? or CodigoDeBarras = ? order by Id"),
-                   {isNumber ? number : 0, text});
-    if (rows.isEmpty())
-        return std::nullopt;
-    const data::Row& r = rows.first();
-    return ExchangeProduct{r.integer("Id"), r.text("Nombre"), r.money("Precio1")};
+    return ExchangeProduct::of(*product);
 }
 
 ExchangeOutcome Exchange::perform(const ExchangeProduct& returned, const ExchangeProduct& taken)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "pos/Product.h"
 
 #include <QString>
 
@@ -13,12 +14,17 @@ class Workstation;
 
 namespace nopalia::pos {
 
-// A product as the exchanges window shows it.
+// What the exchanges window takes from a product.
 struct ExchangeProduct
 {
     qint64 id = 0;
     QString nombre;
     core::Money precio1;
+
+    static ExchangeProduct of(const Product& product)
+    {
+        return {product.id, product.nombre, product.price(0)};
+    }
 };
 
 // The sale number of a done exchange, or the refusal text shown.
@@ -42,7 +48,8 @@ public:
 
     explicit Exchange(data::Workstation& workstation) : m_workstation(workstation) {}
 
-    // By product Id or bar code; nothing when no product has it.
+    // By the catalogue's one code rule (Id, bar code or supplier code);
+    // nothing when no product has the code.
     std::optional<ExchangeProduct> find(const QString& code) const;
 
     // What the customer pays (negative: what the customer gets back).

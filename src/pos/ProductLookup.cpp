@@ -1,6 +1,7 @@
 #include "pos/ProductLookup.h"
 
 #include "data/Schema.h"
+#include "inventory/ProductStore.h"
 
 namespace nopalia::pos {
 
@@ -9,17 +10,6 @@ const QString ListColumns = QStringLiteral("Id, Nombre, Precio1, Existencia, Cod
 // Beyond this many matches the name-ordered walk finds a screenful sooner
 // than sorting every match.
 constexpr int CommonCodes = 2000;
-
-std::optional<Product> lowestId(const data::Rows& rows)
-{
-    if (rows.isEmpty())
-        return std::nullopt;
-    const data::Row* best = &rows.first();
-    for (const data::Row& r : rows)
-        if (r.integer("Id") < best->integer("Id"))
-            best = &r;
-    return Product::fromRow(*best);
-}
 } // namespace
 
 qint64 ProductLookup::codeAsId(const QString& code)
@@ -31,17 +21,12 @@ qint64 ProductLookup::codeAsId(const QString& code)
 
 std::optional<Product> ProductLookup::byCode(const QString& code) const
 {
-    // No ORDER BY in the statement: each branch of the OR stays an index
-    // lookup, and the few rows found are compared here.
-    return lowestId(m_db.query(QStringLiteral("select * from tbl_app_productos where id = ? or "
-                                              "CodigoDeBarras = ? or CodigoProveedor = ?"),
-                               {codeAsId(code), code, code}));
+    return inventory::ProductStore(m_db).findByCode(code);
 }
 
 std::optional<Product> ProductLookup::byId(qint64 id) const
 {
-    return lowestId(
-        m_db.query(QStringLiteral("select * from tbl_app_productos where id = ?"), {id}));
+    return inventory::ProductStore(m_db).findById(id);
 }
 
 data::Rows ProductLookup::listByName(const QString& name, qint64 family) const

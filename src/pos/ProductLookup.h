@@ -24,9 +24,8 @@ public:
         : m_db(db), m_maxListed(maxListed), m_nameWalk(nameWalk)
     {}
 
-    // A typed code: the product whose Id is the code (when it is a whole
-    // number), or whose bar code or supplier code is exactly the code. When
-    // several match, the lowest Id wins, the same on every engine.
+    // A typed code, by the catalogue's one rule (inventory::ProductStore::
+    // findByCode): Id, bar code or supplier code, lowest Id first.
     std::optional<Product> byCode(const QString& code) const;
     std::optional<Product> byId(qint64 id) const;
 

@@ -1,31 +1,31 @@
 #include "pos/SaleDraft.h"
 
 #include "data/Connection.h"
+#include "inventory/ProductStore.h"
 
 namespace nopalia::pos {
 
-ProductFacts ProductFacts::lookUp(data::Connection& db, int productId)
+ProductFacts ProductFacts::of(const Product& product)
 {
     ProductFacts facts;
-    if (productId == 0)
-        return facts;
-    const data::Rows rows =
-        db.query(QStringLiteral("select Nombre, Costo, Precio1, Proveedor, TipoProducto, Grabable, "
-                                "ComisionTipo, ComisionCant from Tbl_App_Productos where Id = ?"),
-                 {productId});
-    if (rows.isEmpty())
-        return facts;
-    const data::Row& row = rows.first();
     facts.found = true;
-    facts.nombre = row.text("Nombre");
-    facts.costo = row.money("Costo");
-    facts.precio1 = row.money("Precio1");
-    facts.proveedor = row.toInt("Proveedor");
-    facts.tipoProducto = row.toInt("TipoProducto");
-    facts.grabable = row.boolean("Grabable");
-    facts.comisionTipo = row.toInt("ComisionTipo");
-    facts.comisionCant = core::Rate::fromDouble(row.real("ComisionCant"));
+    facts.nombre = product.nombre;
+    facts.costo = product.costo;
+    facts.precio1 = product.price(0);
+    facts.proveedor = int(product.proveedor.value_or(0));
+    facts.tipoProducto = product.tipoProducto;
+    facts.grabable = product.grabable;
+    facts.comisionTipo = product.comisionTipo;
+    facts.comisionCant = core::Rate::fromDouble(product.comisionCant);
     return facts;
+}
+
+ProductFacts ProductFacts::lookUp(data::Connection& db, int productId)
+{
+    if (productId == 0)
+        return {};
+    const std::optional<Product> product = inventory::ProductStore(db).findById(productId);
+    return product ? of(*product) : ProductFacts();
 }
 
 void SaleDraft::lookUpProducts(data::Connection& db)

@@ -5,6 +5,7 @@
 #include "core/Quantity.h"
 #include "core/Rate.h"
 #include "data/StoredCodes.h"
+#include "pos/Product.h"
 
 #include <QString>
 #include <QVector>
@@ -17,9 +18,9 @@ class Connection;
 
 namespace nopalia::pos {
 
-// What the catalogue says about a line's product when the sale is checked
-// out. A generic line (product 0) has none of it: cost and Precio1 count as
-// 0, it bears no IVA and moves no stock.
+// What checkout and posting take from a line's product, as the catalogue
+// has it when the sale is checked out. A generic line (product 0) has none
+// of it: cost and Precio1 count as 0, it bears no IVA and moves no stock.
 struct ProductFacts
 {
     bool found = false;
@@ -33,6 +34,7 @@ struct ProductFacts
     QString nombre;
 
     bool isKit() const { return tipoProducto == int(data::ProductKind::Compuesto); }
+    static ProductFacts of(const Product& product);
     // The product's row as it is now; found = false when it does not exist.
     static ProductFacts lookUp(data::Connection& db, int productId);
 };

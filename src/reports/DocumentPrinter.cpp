@@ -2,13 +2,12 @@
 
 #include "data/Workstation.h"
 #include "reports/ReportRunner.h"
-#include "ui/Messages.h"
 
 namespace nopalia::reports {
 
-DocumentPrinter::DocumentPrinter(const data::Workstation& workstation, ui::Messages& messages,
-                                 ReportOutput& output, QWidget* parent)
-    : m_workstation(workstation), m_messages(messages), m_output(output), m_parent(parent)
+DocumentPrinter::DocumentPrinter(const data::Workstation& workstation, ReportOutput& output,
+                                 std::function<void()> betweenCopies)
+    : m_workstation(workstation), m_output(output), m_betweenCopies(std::move(betweenCopies))
 {}
 
 DocumentTemplates DocumentPrinter::templatesOf(data::PrintedDocument document)
@@ -34,54 +33,61 @@ DocumentTemplates DocumentPrinter::templatesOf(data::PrintedDocument document)
     return {};
 }
 
-int DocumentPrinter::print(data::PrintedDocument document, const Datasets& datasets,
-                           const std::vector<Variable>& variables)
+PrintResult DocumentPrinter::print(data::PrintedDocument document, const Datasets& datasets,
+                                   const std::vector<Variable>& variables)
 {
     return print(m_workstation.settings().print(document), templatesOf(document), datasets,
                  variables);
 }
 
-int DocumentPrinter::print(const data::PrintSettings& settings, const DocumentTemplates& templates,
-                           const Datasets& datasets, const std::vector<Variable>& variables)
+PrintResult DocumentPrinter::print(const data::PrintSettings& settings,
+                                   const DocumentTemplates& templates, const Datasets& datasets,
+                                   const std::vector<Variable>& variables)
 {
     const QString& templateName = templates.forFormat(settings.format);
-    if (settings.mode == 2) {
-        preview(templateName, settings.printer, datasets, variables);
-        return 1;
-    }
+    if (settings.mode == 2)
+        return preview(templateName, settings.printer, datasets, variables);
+    PrintResult result;
     if (settings.mode != 1)
-        return 0;
-    int printed = 0;
+        return result;
     for (int copy = 1; copy <= settings.copies; ++copy) {
         // Each copy loads the template afresh, as a save from the designer
         // in between must count.
-        ReportRunner runner(m_workstation, m_messages, m_output, m_parent);
+        ReportRunner runner(m_workstation, m_output);
         runner.selectPrinter(settings.printer);
         runner.load(templateName);
         runner.setDatasets(datasets);
         for (const Variable& v : variables)
             runner.setVariable(v);
-        if (!runner.prepare())
+        const bool prepared = runner.prepare();
+        // A damaged template still prints (empty); its reason is told once.
+        if (result.error.isEmpty())
+            result.error = runner.error();
+        if (!prepared)
             break;
         runner.print();
-        ++printed;
-        if (copy < settings.copies)
-            m_messages.info(m_parent, QString::fromUtf8(NextCopyMessage));
+        ++result.copies;
+        if (copy < settings.copies && m_betweenCopies)
+            m_betweenCopies();
     }
-    return printed;
+    return result;
 }
 
-void DocumentPrinter::preview(const QString& templateName, const QString& printer,
-                              const Datasets& datasets, const std::vector<Variable>& variables)
+PrintResult DocumentPrinter::preview(const QString& templateName, const QString& printer,
+                                     const Datasets& datasets,
+                                     const std::vector<Variable>& variables)
 {
-    ReportRunner runner(m_workstation, m_messages, m_output, m_parent);
+    ReportRunner runner(m_workstation, m_output);
     runner.selectPrinter(printer);
     runner.load(templateName);
     runner.setDatasets(datasets);
     for (const Variable& v : variables)
         runner.setVariable(v);
-    if (runner.prepare())
-        runner.view();
+    PrintResult result;
+    if (runner.view())
+        result.copies = 1;
+    result.error = runner.error();
+    return result;
 }
 
 } // namespace nopalia::reports

@@ -6,20 +6,26 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
-
-class QWidget;
 
 namespace nopalia::data {
 class Workstation;
-}
-namespace nopalia::ui {
-class Messages;
 }
 
 namespace nopalia::reports {
 
 class ReportOutput;
+
+// How printing a saved document went: the copies that went out and, when
+// something failed, the message the screen shows. A failure never undoes
+// the document: it was saved before printing started.
+struct PrintResult
+{
+    int copies = 0;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
 
 // The Mini (ticket) and Laser templates of a document.
 struct DocumentTemplates
@@ -30,37 +36,36 @@ struct DocumentTemplates
 };
 
 // Prints a saved document by this workstation's settings for it (format,
-// printer, mode, copies): mode 1 prints the copies one by one, asking the
-// user to acknowledge "Imprimir la siguiente copia" between two copies;
-// mode 2 shows one preview; any other mode prints nothing. Every screen that
-// prints such a document calls this. Failures are shown and never undo the
-// document: it was saved before printing started.
+// printer, mode, copies): mode 1 prints the copies one by one, waiting
+// between two copies for `betweenCopies` (the screen's "Imprimir la
+// siguiente copia" notice); mode 2 shows one preview; any other mode prints
+// nothing. Every screen that prints such a document calls this and shows
+// the failure it returns.
 class DocumentPrinter
 {
 public:
     static constexpr const char* NextCopyMessage = "Imprimir la siguiente copia";
 
-    DocumentPrinter(const data::Workstation& workstation, ui::Messages& messages,
-                    ReportOutput& output, QWidget* parent = nullptr);
+    DocumentPrinter(const data::Workstation& workstation, ReportOutput& output,
+                    std::function<void()> betweenCopies = {});
 
     static DocumentTemplates templatesOf(data::PrintedDocument document);
 
-    // By the settings of `document`. Returns how many copies went out
-    // (printed, or 1 for the preview).
-    int print(data::PrintedDocument document, const Datasets& datasets,
-              const std::vector<Variable>& variables = {});
-    int print(const data::PrintSettings& settings, const DocumentTemplates& templates,
-              const Datasets& datasets, const std::vector<Variable>& variables = {});
+    // By the settings of `document`: how many copies went out (printed, or 1
+    // for the preview) and what failed.
+    PrintResult print(data::PrintedDocument document, const Datasets& datasets,
+                      const std::vector<Variable>& variables = {});
+    PrintResult print(const data::PrintSettings& settings, const DocumentTemplates& templates,
+                      const Datasets& datasets, const std::vector<Variable>& variables = {});
     // A preview of `templateName` with `printer` chosen when it exists (the
     // documents that are always previewed).
-    void preview(const QString& templateName, const QString& printer, const Datasets& datasets,
-                 const std::vector<Variable>& variables = {});
+    PrintResult preview(const QString& templateName, const QString& printer,
+                        const Datasets& datasets, const std::vector<Variable>& variables = {});
 
 private:
     const data::Workstation& m_workstation;
-    ui::Messages& m_messages;
     ReportOutput& m_output;
-    QWidget* m_parent;
+    std::function<void()> m_betweenCopies;
 };
 
 } // namespace nopalia::reports

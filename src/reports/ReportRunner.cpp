@@ -4,17 +4,15 @@
 #include "reports/Expression.h"
 #include "reports/ReportLayout.h"
 #include "reports/TemplateFile.h"
-#include "ui/Messages.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace nopalia::reports {
 
-ReportRunner::ReportRunner(const data::Workstation& workstation, ui::Messages& messages,
-                           ReportOutput& output, QWidget* parent)
-    : m_workstation(workstation), m_messages(messages), m_output(output), m_parent(parent),
-      m_printer(output.defaultPrinter()), m_prepared(std::make_shared<PreparedReport>())
+ReportRunner::ReportRunner(const data::Workstation& workstation, ReportOutput& output)
+    : m_workstation(workstation), m_output(output), m_printer(output.defaultPrinter()),
+      m_prepared(std::make_shared<PreparedReport>())
 {}
 
 QString ReportRunner::templateFolder(const data::Workstation& workstation)
@@ -55,6 +53,7 @@ bool ReportRunner::mayDesign(const data::Workstation& workstation)
 void ReportRunner::clear()
 {
     m_template = Template();
+    m_error.clear();
     m_fileName.clear();
     m_path.clear();
     m_prepared = std::make_shared<PreparedReport>();
@@ -83,7 +82,7 @@ bool ReportRunner::loadPath(QString path)
         return false;
     TemplateFile::ReadResult read = TemplateFile::read(path);
     if (!read.ok()) {
-        m_messages.error(m_parent, read.error);
+        m_error = read.error;
         return false;
     }
     m_template = std::move(read.report);
@@ -140,7 +139,7 @@ bool ReportRunner::prepare()
     m_isPrepared = true;
     m_prepareOk = result.ok();
     if (!m_prepareOk)
-        m_messages.error(m_parent, result.error);
+        m_error = result.error;
     return m_prepareOk;
 }
 
@@ -163,16 +162,20 @@ ReportJob ReportRunner::job() const
     return j;
 }
 
-void ReportRunner::view()
+bool ReportRunner::view()
 {
-    if (ensurePrepared())
-        m_output.preview(job());
+    if (!ensurePrepared())
+        return false;
+    m_output.preview(job());
+    return true;
 }
 
-void ReportRunner::print()
+bool ReportRunner::print()
 {
-    if (ensurePrepared())
-        m_output.print(job());
+    if (!ensurePrepared())
+        return false;
+    m_output.print(job());
+    return true;
 }
 
 bool ReportRunner::design()

@@ -10,13 +10,8 @@
 #include <memory>
 #include <vector>
 
-class QWidget;
-
 namespace nopalia::data {
 class Workstation;
-}
-namespace nopalia::ui {
-class Messages;
 }
 
 namespace nopalia::reports {
@@ -25,12 +20,12 @@ namespace nopalia::reports {
 // from the workstation's template folder, prepare its pages from named
 // datasets, then view, print or design. A runner serves one report; a
 // template is read afresh at each load, so a save from the designer counts
-// at the next print.
+// at the next print. It shows nothing itself: a step that fails returns
+// false and leaves its message in error(), for the screen to show.
 class ReportRunner
 {
 public:
-    ReportRunner(const data::Workstation& workstation, ui::Messages& messages, ReportOutput& output,
-                 QWidget* parent = nullptr);
+    ReportRunner(const data::Workstation& workstation, ReportOutput& output);
 
     // CarpetaSistema + "Reportes/".
     static QString templateFolder(const data::Workstation& workstation);
@@ -42,8 +37,10 @@ public:
     // "Modificar Reporte" is offered to users holding module 90.
     static bool mayDesign(const data::Workstation& workstation);
 
-    // Empties the report, then reads the template. A missing file leaves the
-    // report empty, with no message; a damaged one too, with its message.
+    // Empties the report, then reads the template; true when one was read.
+    // A missing file leaves the report empty and error() empty (not a
+    // failure: the preview shows an empty report); a damaged one leaves it
+    // empty with the reason in error().
     bool load(const QString& fileName);
     bool loadPath(QString path);
     void clear();
@@ -65,27 +62,33 @@ public:
     void selectPrinter(const QString& name);
     const QString& printer() const { return m_printer; }
 
-    // Builds the pages. A bad expression is shown with its object and text
-    // and leaves no pages; returns false then.
+    // Builds the pages. A bad expression leaves no pages, returns false and
+    // puts its object and text in error().
     bool prepare();
     const PreparedReport& prepared() const { return *m_prepared; }
 
-    // Non-blocking preview; prepares first when needed.
-    void view();
+    // Non-blocking preview; prepares first when needed. False when the
+    // preparation failed (nothing shown).
+    bool view();
     // At once on the report's printer, no dialog; prepares first when needed.
-    void print();
+    // False when the preparation failed (nothing printed).
+    bool print();
     // The designer, modal; saving replaces the file the template came from
     // (or creates it where it was looked for). True when saved.
     bool design();
+
+    // Why the load or the preparation failed; empty when neither did. A
+    // damaged template is still prepared (as an empty report) and printed,
+    // so its reason stays here after a preparation that went well.
+    const QString& error() const { return m_error; }
 
 private:
     ReportJob job() const;
     bool ensurePrepared();
 
     const data::Workstation& m_workstation;
-    ui::Messages& m_messages;
     ReportOutput& m_output;
-    QWidget* m_parent;
+    QString m_error;
     Template m_template;
     QString m_fileName;
     QString m_path;

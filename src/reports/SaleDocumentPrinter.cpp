@@ -2,8 +2,6 @@
 
 #include "data/DbError.h"
 #include "data/Workstation.h"
-#include "reports/DocumentPrinter.h"
-#include "ui/Messages.h"
 
 namespace nopalia::reports {
 
@@ -50,10 +48,9 @@ Dataset customer(data::Connection& db, qint64 id)
 
 } // namespace
 
-SaleDocumentPrinter::SaleDocumentPrinter(const data::Workstation& workstation,
-                                         ui::Messages& messages, ReportOutput& output,
-                                         QWidget* parent)
-    : m_workstation(workstation), m_messages(messages), m_output(output), m_parent(parent)
+SaleDocumentPrinter::SaleDocumentPrinter(const data::Workstation& workstation, ReportOutput& output,
+                                         std::function<void()> betweenCopies)
+    : m_workstation(workstation), m_output(output), m_betweenCopies(std::move(betweenCopies))
 {}
 
 Datasets SaleDocumentPrinter::saleDatasets(data::Connection& db, qint64 saleId)
@@ -95,49 +92,52 @@ Datasets SaleDocumentPrinter::transferDatasets(data::Connection& db, qint64 tran
             company(db), customer(db, 0)};
 }
 
-void SaleDocumentPrinter::printSale(qint64 saleId, bool credit)
+PrintResult SaleDocumentPrinter::printSale(qint64 saleId, bool credit)
 {
     try {
         const Datasets datasets = saleDatasets(m_workstation.cnn(), saleId);
-        DocumentPrinter(m_workstation, m_messages, m_output, m_parent)
+        return DocumentPrinter(m_workstation, m_output, m_betweenCopies)
             .print(credit ? data::PrintedDocument::VentaCredito : data::PrintedDocument::Venta,
                    datasets);
     } catch (const data::DbError& e) {
-        m_messages.error(m_parent, e.message());
+        return {0, e.message()};
     }
 }
 
-void SaleDocumentPrinter::reprintSale(qint64 saleId)
+PrintResult SaleDocumentPrinter::reprintSale(qint64 saleId)
 {
+    bool credit = false;
     try {
-        const QVariant credit = m_workstation.cnn().scalar(
-            QStringLiteral("SELECT Credito FROM Tbl_App_Saldos WHERE Id = ?"), {saleId});
-        printSale(saleId, data::convert::boolean(credit));
+        credit = data::convert::boolean(m_workstation.cnn().scalar(
+            QStringLiteral("SELECT Credito FROM Tbl_App_Saldos WHERE Id = ?"), {saleId}));
     } catch (const data::DbError& e) {
-        m_messages.error(m_parent, e.message());
+        return {0, e.message()};
     }
+    return printSale(saleId, credit);
 }
 
-void SaleDocumentPrinter::printLayaway(qint64 depositSaleId)
+PrintResult SaleDocumentPrinter::printLayaway(qint64 depositSaleId)
 {
     try {
         const Datasets datasets = saleDatasets(m_workstation.cnn(), depositSaleId);
-        DocumentPrinter(m_workstation, m_messages, m_output, m_parent)
+        return DocumentPrinter(m_workstation, m_output, m_betweenCopies)
             .print(data::PrintedDocument::Apartado, datasets);
     } catch (const data::DbError& e) {
-        m_messages.error(m_parent, e.message());
+        return {0, e.message()};
     }
 }
 
-void SaleDocumentPrinter::showTransfer(qint64 transferId)
+PrintResult SaleDocumentPrinter::showTransfer(qint64 transferId, const QString& printer)
 {
     try {
         const Datasets datasets = transferDatasets(m_workstation.cnn(), transferId);
-        DocumentPrinter(m_workstation, m_messages, m_output, m_parent)
-            .preview(QStringLiteral("TraspasoMini.fr3"),
-                     m_workstation.settings().text(data::Setting::ImpresoraVenta), datasets);
+        const QString chosen = printer.isEmpty()
+                                   ? m_workstation.settings().text(data::Setting::ImpresoraVenta)
+                                   : printer;
+        return DocumentPrinter(m_workstation, m_output)
+            .preview(QStringLiteral("TraspasoMini.fr3"), chosen, datasets);
     } catch (const data::DbError& e) {
-        m_messages.error(m_parent, e.message());
+        return {0, e.message()};
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+// Screen code: a logic library, built without QtWidgets, cannot include it.
 #include <QString>
 #include <QStringList>
-
-class QWidget;
+#include <QWidget>
 
 namespace nopalia::ui {
 

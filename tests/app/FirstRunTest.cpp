@@ -2,6 +2,7 @@
 #include "app/ui/FirstRun.h"
 #include "data/DatabaseLocation.h"
 #include "data/PasswordHash.h"
+#include "data/Schema.h"
 #include "ui/Messages.h"
 
 #include <QCheckBox>
@@ -117,6 +118,9 @@ TEST(FirstRun, ADamagedInstallationIsNeverRepointedByItself)
         {"GarbledIni", "\x01\xff\xfe\x80garbage", true, FirstRun::State::Installed},
         {"ShareWithoutLocalDatabase", "//servidor/datos/", false, FirstRun::State::Installed},
         {"ProgramFolderWithoutDatabase", "@", false, FirstRun::State::NeedsSetup},
+        // As an installation medium lays it: the folder the program runs in.
+        {"RelativeProgramFolderWithoutDatabase", "./\n", false, FirstRun::State::NeedsSetup},
+        {"RelativeProgramFolderBesideADatabase", "./\n", true, FirstRun::State::Installed},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +139,7 @@ TEST(FirstRun, ADamagedInstallationIsNeverRepointedByItself)
         EXPECT_EQ(FirstRun::check(folder), c.expected);
         if (c.expected == FirstRun::State::Installed) {
             ui::ScriptedMessages messages;
-            EXPECT_TRUE(app::runFirstRunIfNeeded(folder, messages));
+            EXPECT_TRUE(app::runFirstRunIfNeeded(folder, folder, messages));
             EXPECT_TRUE(messages.shown.isEmpty());
             // BaseDeDatos.ini is left exactly as it was found.
             QFile ini(folder + "BaseDeDatos.ini");
@@ -184,6 +188,44 @@ TEST(FirstRun, WindowRefusesMismatchAndCreatesOnMatch)
     window.createButton()->click();
     EXPECT_EQ(window.result(), QDialog::Accepted) << messages.shown.join('|').toStdString();
     EXPECT_EQ(FirstRun::check(folder), FirstRun::State::Installed);
+}
+
+TEST(FirstRun, AnInstalledDatabaseWithoutUsersAsksOnlyForTheAdministrator)
+{
+    const QTemporaryDir tmp;
+    const QString folder = tmp.path() + "/programa/";
+    QDir().mkpath(folder);
+    {
+        auto db = data::DatabaseLocation::resolve(folder).create({});
+        data::Schema::createEmpty(*db);
+    }
+    // As a medium lays it: the database beside the program, named relatively.
+    QFile ini(folder + "BaseDeDatos.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("./\n");
+    ini.close();
+    EXPECT_EQ(FirstRun::check(folder), FirstRun::State::Installed);
+    ASSERT_TRUE(FirstRun::lacksAdministrator(folder, folder));
+
+    ui::ScriptedMessages messages;
+    app::TFrmFirstRun window(folder, messages, nullptr, FirstRun::businessPlace(folder));
+    EXPECT_TRUE(window.administratorOnly());
+    EXPECT_TRUE(window.placeBox()->isReadOnly());
+    EXPECT_EQ(QDir::cleanPath(window.placeBox()->text()), QDir::cleanPath(folder));
+    window.userBox()->setText("dueña");
+    window.passwordBox()->setText("Nopal 24");
+    window.confirmationBox()->setText("Nopal 24");
+    window.createButton()->click();
+    ASSERT_EQ(window.result(), QDialog::Accepted) << messages.shown.join('|').toStdString();
+
+    EXPECT_FALSE(FirstRun::lacksAdministrator(folder, folder));
+    auto db = data::DatabaseLocation::resolve(folder).open({});
+    const auto users = db->query("select * from Tbl_App_Usuarios");
+    ASSERT_EQ(users.size(), 1);
+    EXPECT_TRUE(data::PasswordHash::matches(users.first().text("Password"), "Nopal 24"));
+    EXPECT_EQ(db->scalar("select count(*) from Tbl_App_Productos").toInt(), 0);
+    // The settings file is the installer's and stays as laid.
+    EXPECT_EQ(firstLine(folder + "BaseDeDatos.ini"), "./");
 }
 
 } // namespace

@@ -98,7 +98,7 @@ protected:
     int fuel = 0;
     int maria = 0;
     reports::RecordingOutput engine;
-    app::CutDocumentOutputBridge bridge{ws, messages, engine};
+    app::CutDocumentOutputBridge bridge{ws, engine, test::shownIn(messages)};
 };
 
 const struct

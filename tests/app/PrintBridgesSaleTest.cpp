@@ -63,7 +63,7 @@ protected:
     data::Workstation ws;
     ui::ScriptedMessages messages;
     reports::RecordingOutput output;
-    app::SalePrinterBridge printer{ws, messages, output};
+    app::SalePrinterBridge printer{ws, output, shownIn(messages)};
     pos::Checkout checkout{ws, printer};
 };
 
@@ -124,7 +124,7 @@ TEST_F(PrintBridgesSaleTest, ACreditSalePrintsTheCreditNoteAndItsReprintToo)
                                  credit, pos::SaleKind::Efectivo);
         ASSERT_TRUE(r.outcome.posted()) << r.outcome.refusal.toStdString();
         const int note = r.outcome.sale->noteNumber;
-        app::ReprintBridge reprint(ws, messages, output);
+        app::ReprintBridge reprint(ws, output, shownIn(messages));
         ASSERT_TRUE(pos::Reprinting(db).reprint(note, reprint));
         ASSERT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
         ASSERT_EQ(output.jobs.size(), 2u);
@@ -159,6 +159,36 @@ TEST_F(PrintBridgesSaleTest, ATransferNoteIsPreviewedOnTheGivenPrinter)
     EXPECT_EQ(output.jobs[0].job.templateName, u"TraspasoMini.fr3");
     EXPECT_EQ(output.jobs[0].job.printer, u"Ticketera");
     EXPECT_TRUE(output.jobs[0].text.contains(u"Cable")) << output.jobs[0].text.toStdString();
+}
+
+// The engine shows nothing itself: what fails while printing a posted sale
+// reaches the screen's messages once, between-copy notices as they come,
+// and the sale stays posted.
+TEST_F(PrintBridgesSaleTest, APrintFailureIsToldThroughTheScreensMessagesAndTheSaleStays)
+{
+    const int pan = addProduct("Pan dulce", 6, 40);
+    printWith(data::PrintedDocument::Venta, 1);
+    ws.settings().setInMemory(
+        data::SettingsStore::printSettingIds(data::PrintedDocument::Venta).copies,
+        QStringLiteral("2"));
+    QFile damaged(ws.CarpetaSistema() + QStringLiteral("Reportes/NotaMini.fr3"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("<TfrxReport><TfrxReportPage");
+    damaged.close();
+
+    pos::Payment cash;
+    cash.cash = pesos(20);
+    const auto r = checkout.guardaVenta(draft({line(pan, "Pan dulce", 3, 6, 6)}), cash,
+                                        pos::SaleKind::Efectivo);
+    ASSERT_TRUE(r.outcome.posted()) << r.outcome.refusal.toStdString();
+    EXPECT_EQ(db.scalar("select count(*) from Tbl_App_Kardex where Saldo = ?",
+                        {r.outcome.sale->noteNumber})
+                  .toInt(),
+              1);
+    ASSERT_EQ(messages.shown.size(), 2) << messages.shown.join(u'\n').toStdString();
+    EXPECT_EQ(messages.shown[0], pos::NextCopyMessage);
+    EXPECT_NE(messages.shown[1], pos::NextCopyMessage);
+    EXPECT_FALSE(messages.shown[1].isEmpty());
 }
 
 } // namespace

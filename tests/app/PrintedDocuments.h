@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/ReportBridges.h"
 #include "data/Connection.h"
 #include "reports/RecordingOutput.h"
+#include "ui/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,15 @@
 #include <gtest/gtest.h>
 
 namespace nopalia::test {
+
+// What the main window gives the bridges, shown in `messages` instead.
+inline app::PrintFeedback shownIn(ui::ScriptedMessages& messages)
+{
+    return {[&messages] { messages.info(nullptr, pos::NextCopyMessage); },
+            [&messages](const QString& error) {
+                messages.error(nullptr, error);
+            }};
+}
 
 // The company heading every printed document carries.
 inline void setCompany(data::Connection& db)

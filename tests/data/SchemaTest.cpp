@@ -262,6 +262,36 @@ TEST(Schema, CreatingOverAnExistingSchemaIsRefused)
     EXPECT_THROW(data::Schema::create(empty.db(), {"admin", "", ""}), data::DbError);
 }
 
+TEST(Schema, AnEmptyDatabaseHasNoUserUntilItsFirstIsAddedOnce)
+{
+    TestDatabase t(TestDatabase::Content::Empty);
+    auto& db = t.db();
+    data::Schema::createEmpty(db);
+    EXPECT_EQ(data::Schema::version(db), data::Schema::latestVersion());
+    EXPECT_EQ(db.scalar("select count(*) from Tbl_App_Configuracion").toInt(),
+              int(data::defaultSettings().size()));
+    EXPECT_FALSE(data::Schema::hasUsers(db));
+    EXPECT_THROW(data::Schema::addFirstUser(db, {"dueña", "", ""}), data::DbError);
+    EXPECT_FALSE(data::Schema::hasUsers(db));
+
+    data::Schema::addFirstUser(db, {"dueña", "Dueña de la Tienda", "Nopal 2024"});
+    EXPECT_TRUE(data::Schema::hasUsers(db));
+    const auto users = db.query("select * from Tbl_App_Usuarios");
+    ASSERT_EQ(users.size(), 1);
+    EXPECT_EQ(users.first().text("Nombre"), "Dueña de la Tienda");
+    EXPECT_TRUE(data::PasswordHash::matches(users.first().text("Password"), "Nopal 2024"));
+    EXPECT_EQ(db.scalar("select count(*) from tbl_app_permisos where Usuario = ?",
+                        {users.first().toInt("Id")})
+                  .toInt(),
+              int(data::moduleRows().size()));
+
+    // A second first start, on another register, makes no second administrator.
+    auto other = t.openAnother();
+    EXPECT_THROW(data::Schema::addFirstUser(*other, {"intruso", "", "otra"}), data::DbError);
+    EXPECT_EQ(db.scalar("select count(*) from Tbl_App_Usuarios").toInt(), 1);
+    EXPECT_THROW(data::Schema::createEmpty(db), data::DbError);
+}
+
 TEST(Schema, SqliteFileIsReadableByItsOwnerOnly)
 {
     if (TestDatabase::onPostgres())

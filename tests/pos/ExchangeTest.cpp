@@ -1,6 +1,8 @@
 #include "CashCutFixture.h"
 
+#include "inventory/ProductStore.h"
 #include "pos/Exchange.h"
+#include "pos/ProductLookup.h"
 #include "pos/ui/CAmbios.h"
 
 #include <QLabel>
@@ -75,6 +77,44 @@ TEST_F(ExchangeTest, UnknownCodesFindNothing)
     pos::Exchange exchange(ws);
     for (const char* code : {"", "999", "750100000001", "%", "abc"})
         EXPECT_FALSE(exchange.find(QString::fromLatin1(code))) << code;
+}
+
+// One code rule for every window that takes a code: the exchanges window
+// finds what the counter sells and the catalogue shows, supplier codes too.
+TEST_F(ExchangeTest, TheCounterTheCatalogueAndTheExchangeNameTheSameProductForACode)
+{
+    const int bySupplier = product("Calcetas", 30, 5);
+    db().exec("update Tbl_App_Productos set CodigoProveedor = 'PROV-77' where Id = ?",
+              {bySupplier});
+    // A later product whose bar code is the number of an earlier one.
+    const int shadow = product("Gorra", 50, 5, 1, QString::number(dear));
+    const struct
+    {
+        QString code;
+        int expected; // 0: nothing
+    } cases[] = {
+        {QString::number(cheap), cheap},
+        {"7501000000028", dear},
+        {" 7501000000028 ", dear},
+        {"PROV-77", bySupplier},
+        {"prov-77", 0},
+        {QString::number(dear), dear}, // the lowest Id of the two that answer
+        {QString::number(shadow), shadow},
+        {"750100000002", 0},
+        {"", 0},
+    };
+    pos::Exchange exchange(ws);
+    const pos::ProductLookup counter(db());
+    inventory::ProductStore catalogue(db());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        const auto exchanged = exchange.find(c.code);
+        const auto sold = counter.byCode(c.code);
+        const auto shown = catalogue.findByCode(c.code);
+        EXPECT_EQ(exchanged ? exchanged->id : 0, c.expected);
+        EXPECT_EQ(sold ? sold->id : 0, c.expected);
+        EXPECT_EQ(shown ? shown->id : 0, c.expected);
+    }
 }
 
 TEST_F(ExchangeTest, ScreenLooksUpMovesOnAndAsksBeforeWriting)

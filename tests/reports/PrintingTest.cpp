@@ -35,7 +35,7 @@ class PrintingTest : public ReportFixture
 TEST_F(PrintingTest, TemplateNamesAreMatchedWithoutRegardToCase)
 {
     writeTemplate(QStringLiteral("NotaCreditoMini.fr3"), saying(QStringLiteral("crédito mini")));
-    ReportRunner runner(ws, messages, output);
+    ReportRunner runner(ws, output);
     EXPECT_TRUE(runner.load(QStringLiteral("NotacreditoMini.fr3")));
     EXPECT_EQ(QFileInfo(runner.path()).fileName(), u"NotaCreditoMini.fr3");
     runner.print();
@@ -48,20 +48,38 @@ TEST_F(PrintingTest, TemplateNamesAreMatchedWithoutRegardToCase)
 
 TEST_F(PrintingTest, AMissingTemplateGivesAnEmptyReportAndNoMessage)
 {
-    ReportRunner runner(ws, messages, output);
+    ReportRunner runner(ws, output);
     EXPECT_FALSE(runner.load(QStringLiteral("Ventas.fr3")));
     EXPECT_TRUE(runner.report().isEmpty());
     runner.view();
     ASSERT_EQ(output.jobs.size(), 1u);
     EXPECT_EQ(output.jobs[0].kind, RecordingOutput::Kind::Preview);
     EXPECT_TRUE(output.jobs[0].job.report->isEmpty());
-    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(runner.error().isEmpty());
+}
+
+TEST_F(PrintingTest, ADamagedTemplateIsToldToTheCallerAndPrintsEmpty)
+{
+    QFile damaged(reportsDir() + QStringLiteral("NotaMini.fr3"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("<TfrxReport><TfrxReportPage");
+    damaged.close();
+    setPrinting(1, {}, 1, 2);
+    int acknowledged = 0;
+    const PrintResult result = DocumentPrinter(ws, output, [&] {
+                                   ++acknowledged;
+                               }).print(data::PrintedDocument::Venta, {});
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.copies, 2);
+    EXPECT_EQ(acknowledged, 1);
+    ASSERT_EQ(output.jobs.size(), 2u);
+    EXPECT_TRUE(output.jobs[0].job.report->isEmpty());
 }
 
 TEST_F(PrintingTest, LoadingEmptiesTheReportFirst)
 {
     writeTemplate(QStringLiteral("Uno.fr3"), saying(QStringLiteral("uno")));
-    ReportRunner runner(ws, messages, output);
+    ReportRunner runner(ws, output);
     ASSERT_TRUE(runner.load(QStringLiteral("Uno.fr3")));
     EXPECT_FALSE(runner.load(QStringLiteral("NoExiste.fr3")));
     runner.print();
@@ -71,7 +89,7 @@ TEST_F(PrintingTest, LoadingEmptiesTheReportFirst)
 TEST_F(PrintingTest, APrinterTheSystemDoesNotListLeavesTheCurrentOne)
 {
     output.printers = {QStringLiteral("Oficina"), QStringLiteral("EPSON TM-T20")};
-    ReportRunner runner(ws, messages, output);
+    ReportRunner runner(ws, output);
     EXPECT_EQ(runner.printer(), u"Oficina");
     runner.selectPrinter(QStringLiteral("EPSON TM-T20"));
     EXPECT_EQ(runner.printer(), u"EPSON TM-T20");
@@ -109,14 +127,16 @@ TEST_F(PrintingTest, CopiesAreSeparatedByOneAcknowledgementEach)
                          .arg(c.copies)
                          .toStdString());
         output.jobs.clear();
-        messages.shown.clear();
         setPrinting(c.format, QStringLiteral("Caja"), c.mode, c.copies);
-        DocumentPrinter(ws, messages, output).print(data::PrintedDocument::Venta, {});
+        int acknowledged = 0;
+        const PrintResult result = DocumentPrinter(ws, output, [&] {
+                                       ++acknowledged;
+                                   }).print(data::PrintedDocument::Venta, {});
+        EXPECT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(result.copies, c.printed + c.previewed);
         EXPECT_EQ(output.count(RecordingOutput::Kind::Print), c.printed);
         EXPECT_EQ(output.count(RecordingOutput::Kind::Preview), c.previewed);
-        EXPECT_EQ(messages.shown.count(QStringLiteral("Imprimir la siguiente copia")),
-                  c.nextCopyMessages);
-        EXPECT_EQ(messages.shown.size(), c.nextCopyMessages);
+        EXPECT_EQ(acknowledged, c.nextCopyMessages);
         for (const auto& job : output.jobs) {
             EXPECT_EQ(job.job.printer, u"Caja");
             EXPECT_EQ(job.text, QString::fromUtf8(c.text));
@@ -124,17 +144,19 @@ TEST_F(PrintingTest, CopiesAreSeparatedByOneAcknowledgementEach)
     }
 }
 
-TEST_F(PrintingTest, ABadExpressionIsShownOnceAndNothingPrints)
+TEST_F(PrintingTest, ABadExpressionIsToldOnceAndNothingPrints)
 {
     writeTemplate(QStringLiteral("NotaMini.fr3"), saying(QStringLiteral("Total: [1 +]")));
     setPrinting(1, {}, 1, 3);
-    const int printed =
-        DocumentPrinter(ws, messages, output).print(data::PrintedDocument::Venta, {});
-    EXPECT_EQ(printed, 0);
+    int acknowledged = 0;
+    const PrintResult result = DocumentPrinter(ws, output, [&] {
+                                   ++acknowledged;
+                               }).print(data::PrintedDocument::Venta, {});
+    EXPECT_EQ(result.copies, 0);
+    EXPECT_EQ(acknowledged, 0);
     EXPECT_TRUE(output.jobs.empty());
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].contains(u"Memo1"));
-    EXPECT_TRUE(messages.shown[0].contains(u"Total: [1 +]"));
+    EXPECT_TRUE(result.error.contains(u"Memo1"));
+    EXPECT_TRUE(result.error.contains(u"Total: [1 +]"));
 }
 
 TEST_F(PrintingTest, VariablesAreCreatedWhenMissingAndReplacedWhenPresent)
@@ -142,7 +164,7 @@ TEST_F(PrintingTest, VariablesAreCreatedWhenMissingAndReplacedWhenPresent)
     Template report = saying(QStringLiteral("Del [Fecha1] al [Fecha2]"));
     report.variables.push_back({QStringLiteral("Fecha1"), QStringLiteral("antes")});
     writeTemplate(QStringLiteral("Ventas.fr3"), report);
-    ReportRunner runner(ws, messages, output);
+    ReportRunner runner(ws, output);
     runner.setVariable(QStringLiteral("fecha1"), QStringLiteral("01/03/2024"));
     runner.setVariable(QStringLiteral("Fecha2"), QStringLiteral("31/03/2024"));
     ASSERT_TRUE(runner.load(QStringLiteral("Ventas.fr3")));
@@ -158,11 +180,12 @@ TEST_F(PrintingTest, AmountVariablesStayMoneyThroughArithmeticAndComparison)
                   saying(QStringLiteral("Esperado [esperado] contado [<esperado> + <dif>] "
                                         "[IIF(<dif> < 0, 'faltan', 'sobran')] [dif]")));
     setPrinting(1, {}, 1, 1, data::PrintedDocument::Corte);
-    DocumentPrinter(ws, messages, output)
-        .print(data::PrintedDocument::Corte, {},
-               {Variable::money(QStringLiteral("esperado"), core::Money::fromPesos(1500)),
-                Variable::money(QStringLiteral("dif"), core::Money::fromPesos(-20))});
-    ASSERT_EQ(output.jobs.size(), 1u) << messages.shown.join(u'\n').toStdString();
+    const PrintResult result =
+        DocumentPrinter(ws, output)
+            .print(data::PrintedDocument::Corte, {},
+                   {Variable::money(QStringLiteral("esperado"), core::Money::fromPesos(1500)),
+                    Variable::money(QStringLiteral("dif"), core::Money::fromPesos(-20))});
+    ASSERT_EQ(output.jobs.size(), 1u) << result.error.toStdString();
     // The sign goes where the workstation's currency format puts it.
     EXPECT_EQ(output.jobs[0].text.simplified(),
               QStringLiteral("Esperado $1,500.00 contado $1,480.00 faltan ") +
@@ -175,7 +198,7 @@ TEST_F(PrintingTest, ATemplateSavedFromTheDesignerIsUsedByTheNextPrint)
 {
     writeTemplate(QStringLiteral("NotaMini.fr3"), saying(QStringLiteral("antes")));
     setPrinting(1, {}, 1, 1);
-    DocumentPrinter printer(ws, messages, output);
+    DocumentPrinter printer(ws, output);
     printer.print(data::PrintedDocument::Venta, {});
 
     output.onDesign = [](const DesignRequest& request) {
@@ -183,7 +206,7 @@ TEST_F(PrintingTest, ATemplateSavedFromTheDesignerIsUsedByTheNextPrint)
         edited.pages[0].bands[0].objects[0].text = QStringLiteral("después");
         return TemplateFile::write(edited, request.path).isEmpty();
     };
-    ReportRunner designer(ws, messages, output);
+    ReportRunner designer(ws, output);
     designer.load(QStringLiteral("notamini.fr3"));
     EXPECT_TRUE(designer.design());
     ASSERT_EQ(output.designs.size(), 1u);
@@ -197,7 +220,7 @@ TEST_F(PrintingTest, ATemplateSavedFromTheDesignerIsUsedByTheNextPrint)
 
 TEST_F(PrintingTest, DesigningAMissingTemplateCreatesItWhereItWasLookedFor)
 {
-    ReportRunner runner(ws, messages, output);
+    ReportRunner runner(ws, output);
     runner.load(QStringLiteral("Resurtido.fr3"));
     output.onDesign = [](const DesignRequest& request) {
         EXPECT_FALSE(request.report.isEmpty());

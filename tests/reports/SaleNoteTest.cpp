@@ -41,8 +41,8 @@ TEST_F(SaleNoteTest, TheSaleNoteReadBackFromPdfShowsHeadingLinesAndTotals)
                                     {QStringLiteral("Frijol negro"), 1.5, "28", false}},
                                    customer, "100");
     setPrinting(1, {}, 1, 1);
-    SaleDocumentPrinter(ws, messages, output).printSale(sale, false);
-    ASSERT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
+    const PrintResult printed = SaleDocumentPrinter(ws, output).printSale(sale, false);
+    ASSERT_TRUE(printed.ok()) << printed.error.toStdString();
     ASSERT_EQ(output.jobs.size(), 1u);
     EXPECT_EQ(output.jobs[0].job.templateName, u"NotaMini.fr3");
 
@@ -75,7 +75,7 @@ TEST_F(SaleNoteTest, CreditSalesUseTheCreditNoteAndTheLaserFormatWhenChosen)
     const qint64 sale =
         insertSale({{QStringLiteral("Licuadora"), 1, "1000", false}}, customer, "300", true);
     setPrinting(2, {}, 1, 1, data::PrintedDocument::VentaCredito);
-    SaleDocumentPrinter(ws, messages, output).reprintSale(sale);
+    EXPECT_TRUE(SaleDocumentPrinter(ws, output).reprintSale(sale).ok());
     ASSERT_EQ(output.jobs.size(), 1u);
     EXPECT_EQ(output.jobs[0].job.templateName, u"NotaCreditoLaser.fr3");
     const QString text = pdfText(0);
@@ -103,7 +103,7 @@ TEST_F(SaleNoteTest, TheTransferNoteIsAlwaysAPreviewOnTheSaleTicketPrinter)
                       {"Subtotal", money("50")},
                       {"Saldo", transfer},
                       {"Fecha", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}});
-    SaleDocumentPrinter(ws, messages, output).showTransfer(transfer);
+    EXPECT_TRUE(SaleDocumentPrinter(ws, output).showTransfer(transfer).ok());
     ASSERT_EQ(output.jobs.size(), 1u);
     EXPECT_EQ(output.jobs[0].kind, RecordingOutput::Kind::Preview);
     EXPECT_EQ(output.jobs[0].job.printer, u"Caja");
@@ -121,22 +121,25 @@ TEST_F(SaleNoteTest, LayawayNotesFollowTheLayawaySettings)
     t.db().exec(QStringLiteral("update Tbl_App_Saldos set Cambio = ? where Id = ?"),
                 {money("750"), deposit});
     setPrinting(1, {}, 1, 3, data::PrintedDocument::Apartado);
-    SaleDocumentPrinter(ws, messages, output).printLayaway(deposit);
+    int acknowledged = 0;
+    EXPECT_EQ(SaleDocumentPrinter(ws, output, [&] { ++acknowledged; }).printLayaway(deposit).copies,
+              3);
     ASSERT_EQ(output.jobs.size(), 3u);
-    EXPECT_EQ(messages.shown,
-              QStringList({"Imprimir la siguiente copia", "Imprimir la siguiente copia"}));
+    EXPECT_EQ(acknowledged, 2);
     EXPECT_TRUE(
         output.jobs[0].text.contains(QRegularExpression(QStringLiteral("Pagado:\\s+\\$250\\.00"))));
     EXPECT_TRUE(output.jobs[0].text.contains(
         QRegularExpression(QStringLiteral("Restante:\\s+\\$750\\.00"))));
 }
 
-TEST_F(SaleNoteTest, ADatabaseErrorIsShownAndNothingIsThrown)
+TEST_F(SaleNoteTest, ADatabaseErrorIsReturnedAndNothingIsThrown)
 {
     setPrinting(1, {}, 1, 1);
     t.db().exec(QStringLiteral("drop view View_App_Datos"));
-    EXPECT_NO_THROW(SaleDocumentPrinter(ws, messages, output).printSale(1, false));
-    EXPECT_EQ(messages.shown.size(), 1);
+    PrintResult printed;
+    EXPECT_NO_THROW(printed = SaleDocumentPrinter(ws, output).printSale(1, false));
+    EXPECT_FALSE(printed.ok());
+    EXPECT_EQ(printed.copies, 0);
     EXPECT_TRUE(output.jobs.empty());
 }
 

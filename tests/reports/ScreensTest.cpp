@@ -52,7 +52,7 @@ TEST_F(ScreensTest, ThePreviewPagesZoomsSearchesAndExports)
     const qint64 sale =
         insertSale({{QStringLiteral("Refresco de cola 600 ml"), 3, "12.93", true}}, 0, "50");
     setPrinting(2, {}, 2, 1);
-    SaleDocumentPrinter(ws, messages, output).printSale(sale, false);
+    ASSERT_TRUE(SaleDocumentPrinter(ws, output).printSale(sale, false).ok());
     ASSERT_EQ(output.jobs.size(), 1u);
 
     FakeDialogs dialogs;
@@ -78,7 +78,7 @@ TEST_F(ScreensTest, ThePreviewPagesZoomsSearchesAndExports)
 
 TEST_F(ScreensTest, TheDesignerEditsWithUndoAndSavesBackToItsFile)
 {
-    ReportRunner runner(ws, messages, output);
+    ReportRunner runner(ws, output);
     ASSERT_TRUE(runner.load(QStringLiteral("notamini.fr3")));
     DesignRequest request;
     request.path = runner.path();

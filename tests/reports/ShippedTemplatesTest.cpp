@@ -50,18 +50,16 @@ TEST_F(ShippedTemplatesTest, EveryShippedTemplateRendersWithSampleData)
     const reports::Datasets datasets = reports::SaleDocumentPrinter::saleDatasets(t.db(), sale);
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        reports::ReportRunner runner(ws, messages, output);
-        ASSERT_TRUE(runner.load(name + QStringLiteral(".fr3")))
-            << messages.shown.join(u'\n').toStdString();
+        reports::ReportRunner runner(ws, output);
+        ASSERT_TRUE(runner.load(name + QStringLiteral(".fr3"))) << runner.error().toStdString();
         runner.setDatasets(datasets);
-        ASSERT_TRUE(runner.prepare()) << messages.shown.join(u'\n').toStdString();
+        ASSERT_TRUE(runner.prepare()) << runner.error().toStdString();
         ASSERT_FALSE(runner.prepared().isEmpty());
         const QString text = runner.prepared().plainText();
         EXPECT_TRUE(text.contains(QStringLiteral("Abarrotes Lupita"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Refresco de cola"))) << text.toStdString();
         keepPictures(runner.prepared(), name);
     }
-    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(ShippedTemplatesTest, EveryTemplateOfTheSourceTreeTravelsInsideTheProgramAndReads)

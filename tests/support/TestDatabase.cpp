@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+#include <gtest/gtest.h>
+
 namespace nopalia::test {
 
 namespace {
@@ -85,6 +87,11 @@ QString TestDatabase::uniqueName()
 
 TestDatabase::TestDatabase(Content content)
 {
+    // The PostgreSQL pass skips tests labelled unit, so one that needs the
+    // database of the run would lose that engine without anyone noticing.
+    if (qgetenv("NOPALIA_TEST_KIND") == "unit")
+        ADD_FAILURE() << "a test labelled unit opens the database of the run: list it as sql "
+                         "in tests/TestKinds.cmake";
     m_fileName = uniqueName() + QStringLiteral(".db");
     if (onPostgres()) {
         m_place = pgPlace();

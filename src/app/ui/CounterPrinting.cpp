@@ -3,6 +3,7 @@
 #include "app/ReportBridges.h"
 #include "app/ui/Principal.h"
 #include "reports/ui/ScreenOutput.h"
+#include "ui/Messages.h"
 
 namespace nopalia::app {
 
@@ -23,10 +24,17 @@ reports::ReportOutput& CounterPrinting::output()
     return *m_screen;
 }
 
+PrintFeedback CounterPrinting::feedback()
+{
+    return {[this] { m_principal.messages().info(&m_principal, pos::NextCopyMessage); },
+            [this](const QString& error) {
+                m_principal.messages().error(&m_principal, error);
+            }};
+}
+
 CutDocumentOutputBridge CounterPrinting::cutDocuments()
 {
-    return CutDocumentOutputBridge(m_principal.workstation(), m_principal.messages(), output(),
-                                   &m_principal);
+    return CutDocumentOutputBridge(m_principal.workstation(), output(), feedback());
 }
 
 CounterPrinting& CounterPrinting::of(TFrmPrincipal& principal)
@@ -43,8 +51,7 @@ void CounterPrinting::printSale(int saldoId, bool credit)
         m_targets.sales->printSale(saldoId, credit);
         return;
     }
-    SalePrinterBridge(m_principal.workstation(), m_principal.messages(), output(), &m_principal)
-        .printSale(saldoId, credit);
+    SalePrinterBridge(m_principal.workstation(), output(), feedback()).printSale(saldoId, credit);
 }
 
 void CounterPrinting::printTransfer(int traspasoId, const QString& printer)
@@ -53,7 +60,7 @@ void CounterPrinting::printTransfer(int traspasoId, const QString& printer)
         m_targets.sales->printTransfer(traspasoId, printer);
         return;
     }
-    SalePrinterBridge(m_principal.workstation(), m_principal.messages(), output(), &m_principal)
+    SalePrinterBridge(m_principal.workstation(), output(), feedback())
         .printTransfer(traspasoId, printer);
 }
 
@@ -93,8 +100,7 @@ void CounterPrinting::reprintSale(int saldoId, bool credit)
         m_targets.reprints->reprintSale(saldoId, credit);
         return;
     }
-    ReprintBridge(m_principal.workstation(), m_principal.messages(), output(), &m_principal)
-        .reprintSale(saldoId, credit);
+    ReprintBridge(m_principal.workstation(), output(), feedback()).reprintSale(saldoId, credit);
 }
 
 } // namespace nopalia::app

@@ -16,6 +16,7 @@ namespace nopalia::app {
 
 class TFrmPrincipal;
 class CutDocumentOutputBridge;
+struct PrintFeedback;
 
 // The one place where the counter's documents leave for the report engine:
 // sale and credit-sale notes, transfer notes, reprints, withdrawal vouchers
@@ -63,6 +64,8 @@ public:
 
 private:
     CutDocumentOutputBridge cutDocuments();
+    // The main window's messages: the notice between copies, a failed print.
+    PrintFeedback feedback();
 
     TFrmPrincipal& m_principal;
     Targets m_targets;

@@ -17,8 +17,10 @@
 
 namespace nopalia::app {
 
-TFrmFirstRun::TFrmFirstRun(QString programFolder, ui::Messages& messages, QWidget* parent)
-    : QDialog(parent), m_programFolder(std::move(programFolder)), m_messages(messages)
+TFrmFirstRun::TFrmFirstRun(QString programFolder, ui::Messages& messages, QWidget* parent,
+                           QString administratorPlace)
+    : QDialog(parent), m_programFolder(std::move(programFolder)),
+      m_administratorPlace(std::move(administratorPlace)), m_messages(messages)
 {
     setWindowTitle(QStringLiteral("NOPALIA Punto de Venta - Primer inicio"));
     setStyleSheet(QStringLiteral("QLineEdit:focus { background: #fff9a8; }"));
@@ -28,12 +30,20 @@ TFrmFirstRun::TFrmFirstRun(QString programFolder, ui::Messages& messages, QWidge
                        "Vamos a preparar la carpeta del programa y la base de datos, y a crear "
                        "el primer usuario, que tendrá todos los permisos."),
         this);
+    if (administratorOnly())
+        intro->setText(QStringLiteral("<b>Bienvenido a NOPALIA Punto de Venta.</b><br>"
+                                      "La base de datos está lista pero no tiene usuarios. "
+                                      "Crea el primer usuario, que tendrá todos los permisos."));
     intro->setWordWrap(true);
 
     auto* folder = new QLabel(m_programFolder, this);
     folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     const QString stored = DatabaseIni::readPlace(FirstRun::iniPath(m_programFolder));
-    m_place = new QLineEdit(stored.isEmpty() ? m_programFolder : stored, this);
+    m_place = new QLineEdit(administratorOnly() ? m_administratorPlace
+                            : stored.isEmpty()  ? m_programFolder
+                                                : stored,
+                            this);
+    m_place->setReadOnly(administratorOnly());
     m_place->setToolTip(QStringLiteral("Una carpeta (terminada en su separador) o "
                                        "postgresql://usuario@servidor:puerto/ para compartir "
                                        "la base de datos entre varias cajas"));
@@ -57,6 +67,8 @@ TFrmFirstRun::TFrmFirstRun(QString programFolder, ui::Messages& messages, QWidge
     form->addRow(QStringLiteral("Contraseña:"), m_password);
     form->addRow(QStringLiteral("Confirma la contraseña:"), m_confirmation);
     form->addRow(QString(), m_demo);
+    // An existing database keeps what it holds; only its first user is made.
+    m_demo->setVisible(!administratorOnly());
 
     auto* buttons = new QDialogButtonBox(this);
     m_create = buttons->addButton(QStringLiteral("Crear"), QDialogButtonBox::AcceptRole);
@@ -82,8 +94,15 @@ TFrmFirstRun::TFrmFirstRun(QString programFolder, ui::Messages& messages, QWidge
 
 FirstRunRequest TFrmFirstRun::request() const
 {
-    return {m_programFolder,    m_place->text(),        m_user->text(),     m_fullName->text(),
-            m_password->text(), m_confirmation->text(), m_demo->isChecked()};
+    FirstRunRequest r{m_programFolder,
+                      m_place->text(),
+                      m_user->text(),
+                      m_fullName->text(),
+                      m_password->text(),
+                      m_confirmation->text(),
+                      m_demo->isChecked() && !administratorOnly()};
+    r.administratorOnly = administratorOnly();
+    return r;
 }
 
 void TFrmFirstRun::CrearClick()
@@ -131,11 +150,18 @@ bool TFrmFirstRun::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool runFirstRunIfNeeded(const QString& programFolder, ui::Messages& messages)
+bool runFirstRunIfNeeded(const QString& programFolder, const QString& workingFolder,
+                         ui::Messages& messages)
 {
     switch (FirstRun::check(programFolder)) {
     case FirstRun::State::Installed:
-        return true;
+        if (!FirstRun::lacksAdministrator(programFolder, workingFolder))
+            return true;
+        {
+            TFrmFirstRun window(programFolder, messages, nullptr,
+                                FirstRun::businessPlace(workingFolder));
+            return window.exec() == QDialog::Accepted;
+        }
     case FirstRun::State::NeedsSetup:
         break;
     }

@@ -15,12 +15,17 @@ class Messages;
 namespace nopalia::app {
 
 // The first-start window: where the database goes, the first user with a
-// password typed twice, and whether to fill a sample shop.
+// password typed twice, and whether to fill a sample shop. Given the place
+// of an existing database without users, it asks for the administrator
+// alone.
 class TFrmFirstRun : public QDialog
 {
     Q_OBJECT
 public:
-    TFrmFirstRun(QString programFolder, ui::Messages& messages, QWidget* parent = nullptr);
+    TFrmFirstRun(QString programFolder, ui::Messages& messages, QWidget* parent = nullptr,
+                 QString administratorPlace = QString());
+
+    bool administratorOnly() const { return !m_administratorPlace.isEmpty(); }
 
     QLineEdit* placeBox() const { return m_place; }
     QLineEdit* userBox() const { return m_user; }
@@ -40,6 +45,7 @@ protected:
 
 private:
     QString m_programFolder;
+    QString m_administratorPlace;
     ui::Messages& m_messages;
     QLineEdit* m_place;
     QLineEdit* m_user;
@@ -51,8 +57,11 @@ private:
 };
 
 // At start-up, before the main window: lays out the installation when the
-// program folder or its database is missing. True when the installation
-// exists afterwards; false when the person cancelled or it could not be made.
-bool runFirstRunIfNeeded(const QString& programFolder, ui::Messages& messages);
+// program folder or its database is missing, or asks for the administrator
+// when the business database that `workingFolder`'s BaseDeDatos.ini names
+// has no user. True when the installation exists afterwards; false when the
+// person cancelled or it could not be made.
+bool runFirstRunIfNeeded(const QString& programFolder, const QString& workingFolder,
+                         ui::Messages& messages);
 
 } // namespace nopalia::app
