@@ -241,9 +241,10 @@ void MerchandiseValue::holdFamilies(Connection& db, const QList<int>& productIds
         return;
     Params params;
     const QString families = familiesOf(productIds, params);
-    db.query(QStringLiteral("SELECT Familia FROM %1 WHERE Familia IN %2 ORDER BY Familia FOR UPDATE")
-                 .arg(Table, families),
-             params);
+    db.query(
+        QStringLiteral("SELECT Familia FROM %1 WHERE Familia IN %2 ORDER BY Familia FOR UPDATE")
+            .arg(Table, families),
+        params);
 }
 
 } // namespace nopalia::data
