@@ -52,10 +52,11 @@ data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
                    family != 0 ? data::Params{family} : data::Params{});
     if (boundary.isEmpty()) // a catalogue no longer than the stretch
         return m_db.query(plain + order, params({p.value}));
+    // Up to the boundary name (ties included, still a prefix of the order):
+    // a plain range on the name, which both planners walk on its index.
     const data::Rows walked =
-        m_db.query(plain + QStringLiteral(" and (Nombre, Id) <= (?, ?)") + order,
-                   params({p.value}) + data::Params{boundary.first().value("Nombre"),
-                                                    boundary.first().value("Id")});
+        m_db.query(plain + QStringLiteral(" and Nombre <= ?") + order,
+                   params({p.value}) + data::Params{boundary.first().value("Nombre")});
     if (walked.size() == m_maxListed)
         return walked;
     // The rest lies further on (a rare text, or names all in one stretch of
