@@ -42,6 +42,10 @@ data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
     const QString order = QStringLiteral(" order by Nombre, Id limit %1").arg(m_maxListed);
     const QString plain = QStringLiteral("select %1 from tbl_app_productos where %2%3")
                               .arg(ListColumns, p.sql, familyOnly);
+    // PostgreSQL walks the name index for a text too short for trigrams
+    // only when the statement has no bound on the name.
+    if (m_db.engine() == data::Engine::Postgres && data::Dialect::fold(name).toUcs4().size() < 3)
+        return m_db.query(plain + order, params({p.value}));
     // First a bounded stretch of the names in order: a text many names hold
     // fills the screenful there, and reading stops at it.
     const data::Rows boundary =
