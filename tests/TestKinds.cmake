@@ -22,7 +22,7 @@ set(NOPALIA_UNIT_TESTS
     Schema.PasswordsLeftInClearByAnEarlierInstallationAreComparedExactly
     # reports
     ExpressionEvaluatorTest.* ReportExportTest.* TemplateFileTest.* BarcodeTest.*
-    HostileTemplates.* ReportLayoutTest.* ShippedTemplatesInstall.*
+    HostileTemplates.* ReportLayoutTest.* ShippedTemplatesInstall.* TemplateLineHeightTest.*
     # inventory, pos
     ProductForm.* ProductPicture.* ScaleLabel.* CancellationQuestions.*
     # installer: the medium's SQLite database, files, packages
@@ -38,6 +38,7 @@ set(NOPALIA_UNIT_TESTS
 set(NOPALIA_SCREEN_TESTS
     # ui, installer
     NumberEdit.* GuardedApplicationTest.* Instalador.*
+    MessagesTest.* QtTranslationsTest.* FocusHighlightTest.* SharedMnemonicsTest.*
     # reports, inventory, customers
     ScreensTest.* GridScreens.* ProductosScreen.* Fotografia.*
     ClientesTest.RightsGovernAddModifyAndDelete
@@ -57,6 +58,7 @@ set(NOPALIA_SCREEN_TESTS
     ReprintTest.ScreenReprintsWithEnterAndCloses
     # app
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
+    KeyboardSaleTest.* ScreenshotsTest.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes
     FirstRun.WindowRefusesMismatchAndCreatesOnMatch
     SignInTest.ChangingUserNeedsThatUsersPassword

@@ -69,6 +69,7 @@ class NoPrinter final : public pos::SalePrinter
 public:
     void printSale(int, bool) override {}
     void printTransfer(int, const QString&) override {}
+    void printLayaway(int) override {}
 };
 
 qint64 productCount(data::Connection& db)
@@ -243,6 +244,7 @@ std::vector<Figure> Benchmarks::runAll()
     merchandiseSnapshot();
     lists();
     posting();
+    credit();
     if (m_setup.big.engine() == data::Engine::Postgres && m_setup.concurrentRegisters > 0) {
         const double without = concurrentPosting(false);
         const double with = concurrentPosting(true);
@@ -258,6 +260,13 @@ std::vector<Figure> Benchmarks::runAll()
     forgetPostedSales(*big);
     if (m_setup.tiny)
         startup();
+    return m_figures;
+}
+
+std::vector<Figure> Benchmarks::runOnly(const QString& group)
+{
+    if (group == QStringLiteral("credit"))
+        credit();
     return m_figures;
 }
 

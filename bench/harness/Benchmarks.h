@@ -36,6 +36,8 @@ public:
 
     Benchmarks(Setup setup, QTextStream& log);
     std::vector<Figure> runAll();
+    // Only the benchmarks of one group ("credit").
+    std::vector<Figure> runOnly(const QString& group);
 
 private:
     void lookup();
@@ -48,6 +50,9 @@ private:
     double concurrentPosting(bool withSnapshot);
     void lists();
     void startup();
+    // A payment walked over a customer with 1 000 open documents, and the
+    // credit screen's list of that customer.
+    void credit();
     void report(const Figure& f);
 
     Setup m_setup;

@@ -1,7 +1,11 @@
 #include "RawEngine.h"
 
+#include "CreditSql.h"
+
 #include "data/DbError.h"
 #include "data/SqliteConnection.h"
+
+#include <QDateTime>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -37,10 +41,19 @@ public:
         m_stock = prepare(PostingSql::Stock);
         m_begin = prepare("BEGIN IMMEDIATE");
         m_commit = prepare("COMMIT");
+        m_rollback = prepare("ROLLBACK");
+        m_open = prepare(CreditSql::Open);
+        m_payment = prepare(CreditSql::Payment);
+        m_settle = prepare(CreditSql::Settle);
+        m_application = prepare(CreditSql::Application);
+        m_list = prepare(CreditSql::List);
+        m_debt = prepare(CreditSql::Debt);
     }
     ~RawSqlite() override
     {
-        for (sqlite3_stmt* s : {m_lookup, m_product, m_header, m_line, m_stock, m_begin, m_commit})
+        for (sqlite3_stmt* s :
+             {m_lookup, m_product, m_header, m_line, m_stock, m_begin, m_commit, m_rollback, m_open,
+              m_payment, m_settle, m_application, m_list, m_debt})
             sqlite3_finalize(s);
         for (sqlite3_stmt* s : std::as_const(m_kept))
             sqlite3_finalize(s);
@@ -112,6 +125,71 @@ public:
         return n > 0 ? read / n : 0;
     }
 
+    int creditList(qint64 cliente) override
+    {
+        sqlite3_bind_int64(m_list, 1, cliente);
+        sqlite3_bind_int(m_list, 2, 0);
+        const int values = readAll(m_list);
+        const QByteArray now =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        sqlite3_bind_text(m_debt, 1, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(m_debt, 2, cliente);
+        return values + readAll(m_debt);
+    }
+
+    int creditWalk(qint64 cliente, int user, const QByteArray& when) override
+    {
+        struct Doc
+        {
+            qint64 id, documento, saldo;
+        };
+        std::vector<Doc> docs;
+        step(m_begin);
+        sqlite3_bind_int64(m_open, 1, cliente);
+        qint64 debt = 0;
+        while (sqlite3_step(m_open) == SQLITE_ROW) {
+            docs.push_back({sqlite3_column_int64(m_open, 0), sqlite3_column_int64(m_open, 2),
+                            sqlite3_column_int64(m_open, 3)});
+            debt += docs.back().saldo;
+        }
+        sqlite3_reset(m_open);
+        sqlite3_bind_text(m_payment, 1, when.constData(), int(when.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(m_payment, 2, debt);
+        sqlite3_bind_int64(m_payment, 3, cliente);
+        sqlite3_bind_int(m_payment, 4, user);
+        sqlite3_bind_int(m_payment, 5, 0);
+        step(m_payment);
+        const qint64 payment = sqlite3_last_insert_rowid(m_db);
+        static const char paid[] = "Nota Pagada";
+        for (const Doc& d : docs) {
+            sqlite3_bind_int64(m_settle, 1, d.saldo);
+            sqlite3_bind_int(m_settle, 2, 1);
+            sqlite3_bind_text(m_settle, 3, paid, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(m_settle, 4, d.id);
+            sqlite3_bind_int64(m_settle, 5, d.saldo);
+            step(m_settle);
+            if (sqlite3_changes(m_db) != 1)
+                fail("settle");
+            sqlite3_bind_int64(m_application, 1, d.id);
+            sqlite3_bind_int64(m_application, 2, d.saldo);
+            sqlite3_bind_text(m_application, 3, when.constData(), int(when.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(m_application, 4, payment);
+            sqlite3_bind_int64(m_application, 5, d.documento);
+            sqlite3_bind_text(m_application, 6, paid, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(m_application, 7, cliente);
+            sqlite3_bind_int64(m_application, 8, d.saldo);
+            sqlite3_bind_int64(m_application, 9, 0);
+            sqlite3_bind_int64(m_application, 10, 0);
+            sqlite3_bind_int(m_application, 11, user);
+            sqlite3_bind_int(m_application, 12, 0);
+            sqlite3_bind_text(m_application, 13, "Efectivo", -1, SQLITE_STATIC);
+            sqlite3_bind_text(m_application, 14, "", -1, SQLITE_STATIC);
+            step(m_application);
+        }
+        step(m_rollback);
+        return int(docs.size());
+    }
+
 private:
     // Reads every value of every row, as a caller would.
     int readAll(sqlite3_stmt* s)
@@ -177,6 +255,13 @@ private:
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;
     QHash<QString, sqlite3_stmt*> m_kept;
+    sqlite3_stmt* m_rollback = nullptr;
+    sqlite3_stmt* m_open = nullptr;
+    sqlite3_stmt* m_payment = nullptr;
+    sqlite3_stmt* m_settle = nullptr;
+    sqlite3_stmt* m_application = nullptr;
+    sqlite3_stmt* m_list = nullptr;
+    sqlite3_stmt* m_debt = nullptr;
     qint64 m_sink = 0;
     std::string m_text;
 };
@@ -215,6 +300,12 @@ public:
         prepare("header", numbered(PostingSql::Header) + " RETURNING Id");
         prepare("line", numbered(PostingSql::Line));
         prepare("stock", numbered(PostingSql::Stock));
+        prepare("open", numbered(CreditSql::Open) + " for update");
+        prepare("payment", numbered(CreditSql::Payment) + " RETURNING Id");
+        prepare("settle", numbered(CreditSql::Settle));
+        prepare("application", numbered(CreditSql::Application));
+        prepare("list", numbered(CreditSql::List));
+        prepare("debt", numbered(CreditSql::Debt));
     }
     ~RawPg() override { PQfinish(m_conn); }
 
@@ -286,6 +377,67 @@ public:
         for (const QByteArray& value : values)
             v.push_back(value.constData());
         return readAll(name.constData(), v.data(), int(v.size()), true);
+    }
+
+    int creditList(qint64 cliente) override
+    {
+        const std::string id = std::to_string(cliente);
+        const char* list[] = {id.c_str(), "f"};
+        const QByteArray now =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        const char* debt[] = {now.constData(), id.c_str()};
+        return readAll("list", list, 2) + readAll("debt", debt, 2);
+    }
+
+    int creditWalk(qint64 cliente, int user, const QByteArray& when) override
+    {
+        command("BEGIN");
+        const std::string id = std::to_string(cliente);
+        const char* o[] = {id.c_str()};
+        PGresult* docs = PQexecPrepared(m_conn, "open", 1, o, nullptr, nullptr, 0);
+        if (PQresultStatus(docs) != PGRES_TUPLES_OK) {
+            PQclear(docs);
+            abort("open");
+        }
+        qint64 debt = 0;
+        for (int r = 0; r < PQntuples(docs); ++r)
+            debt += std::stoll(PQgetvalue(docs, r, 3));
+        const std::string amount = std::to_string(debt), userText = std::to_string(user);
+        const char* p[] = {when.constData(), amount.c_str(), id.c_str(), userText.c_str(), "f"};
+        PGresult* paid = PQexecPrepared(m_conn, "payment", 5, p, nullptr, nullptr, 0);
+        if (PQresultStatus(paid) != PGRES_TUPLES_OK) {
+            PQclear(paid);
+            PQclear(docs);
+            abort("payment");
+        }
+        const std::string payment = PQgetvalue(paid, 0, 0);
+        PQclear(paid);
+        const int n = PQntuples(docs);
+        for (int r = 0; r < n; ++r) {
+            const char* doc = PQgetvalue(docs, r, 0);
+            const char* documento = PQgetvalue(docs, r, 2);
+            const char* saldo = PQgetvalue(docs, r, 3);
+            const char* s[] = {saldo, "t", "Nota Pagada", doc, saldo};
+            execPrepared("settle", 5, s);
+            const char* a[] = {doc,
+                               saldo,
+                               when.constData(),
+                               payment.c_str(),
+                               documento,
+                               "Nota Pagada",
+                               id.c_str(),
+                               saldo,
+                               "0",
+                               "0",
+                               userText.c_str(),
+                               "f",
+                               "Efectivo",
+                               ""};
+            execPrepared("application", 14, a);
+        }
+        PQclear(docs);
+        command("ROLLBACK");
+        return n;
     }
 
 private:

@@ -31,6 +31,13 @@ public:
     // Any statement with `?` marks and text values, prepared once and kept;
     // returns the number of rows read (every value of each is read).
     virtual int rows(const QString& sql, const QList<QByteArray>& values) = 0;
+    // The credit screen's list of a customer and its debt, every value
+    // read; returns the number of values.
+    virtual int creditList(qint64 cliente) = 0;
+    // A payment of the whole debt walked over the customer's documents
+    // (CreditSql), in a transaction rolled back at the end so it can be
+    // repeated; returns the number of documents paid.
+    virtual int creditWalk(qint64 cliente, int user, const QByteArray& when) = 0;
 };
 
 } // namespace nopalia::bench

@@ -49,7 +49,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption perRegister(QStringLiteral("sales-per-register"),
                                          QStringLiteral("Ventas por caja (150)."),
                                          QStringLiteral("N"), QStringLiteral("150"));
-    cli.addOptions({big, small, tiny, output, repeat, registers, perRegister});
+    const QCommandLineOption only(QStringLiteral("only"),
+                                  QStringLiteral("Solo un grupo de mediciones (credit)."),
+                                  QStringLiteral("GRUPO"));
+    cli.addOptions({big, small, tiny, output, repeat, registers, perRegister, only});
     cli.process(app);
     if (!cli.isSet(big) || !cli.isSet(small)) {
         err << "Faltan --big y --small\n";
@@ -76,7 +79,8 @@ int main(int argc, char* argv[])
             << "\n"
             << Qt::flush;
         bench::Benchmarks benchmarks(setup, out);
-        const auto figures = benchmarks.runAll();
+        const auto figures =
+            cli.isSet(only) ? benchmarks.runOnly(cli.value(only)) : benchmarks.runAll();
         if (cli.isSet(output)) {
             QFile file(cli.value(output));
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {

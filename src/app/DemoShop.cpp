@@ -390,6 +390,11 @@ void fillDemoShop(data::Connection& db)
     setSetting(db, data::Setting::MensajeCotizacion2,
                QStringLiteral("Cotización válida por 15 días"));
     setSetting(db, data::Setting::IVA, QStringLiteral("16"));
+    // A shop being tried has no printer yet: the cut, the withdrawal and the
+    // credit documents open in the preview, where they can be read.
+    for (data::Setting mode : {data::Setting::ModoCorte, data::Setting::ModoRetiro,
+                               data::Setting::ModoVentaCredito, data::Setting::ModoPagoCredito})
+        setSetting(db, mode, QStringLiteral("2"));
 
     const qint64 piece = db.insertRow("Tbl_App_Unidades", {{"Unidad", QStringLiteral("Pieza")},
                                                            {"Abreviatura", QStringLiteral("pza")}});

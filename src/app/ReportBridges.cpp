@@ -129,6 +129,13 @@ void SalePrinterBridge::printSale(int saldoId, bool credit)
             .printSale(saldoId, credit));
 }
 
+void SalePrinterBridge::printLayaway(int saldoId)
+{
+    m_feedback.report(
+        reports::SaleDocumentPrinter(m_workstation, m_output, m_feedback.betweenCopies)
+            .printLayaway(saldoId));
+}
+
 void SalePrinterBridge::printTransfer(int traspasoId, const QString& printer)
 {
     m_feedback.report(

@@ -76,6 +76,7 @@ public:
 
     void printSale(int saldoId, bool credit) override;
     void printTransfer(int traspasoId, const QString& printer) override;
+    void printLayaway(int saldoId) override;
 
 private:
     const data::Workstation& m_workstation;

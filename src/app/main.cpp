@@ -7,8 +7,8 @@
 #include "app/ui/ScreenWiring.h"
 #include "app/ui/login.h"
 #include "data/ProgramFolder.h"
+#include "ui/ApplicationSetup.h"
 #include "ui/FileDialogs.h"
-#include "ui/FocusHighlight.h"
 #include "ui/GuardedApplication.h"
 #include "ui/Messages.h"
 
@@ -57,11 +57,11 @@ int main(int argc, char* argv[])
     }
 
     nopalia::ui::GuardedApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("NOPALIA Punto de Venta 3.0"));
-    QApplication::setApplicationDisplayName(QStringLiteral("NOPALIA Punto de Venta 3.0"));
+    // No display name: the platform would append it to every window title.
+    QApplication::setApplicationName(QStringLiteral("NOPALIA Punto de Venta"));
 
     using namespace nopalia;
-    ui::FocusHighlight::install(&app);
+    ui::setUpApplication(app);
     ui::QtMessages messages;
     app.setMessages(&messages);
     ui::QtFileDialogs fileDialogs;

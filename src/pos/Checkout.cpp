@@ -1,5 +1,7 @@
 #include "pos/Checkout.h"
 
+#include "pos/Layaways.h"
+
 #include "data/DbError.h"
 #include "data/Workstation.h"
 #include "pos/BranchTransfer.h"
@@ -44,6 +46,23 @@ CheckoutResult Checkout::guardaVenta(const SaleDraft& draft, const Payment& paym
             m_printer.printSale(sale.noteNumber, sale.creditNote);
         if (kind == SaleKind::Efectivo)
             m_ws.RegistraMercancias();
+    } catch (const data::DbError& e) {
+        result.followUpError = e.message();
+    }
+    return result;
+}
+
+CheckoutResult Checkout::apartado(const SaleDraft& draft, const Payment& payment)
+{
+    const Layaways::Outcome opened = Layaways(m_ws).open(draft, payment, draft.idCliente);
+    if (!opened)
+        return {PostingOutcome::refused(opened.refusal), {}};
+    PostedSale sale;
+    sale.noteNumber = opened.saleId;
+    CheckoutResult result{{sale, {}}, {}};
+    try {
+        m_printer.printLayaway(opened.saleId);
+        m_ws.RegistraMercancias();
     } catch (const data::DbError& e) {
         result.followUpError = e.message();
     }

@@ -39,6 +39,11 @@ public:
 
     CreditDecision checkCredit(int cliente, core::Money amount) const;
 
+    // "Apartado": the layaway of the ticket for its customer with the
+    // payment's cash as first deposit, then its note. The posted sale is the
+    // money received.
+    CheckoutResult apartado(const SaleDraft& draft, const Payment& payment);
+
     // The transfer note's number (nothing for an empty ticket), then its
     // preview with the sale-note printer (setting 42). `followUpError` gets
     // the refusal when the user lacks the transfer right (nothing written),

@@ -29,6 +29,12 @@ const QString ChooseCustomerForInvoice = QStringLiteral("Por favor selecciona un
 
 } // namespace
 
+QString SalePosting::shortPayment(Money shortfall, const QLocale& locale)
+{
+    return QStringLiteral("El pago no cubre el total, faltan %1 por pagar, gracias!")
+        .arg(shortfall.format(locale));
+}
+
 Money Payment::paid() const
 {
     return cash.value_or(Money()) + card.value_or(Money()) + cheque.value_or(Money());
@@ -117,6 +123,11 @@ PostingOutcome SalePosting::post(const SaleDraft& draft, const Payment& given, S
         return PostingOutcome::refused(NoCustomerOrNothingOwed);
     if (!payment.credit && figures.diferencia > Money() && payment.usesCardOrCheque())
         return PostingOutcome::refused(NoChangeWithCardOrCheque);
+    // What is not paid and not left on credit would be missing from the
+    // drawer at the cut; a bank deposit covers the whole ticket.
+    if (kind == SaleKind::Efectivo && !payment.credit && !payment.bankAccountId &&
+        figures.diferencia < Money())
+        return PostingOutcome::refused(shortPayment(-figures.diferencia, m_locale));
     if (payment.bankAccountId && draft.idCliente == 0)
         return PostingOutcome::refused(ChooseCustomerForBank);
     if (payment.invoiceWithoutTicket && draft.idCliente == 0)

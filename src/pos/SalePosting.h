@@ -91,6 +91,9 @@ public:
     // Fixes "now" for tests of due dates; the current time otherwise.
     void setClock(QDateTime now) { m_fixedNow = std::move(now); }
 
+    // The refusal of a payment short of the amount due, naming what is missing.
+    static QString shortPayment(core::Money shortfall, const QLocale& locale);
+
     static const QString NoCustomerOrNothingOwed;
     static const QString NoChangeWithCardOrCheque;
     static const QString ChooseCustomerForBank;

@@ -18,6 +18,9 @@ public:
     // The transfer note `traspasoId` (Tbl_App_SaldosTraspasos.Id), previewed
     // with `printer` (setting 42) preselected.
     virtual void printTransfer(int traspasoId, const QString& printer) = 0;
+    // The layaway note of the money sale `saldoId` a layaway recorded, by
+    // settings 51, 52, 63 and 64.
+    virtual void printLayaway(int saldoId) = 0;
 };
 
 } // namespace nopalia::pos

@@ -14,6 +14,15 @@ int lowerMain(data::Connection& db, int productId, double quantity)
         {quantity, productId});
 }
 
+// Still one relative statement, so another register's change is never lost.
+int lowerMainToFloor(data::Connection& db, int productId, double quantity)
+{
+    return db.exec(QStringLiteral("update Tbl_App_Productos set Existencia = case when "
+                                  "Existencia - ? < 0 then 0 else Existencia - ? end "
+                                  "where Id = ?"),
+                   {quantity, quantity, productId});
+}
+
 int lowerPlace(data::Connection& db, int productId, int warehouseId, double quantity)
 {
     return db.exec(QStringLiteral("update tbl_app_existencias set Existencia = Existencia - ? "
@@ -42,7 +51,9 @@ int Batch::apply()
     data::MerchandiseValue::holdFamilies(m_db, touched);
     int changed = 0;
     for (const auto& [productId, quantity] : m_main)
-        changed += lowerMain(m_db, productId, quantity);
+        changed += m_floor == Floor::AtZero && quantity > 0
+                       ? lowerMainToFloor(m_db, productId, quantity)
+                       : lowerMain(m_db, productId, quantity);
     for (const auto& [place, quantity] : m_warehouse)
         changed += lowerPlace(m_db, place.first, place.second, quantity);
     data::MerchandiseValue::recordFamiliesOf(m_db, touched);

@@ -18,7 +18,15 @@ namespace nopalia::pos::stock {
 class Batch
 {
 public:
-    explicit Batch(data::Connection& db) : m_db(db) {}
+    // How the main store's stock ends when lowering would take it below
+    // zero: negative as it comes (sales), or held at zero (layaways).
+    enum class Floor
+    {
+        None,
+        AtZero
+    };
+
+    explicit Batch(data::Connection& db, Floor floor = Floor::None) : m_db(db), m_floor(floor) {}
     // The main store's stock of a product.
     void lower(int productId, double quantity) { m_main[productId] += quantity; }
     void raise(int productId, double quantity) { lower(productId, -quantity); }
@@ -40,6 +48,7 @@ public:
 
 private:
     data::Connection& m_db;
+    Floor m_floor;
     std::map<int, double> m_main;
     std::map<std::pair<int, int>, double> m_warehouse;
 };

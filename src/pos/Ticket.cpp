@@ -7,6 +7,8 @@ using core::Money;
 using core::Quantity;
 using core::Rate;
 
+const QString ZeroQuantity = QStringLiteral("La cantidad debe ser mayor que cero, gracias");
+
 AddOutcome refused(QString message)
 {
     AddOutcome o;
@@ -72,6 +74,9 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
         return refused(
             QStringLiteral("La cantidad \"%1\" no es un número, gracias").arg(quantityBox));
     const Quantity q = *typed;
+    // A line of nothing would post a sale line that sells nothing.
+    if (q.isZero() || q.isNegative())
+        return refused(ZeroQuantity);
 
     if (code == u"0") {
         TicketLine line;
@@ -140,6 +145,9 @@ AddOutcome Ticket::AgregaProducto(const QString& typedCode, const QString& quant
                 QStringLiteral("Este producto no tiene precio, no se puede vender por precio");
             return outcome;
         }
+        // A tiny amount rounds to no quantity at all.
+        if (n.isZero() || n.isNegative())
+            return refused(ZeroQuantity);
         outcome.quantityText = shownQuantity;
     }
 

@@ -1,8 +1,8 @@
 #include "ui/FocusHighlight.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -11,6 +11,7 @@ namespace nopalia::ui {
 
 namespace {
 const char* const SavedSheet = "nopaliaSheetBeforeFocus";
+const QString Yellow = QStringLiteral(";background-color: #ffff80;");
 
 bool isTextBox(QObject* o)
 {
@@ -22,23 +23,31 @@ bool isTextBox(QObject* o)
 
 void FocusHighlight::install(QObject* application)
 {
-    application->installEventFilter(new FocusHighlight(application));
+    auto* app = qobject_cast<QApplication*>(application);
+    if (!app)
+        return;
+    auto* highlight = new FocusHighlight(app);
+    connect(app, &QApplication::focusChanged, highlight,
+            [highlight](QWidget*, QWidget* now) { highlight->focusMoved(now); });
 }
 
-bool FocusHighlight::eventFilter(QObject* watched, QEvent* event)
+bool FocusHighlight::isHighlighted(const QWidget* box)
 {
-    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
-        isTextBox(watched)) {
-        auto* w = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::FocusIn) {
-            w->setProperty(SavedSheet, w->styleSheet());
-            w->setStyleSheet(w->styleSheet() + QStringLiteral(";background-color: #ffff80;"));
-        } else if (w->property(SavedSheet).isValid()) {
-            w->setStyleSheet(w->property(SavedSheet).toString());
-            w->setProperty(SavedSheet, QVariant());
-        }
+    return box && box->property(SavedSheet).isValid();
+}
+
+void FocusHighlight::focusMoved(QWidget* now)
+{
+    if (m_painted && m_painted != now) {
+        m_painted->setStyleSheet(m_painted->property(SavedSheet).toString());
+        m_painted->setProperty(SavedSheet, QVariant());
+        m_painted = nullptr;
     }
-    return QObject::eventFilter(watched, event);
+    if (!now || now == m_painted || !isTextBox(now))
+        return;
+    now->setProperty(SavedSheet, now->styleSheet());
+    now->setStyleSheet(now->styleSheet() + Yellow);
+    m_painted = now;
 }
 
 } // namespace nopalia::ui

@@ -16,11 +16,16 @@ public:
     virtual void info(QWidget* parent, const QString& text) = 0;
     virtual void warning(QWidget* parent, const QString& text) = 0;
     virtual void error(QWidget* parent, const QString& text) = 0;
-    // true for "Sí".
+    // true for "Sí"; Enter answers "Sí".
     virtual bool question(QWidget* parent, const QString& text) = 0;
+    // A question whose "Sí" deletes or throws work away: Enter answers "No",
+    // so a cashier typing ahead loses nothing.
+    virtual bool destructiveQuestion(QWidget* parent, const QString& text) = 0;
 };
 
-// Message boxes titled with the program's name.
+// Message boxes titled with the program's name, with Spanish buttons. When a
+// box closes, the window that asked is activated again: without a window
+// manager nobody else gives it the keyboard back.
 class QtMessages final : public Messages
 {
 public:
@@ -28,6 +33,9 @@ public:
     void warning(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
+    bool destructiveQuestion(QWidget* parent, const QString& text) override;
+
+    static const QString Title;
 };
 
 // Records every text shown and answers questions from a queue (default:
@@ -43,9 +51,15 @@ public:
         asked << text;
         return answers.isEmpty() ? true : answers.takeFirst();
     }
+    bool destructiveQuestion(QWidget* parent, const QString& text) override
+    {
+        askedDestructive << text;
+        return question(parent, text);
+    }
 
     QStringList shown;
     QStringList asked;
+    QStringList askedDestructive; // also in `asked`
     QList<bool> answers;
 };
 

@@ -16,6 +16,9 @@ QTableView* makeRowsGrid(RowsModel* model, QWidget* parent)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
     grid->setWordWrap(false);
+    // Tab leaves the grid for the buttons instead of walking its cells and
+    // moving the current row unnoticed.
+    grid->setTabKeyNavigation(false);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;

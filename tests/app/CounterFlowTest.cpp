@@ -56,12 +56,14 @@ struct Printed final : pos::SalePrinter, pos::ReprintOutput
 {
     void printSale(int saldoId, bool credit) override { sales.append({saldoId, credit, false}); }
     void printTransfer(int id, const QString&) override { sales.append({id, false, true}); }
+    void printLayaway(int saldoId) override { layaways.append(saldoId); }
     void reprintSale(int saldoId, bool credit) override
     {
         reprints.append({saldoId, credit, false});
     }
     QList<SaleJob> sales;
     QList<SaleJob> reprints;
+    QList<int> layaways;
 };
 
 Money pesos(const char* text)

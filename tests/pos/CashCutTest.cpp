@@ -277,6 +277,34 @@ TEST_F(CorteDeCajaScreenTest, NoToClosingLeavesTheShiftOpenAndADayCutNeverAsks)
         1);
 }
 
+TEST_F(CorteDeCajaScreenTest, WithNothingPrintedTheFiguresShowAndTheShiftCanBeClosed)
+{
+    exampleShift();
+    printSettings(data::PrintedDocument::Corte, {"1", "", "0", "1"});
+    pos::TFrmCorteDeCaja w(ws, messages, output);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_TRUE(w.figuresShown().isEmpty());
+    w.perShiftOption()->setChecked(true);
+    type(w, "500", "1480");
+    // The question comes after the figures are on screen.
+    messages.answers = {true};
+    w.processButton()->click();
+    EXPECT_TRUE(output.jobs.isEmpty());
+    EXPECT_EQ(messages.asked, QStringList({"Deseas cerrar este corte?"}));
+    const QStringList figures = w.figuresShown();
+    EXPECT_TRUE(figures.contains("Efectivo: $1,500.00 $1,480.00 -$20.00"))
+        << figures.join(" | ").toStdString();
+    EXPECT_EQ(count("select count(*) from tbl_app_saldos where usuario = ? and corte = " +
+                        db().dialect().falseLiteral(),
+                    {admin}),
+              0);
+    // A day cut in mode 0 shows its figures and asks nothing.
+    w.perShiftOption()->setChecked(false);
+    w.processButton()->click();
+    EXPECT_EQ(messages.asked.size(), 1);
+    EXPECT_FALSE(w.figuresShown().isEmpty());
+}
+
 TEST_F(CorteDeCajaScreenTest, RefusesEmptyBoxesAndLocksWithoutRightSeven)
 {
     revoke(7);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace nopalia;
@@ -126,12 +127,66 @@ TEST_F(CobroTest, Setting74DecidesWhatEnterDoesOnAShortPayment)
             EXPECT_TRUE(box->isVisible());
             EXPECT_EQ(sales(), 0);
         } else {
+            // Nothing typed in the cash box: an exact cash payment.
             ASSERT_TRUE(box->result());
             const auto h = db.query("select * from Tbl_App_Saldos").first();
-            EXPECT_EQ(h.money("Efectivo"), pesos(0)); // as typed
+            EXPECT_EQ(h.money("Efectivo"), pesos(150));
             EXPECT_EQ(h.money("EfectivoPagado"), pesos(150));
+            EXPECT_EQ(h.money("Cambio"), pesos(0));
         }
     }
+}
+
+TEST_F(CobroTest, CashTypedShortOfTheDueIsRefusedNamingTheShortfall)
+{
+    ws.settings().setInMemory(data::Setting::NoProcesarSinTotalPagado, "0");
+    auto box = open(31);
+    type(box->cashBox(), "10");
+    QTest::keyClick(box->cashBox(), Qt::Key_Return);
+    EXPECT_FALSE(box->result());
+    EXPECT_EQ(sales(), 0);
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.last(), pos::SalePosting::shortPayment(pesos(21), ws.locale()));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), box->cashBox());
+    // Paying the rest posts it.
+    type(box->cashBox(), "31");
+    QTest::keyClick(box->cashBox(), Qt::Key_Return);
+    EXPECT_TRUE(box->result());
+    EXPECT_EQ(sales(), 1);
+}
+
+TEST_F(CobroTest, ChoosingACustomerReturnsToTheCashBoxAndTellsTheSalesScreen)
+{
+    const int cliente = addCustomer("Marta", true, 10000, 30, "Mensual");
+    chooser.id = cliente;
+    auto box = open(150);
+    QSignalSpy told(box.get(), &TFrmCobro::customerChosen);
+    QPushButton* choose = nullptr;
+    for (QPushButton* b : box->findChildren<QPushButton*>())
+        if (b->text() == "Seleccionar Cliente")
+            choose = b;
+    ASSERT_TRUE(choose);
+    choose->setFocus();
+    choose->click();
+    EXPECT_EQ(box->idCliente(), cliente);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().first().toInt(), cliente);
+    EXPECT_EQ(QApplication::focusWidget(), box->cashBox());
+    // Typing goes into the amounts at once.
+    QTest::keyClicks(QApplication::focusWidget(), "200");
+    EXPECT_EQ(box->cashBox()->text(), "200");
+}
+
+TEST_F(CobroTest, ReopeningAfterEscShowsTheSameBalance)
+{
+    auto box = open(150);
+    const QString first = box->balanceLabel()->text();
+    EXPECT_EQ(first, "-$150.00");
+    type(box->cashBox(), "20");
+    box->reject();
+    box->begin(draft({line(product, "Ventilador", 1, 150, 150)}));
+    EXPECT_EQ(box->balanceLabel()->text(), first);
 }
 
 TEST_F(CobroTest, CreditWithPlanProposesTheDownPaymentAndPostsInstalments)

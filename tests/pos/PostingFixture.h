@@ -37,7 +37,9 @@ struct RecordingPrinter : pos::SalePrinter
     {
         jobs.append({id, false, true, printer});
     }
+    void printLayaway(int saldoId) override { layaways.append(saldoId); }
     QList<Job> jobs;
+    QList<int> layaways;
 };
 
 // A shop with a few products, customers, a plan and a bank account.

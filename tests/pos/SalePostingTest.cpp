@@ -62,7 +62,8 @@ TEST_F(SalePostingTest, CashCardAndChequeAmountsAsStored)
         {"cheque and cash with change", 150, 60, -1, 100, "card", 0, 0, 0},
         {"exact split", 150, 50, 100, 0, nullptr, 50, 50, 0},
         {"card only, cash box empty", 150, -1, 150, -1, nullptr, 0, 0, 0},
-        {"short quick sale keeps the due as cash", 150, 0, 0, 0, nullptr, 0, 150, 0},
+        {"cash short of the due", 150, 10, 0, 0, "short", 0, 0, 0},
+        {"nothing paid", 150, -1, -1, -1, "short", 0, 0, 0},
     };
     const int p = addProduct("Arroz", 1, 100);
     for (const auto& c : cases) {
@@ -74,7 +75,11 @@ TEST_F(SalePostingTest, CashCardAndChequeAmountsAsStored)
         const auto out = post(d, pay);
         if (c.refusal) {
             EXPECT_FALSE(out.posted()) << c.what;
-            EXPECT_EQ(out.refusal, SalePosting::NoChangeWithCardOrCheque) << c.what;
+            EXPECT_EQ(out.refusal, c.refusal == std::string("short")
+                                       ? SalePosting::shortPayment(pesos(c.due - qMax(c.cash, 0.0)),
+                                                                   counter.ws().locale())
+                                       : SalePosting::NoChangeWithCardOrCheque)
+                << c.what;
             continue;
         }
         ASSERT_TRUE(out.posted()) << c.what << ": " << out.refusal.toStdString();

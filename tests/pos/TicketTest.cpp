@@ -44,6 +44,7 @@ TEST_F(TicketTest, RefusalsCarryTheirMessages)
     const qint64 insumo = addProduct(t.db(), {.existencia = 50, .tipo = 4});
     const qint64 unitForPrice = addProduct(t.db(), {});
     const qint64 fractionalNoPrice = addProduct(t.db(), {.precio1 = core::Money(), .tipo = 2});
+    const qint64 fractional = addProduct(t.db(), {.existencia = 50, .tipo = 2});
     const struct
     {
         QString code;
@@ -63,6 +64,10 @@ TEST_F(TicketTest, RefusalsCarryTheirMessages)
          "Este producto no se puede vender por precio, ya que no es fraccional"},
         {code(fractionalNoPrice), "20", true,
          "Este producto no tiene precio, no se puede vender por precio"},
+        {code(unit), "0", false, "La cantidad debe ser mayor que cero, gracias"},
+        {code(unit), "0.000", false, "La cantidad debe ser mayor que cero, gracias"},
+        {"0", "0", false, "La cantidad debe ser mayor que cero, gracias"},
+        {code(fractional), "0.0001", true, "La cantidad debe ser mayor que cero, gracias"},
     };
     for (const auto& c : cases) {
         Ticket tk = ticket();

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -282,6 +283,77 @@ TEST_F(VentasScreenTest, QuestionsBeforeLosingTheTicket)
     const int asked = int(messages.asked.size());
     EXPECT_TRUE(screen->close());
     EXPECT_EQ(messages.asked.size(), asked);
+    // Each of them throws work away: Enter must answer "No".
+    EXPECT_EQ(messages.askedDestructive, messages.asked);
+}
+
+TEST_F(VentasScreenTest, QuantityZeroIsRefusedLikeOtherBadQuantities)
+{
+    const qint64 id = addProduct(t.db(), {});
+    open();
+    scan(QString::number(id), "0");
+    EXPECT_TRUE(screen->ticket().isEmpty());
+    EXPECT_EQ(messages.shown, QStringList({"La cantidad debe ser mayor que cero, gracias"}));
+    EXPECT_TRUE(code->hasFocus());
+}
+
+TEST_F(VentasScreenTest, SharedMnemonicPressesTheFirstButtonAndRetiroHasItsOwnKey)
+{
+    open();
+    QSignalSpy credito(screen.get(), &TFrmVentas::creditoRequested);
+    QSignalSpy retiro(screen.get(), &TFrmVentas::retiroRequested);
+    const qint64 id = addProduct(t.db(), {});
+    scan(QString::number(id));
+    // "C&rédito" and "&Retiro" share Alt+R: the first in the screen opens.
+    QTest::keyClick(code, Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(credito.size(), 1);
+    EXPECT_EQ(retiro.size(), 0);
+    EXPECT_TRUE(button("btnRetiro")->toolTip().contains("F8"));
+    QTest::keyClick(code, Qt::Key_F8);
+    EXPECT_EQ(retiro.size(), 1);
+    EXPECT_EQ(credito.size(), 1);
+}
+
+TEST_F(VentasScreenTest, TheButtonsKeepTheirPlaceWhenADiscountShows)
+{
+    const qint64 id = addProduct(t.db(), {});
+    t.db().insertRow("tbl_app_descuentos", {{"Nombre", "Diez"}, {"Descuento", 10}});
+    open();
+    scan(QString::number(id));
+    const QPoint before = button("btnCobrar")->mapTo(screen.get(), QPoint());
+    button("btnDescuentos")->click();
+    auto* discounts = screen->findChild<pos::TFrmDescuentos*>();
+    ASSERT_NE(discounts, nullptr);
+    discounts->findChild<QListWidget*>()->setCurrentRow(1);
+    discounts->apply();
+    ASSERT_TRUE(screen->findChild<QLabel*>("lblDescuento")->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(button("btnCobrar")->mapTo(screen.get(), QPoint()), before);
+}
+
+TEST_F(VentasScreenTest, EscFromTheCustomerSearchReturnsToTheCodeBox)
+{
+    open();
+    QPushButton* cliente = button("btnCliente");
+    cliente->setFocus();
+    cliente->click();
+    auto* search = screen->findChild<pos::TFrmBuscaClientes*>();
+    ASSERT_NE(search, nullptr);
+    search->reject();
+    EXPECT_TRUE(code->hasFocus());
+}
+
+TEST_F(VentasScreenTest, TabLeavesTheTicketGridForTheButtons)
+{
+    const qint64 id = addProduct(t.db(), {});
+    open();
+    scan(QString::number(id));
+    scan(QString::number(id));
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_FALSE(grid->hasFocus());
+    EXPECT_EQ(grid->currentRow(), 0);
 }
 
 TEST_F(VentasScreenTest, AGenericLineTakesATypedNameAndPrice)

@@ -35,7 +35,6 @@ TFrmCambiaUsuario::TFrmCambiaUsuario(TFrmPrincipal& principal, ui::Messages& mes
         buttons->addWidget(b);
     }
     form->addRow(buttons);
-    setStyleSheet(QStringLiteral("QLineEdit:focus, QComboBox:focus { background: #ffff99; }"));
 
     connect(m_users, &QComboBox::activated, m_password, [this] { m_password->setFocus(); });
     connect(m_password, &QLineEdit::returnPressed, this, &TFrmCambiaUsuario::change);

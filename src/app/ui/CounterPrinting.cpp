@@ -64,6 +64,15 @@ void CounterPrinting::printTransfer(int traspasoId, const QString& printer)
         .printTransfer(traspasoId, printer);
 }
 
+void CounterPrinting::printLayaway(int saldoId)
+{
+    if (m_targets.sales) {
+        m_targets.sales->printLayaway(saldoId);
+        return;
+    }
+    SalePrinterBridge(m_principal.workstation(), output(), feedback()).printLayaway(saldoId);
+}
+
 void CounterPrinting::printCopy(const QString& templateFile, const QString& printer,
                                 const pos::Datasets& datasets,
                                 const pos::ReportVariables& variables)

@@ -53,6 +53,7 @@ public:
     // pos::SalePrinter
     void printSale(int saldoId, bool credit) override;
     void printTransfer(int traspasoId, const QString& printer) override;
+    void printLayaway(int saldoId) override;
     // pos::DocumentOutput
     void printCopy(const QString& templateFile, const QString& printer,
                    const pos::Datasets& datasets, const pos::ReportVariables& variables) override;

@@ -17,13 +17,15 @@
 
 namespace nopalia::app {
 
+const QString TFrmFirstRun::LeaveQuestion =
+    QStringLiteral("Deseas salir sin preparar el programa? No se creará nada.");
+
 TFrmFirstRun::TFrmFirstRun(QString programFolder, ui::Messages& messages, QWidget* parent,
                            QString administratorPlace)
     : QDialog(parent), m_programFolder(std::move(programFolder)),
       m_administratorPlace(std::move(administratorPlace)), m_messages(messages)
 {
     setWindowTitle(QStringLiteral("NOPALIA Punto de Venta - Primer inicio"));
-    setStyleSheet(QStringLiteral("QLineEdit:focus { background: #fff9a8; }"));
 
     auto* intro = new QLabel(
         QStringLiteral("<b>Bienvenido a NOPALIA Punto de Venta.</b><br>"
@@ -90,6 +92,12 @@ TFrmFirstRun::TFrmFirstRun(QString programFolder, ui::Messages& messages, QWidge
     connect(m_create, &QPushButton::clicked, this, &TFrmFirstRun::CrearClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_user->setFocus();
+}
+
+void TFrmFirstRun::reject()
+{
+    if (m_messages.destructiveQuestion(this, LeaveQuestion))
+        QDialog::reject();
 }
 
 FirstRunRequest TFrmFirstRun::request() const

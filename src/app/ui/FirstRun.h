@@ -37,8 +37,13 @@ public:
 
     FirstRunRequest request() const;
 
+    static const QString LeaveQuestion;
+
 public slots:
     void CrearClick();
+    // "Cancelar", Esc or the window's close: the program ends with nothing
+    // laid out, so it is asked first (Enter answers "No").
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

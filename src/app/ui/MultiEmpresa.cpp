@@ -42,7 +42,6 @@ TFrmMultiEmpresa::TFrmMultiEmpresa(data::Workstation& workstation, ui::Messages&
 {
     setWindowTitle(QStringLiteral("Configuración Multiempresa"));
     setModal(true);
-    setStyleSheet(QStringLiteral("QLineEdit:focus { background: #fff9a8; }"));
 
     auto* warning =
         new QLabel(QStringLiteral("Estos movimientos deben de hacerse sólo en la máquina "
@@ -181,8 +180,9 @@ void TFrmMultiEmpresa::BorrarEmpresaClick()
         m_messages.warning(this, *refused);
         return;
     }
-    if (!m_messages.question(this, QStringLiteral("Estas seguro de querer eliminar la empresa? "
-                                                  "Toda la información se perdera!!!")))
+    if (!m_messages.destructiveQuestion(
+            this, QStringLiteral("Estas seguro de querer eliminar la empresa? "
+                                 "Toda la información se perdera!!!")))
         return;
     const QString where = place();
     if (where.isEmpty()) {

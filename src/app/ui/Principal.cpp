@@ -9,10 +9,13 @@
 #include "ui/Messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -22,6 +25,8 @@ const QString TFrmPrincipal::Caption = QStringLiteral("NOPALIA Punto de Venta 3.
 const QString TFrmPrincipal::RibbonCaption = QStringLiteral("NOPALIA Punto De Venta 3.8");
 const QString TFrmPrincipal::CloseRefused =
     QStringLiteral("Por favor cierra primero las ventanas que tienes abiertas, gracias");
+const QString TFrmPrincipal::NotAvailableYet =
+    QStringLiteral("Esta opción todavía no está disponible en esta versión, gracias!");
 const QString TFrmPrincipal::CashCutAlreadyOpen =
     QStringLiteral("La ventana de corte de caja ya se encuentra abierta, gracias!");
 
@@ -42,7 +47,13 @@ TFrmPrincipal::TFrmPrincipal(const PrincipalServices& services, QWidget* parent)
     column->addWidget(m_area, 1);
     setCentralWidget(frame);
     m_ribbon->setCaption(RibbonCaption);
+    // A small window opened over the register keeps its own size.
+    m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     buildCommands();
+    auto* keyTips = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    keyTips->setObjectName(QStringLiteral("atajoCintaDeOpciones"));
+    connect(keyTips, &QShortcut::activated, m_ribbon, &Ribbon::startKeyTips);
+    qApp->installEventFilter(this);
 
     for (const QString& text : m_startup->run())
         m_messages.error(nullptr, text);
@@ -116,6 +127,9 @@ void TFrmPrincipal::buildCommands()
             [this] { chooseRibbonColour(RibbonColour::Luna); });
     connect(command(command::FondoSeleccionar), &QAction::triggered, this,
             &TFrmPrincipal::chooseBackground);
+    for (const QString& id : {command::ColorPlata, command::ColorObsidiana, command::ColorLuna,
+                              command::FondoSeleccionar})
+        command(id)->setProperty(WiredProperty, true);
 }
 
 void TFrmPrincipal::AplicaPermisos()
@@ -232,6 +246,25 @@ void TFrmPrincipal::activateFirstTime()
     repaintBackground();
 }
 
+bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const bool mine = QApplication::activeWindow() == this &&
+                          !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+        if (e->type() == QEvent::KeyPress) {
+            m_altAlone = mine && key->key() == Qt::Key_Alt && !key->isAutoRepeat();
+        } else if (key->key() == Qt::Key_Alt && m_altAlone) {
+            m_altAlone = false;
+            if (mine && !m_ribbon->keyTipsShown())
+                m_ribbon->startKeyTips();
+        }
+    } else if (e->type() == QEvent::MouseButtonPress) {
+        m_altAlone = false;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
 bool TFrmPrincipal::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
@@ -252,6 +285,18 @@ QMdiSubWindow* TFrmPrincipal::openNew(const ScreenFactory& make)
     sub->show();
     m_area->setActiveSubWindow(sub);
     return sub;
+}
+
+void TFrmPrincipal::centre(QMdiSubWindow* sub)
+{
+    if (!sub || !sub->mdiArea())
+        return;
+    sub->showNormal();
+    sub->adjustSize();
+    const QRect area = sub->mdiArea()->viewport()->rect();
+    QRect frame(QPoint(), sub->size().boundedTo(area.size()));
+    frame.moveCenter(area.center());
+    sub->setGeometry(frame);
 }
 
 QMdiSubWindow* TFrmPrincipal::openSingle(const QString& key, const ScreenFactory& make)

@@ -56,6 +56,10 @@ public:
     static const QString RibbonCaption;
     static const QString CloseRefused;
     static const QString CashCutAlreadyOpen;
+    // What a command or button whose screen is not built yet says.
+    static const QString NotAvailableYet;
+    // Set on a command's action once something opens its screen.
+    static constexpr const char* WiredProperty = "nopaliaWired";
 
     // Opens the connections and loads the settings; problems are shown
     // through `messages` and the program goes on.
@@ -97,6 +101,9 @@ public:
 
     // The four ways a command opens its screen.
     QMdiSubWindow* openNew(const ScreenFactory& make);
+    // A small window sized to its content and centred over the area, even
+    // when a maximised screen (the register) lies under it.
+    static void centre(QMdiSubWindow* sub);
     // Brings the open one to the front instead of making a second.
     QMdiSubWindow* openSingle(const QString& key, const ScreenFactory& make);
     // Refreshes, then shows the long-lived dialog modally.
@@ -118,6 +125,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // Alt pressed and released alone shows the ribbon's key tips.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildCommands();
@@ -140,6 +149,7 @@ private:
     QString m_captionSuffix;
     bool m_multiempresaAllowed = true;
     bool m_activated = false;
+    bool m_altAlone = false;
 };
 
 } // namespace nopalia::app

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -157,6 +158,8 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     column->addWidget(m_pages);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Reached by its key tips; it takes the keyboard only while they show.
+    setFocusPolicy(Qt::ClickFocus);
     setColour(RibbonColour::Luna);
 }
 
@@ -257,6 +260,163 @@ void Ribbon::addCommand(const QString& page, const QString& groupName, QAction* 
         ++g.smallInColumn;
     }
     m_buttons.insert(action, button);
+
+    // A letter of its own on the page: a word's first letter when free,
+    // then any letter of the caption, then a digit.
+    QList<const QAction*>& onPage = m_pageActions[page];
+    QString taken;
+    for (const QAction* a : onPage)
+        taken += m_commandTips.value(a);
+    QString candidates;
+    for (const QString& word : action->text().split(u' ', Qt::SkipEmptyParts))
+        candidates += word.front().toUpper();
+    candidates += action->text().toUpper() + QStringLiteral("123456789");
+    for (const QChar c : candidates) {
+        const QChar plain = QString(c).normalized(QString::NormalizationForm_D).front();
+        if (plain.isLetterOrNumber() && !taken.contains(plain)) {
+            m_commandTips.insert(action, plain);
+            break;
+        }
+    }
+    onPage.append(action);
+    int pageIndex = 0;
+    while (pageIndex < m_tabs->count() && m_tabs->tabText(pageIndex) != page)
+        ++pageIndex;
+    button->setToolTip(QStringLiteral("%1 (F10, %2, %3)")
+                           .arg(action->text(), QString(pageTip(pageIndex)),
+                                QString(m_commandTips.value(action))));
+}
+
+QChar Ribbon::pageTip(int index) const
+{
+    // The application button keeps "N"; each page its first free letter.
+    QString taken = QStringLiteral("N");
+    QChar mine;
+    for (int i = 0; i <= index && i < m_tabs->count(); ++i) {
+        const QString title = m_tabs->tabText(i).toUpper().normalized(QString::NormalizationForm_D);
+        for (const QChar c : title)
+            if (c.isLetter() && !taken.contains(c)) {
+                taken += c;
+                mine = c;
+                break;
+            }
+    }
+    return mine;
+}
+
+int Ribbon::currentPage() const
+{
+    return m_tabs->currentIndex();
+}
+
+void Ribbon::startKeyTips()
+{
+    m_tipMode = TipMode::Pages;
+    showTips();
+    setFocus(Qt::ShortcutFocusReason);
+}
+
+void Ribbon::stopKeyTips()
+{
+    m_tipMode = TipMode::Off;
+    clearTips();
+}
+
+void Ribbon::addTip(QChar letter, QWidget* over)
+{
+    auto* tip = new QLabel(QString(letter), this);
+    tip->setObjectName(QStringLiteral("ribbonKeyTip"));
+    tip->setAlignment(Qt::AlignCenter);
+    tip->setStyleSheet(QStringLiteral("background: #fffbe0; color: #202020; border: 1px solid "
+                                      "#7a6a2a; border-radius: 2px; font-weight: bold;"
+                                      " padding: 0px 3px;"));
+    tip->adjustSize();
+    const QRect r(over->mapTo(this, QPoint()), over->size());
+    tip->move(r.center().x() - tip->width() / 2, r.bottom() - tip->height() / 2);
+    tip->show();
+    tip->raise();
+    m_tips.append(tip);
+}
+
+void Ribbon::clearTips()
+{
+    qDeleteAll(m_tips);
+    m_tips.clear();
+}
+
+void Ribbon::showTips()
+{
+    clearTips();
+    if (m_tipMode == TipMode::Pages) {
+        addTip(QChar(u'N'), m_appButton);
+        for (int i = 0; i < m_tabs->count(); ++i) {
+            auto* marker = new QWidget(m_tabs);
+            marker->setGeometry(m_tabs->tabRect(i));
+            addTip(pageTip(i), marker);
+            delete marker;
+        }
+    } else if (m_tipMode == TipMode::Commands) {
+        const QString page = m_tabs->tabText(m_tabs->currentIndex());
+        for (const QAction* a : m_pageActions.value(page))
+            if (QToolButton* b = m_buttons.value(a); b && b->isVisible())
+                addTip(m_commandTips.value(a), b);
+    }
+}
+
+void Ribbon::keyPressEvent(QKeyEvent* event)
+{
+    if (m_tipMode == TipMode::Off) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (m_tipMode == TipMode::Commands) {
+            m_tipMode = TipMode::Pages;
+            showTips();
+        } else {
+            stopKeyTips();
+            if (QWidget* w = window())
+                w->setFocus();
+        }
+        return;
+    }
+    const QString typed = event->text().toUpper().normalized(QString::NormalizationForm_D);
+    const QChar letter = typed.isEmpty() ? QChar() : typed.front();
+    if (m_tipMode == TipMode::Pages) {
+        if (letter == u'N') {
+            stopKeyTips();
+            m_appButton->showMenu();
+            return;
+        }
+        for (int i = 0; i < m_tabs->count(); ++i)
+            if (pageTip(i) == letter) {
+                m_tabs->setCurrentIndex(i);
+                m_tipMode = TipMode::Commands;
+                showTips();
+                return;
+            }
+        return;
+    }
+    const QString page = m_tabs->tabText(m_tabs->currentIndex());
+    for (const QAction* a : m_pageActions.value(page)) {
+        if (m_commandTips.value(a) != letter)
+            continue;
+        QToolButton* b = m_buttons.value(a);
+        if (!a->isEnabled() || (b && !b->isVisible()))
+            return;
+        stopKeyTips();
+        if (b && b->menu())
+            b->showMenu();
+        else
+            const_cast<QAction*>(a)->trigger();
+        return;
+    }
+}
+
+void Ribbon::focusOutEvent(QFocusEvent* event)
+{
+    stopKeyTips();
+    QWidget::focusOutEvent(event);
 }
 
 void Ribbon::setCaption(const QString& caption)

@@ -4,6 +4,8 @@
 #include <QWidget>
 
 class QAction;
+class QFocusEvent;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -46,8 +48,34 @@ public:
     int pageCount() const;
     QString pageTitle(int index) const;
     void setCurrentPage(int index);
+    int currentPage() const;
+
+    // Keyboard access, as desktop ribbons offer it: F10 (or Alt pressed
+    // alone) shows a letter over the application button and each page tab;
+    // the page's letter shows a letter over each of its commands; the
+    // command's letter triggers it. Esc goes back one step.
+    void startKeyTips();
+    bool keyTipsShown() const { return m_tipMode != TipMode::Off; }
+    // The letter that reaches a page or a command of its page.
+    QChar pageTip(int index) const;
+    QChar commandTip(const QAction* action) const { return m_commandTips.value(action); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    enum class TipMode
+    {
+        Off,
+        Pages,
+        Commands
+    };
+    void showTips();
+    void clearTips();
+    void stopKeyTips();
+    void addTip(QChar letter, QWidget* over);
+
     struct Group
     {
         QWidget* content = nullptr;
@@ -66,6 +94,10 @@ private:
     QHash<QString, QWidget*> m_pageWidgets;
     QHash<QString, Group> m_groups;
     QHash<const QAction*, QToolButton*> m_buttons;
+    QHash<QString, QList<const QAction*>> m_pageActions; // in the order they were added
+    QHash<const QAction*, QChar> m_commandTips;
+    TipMode m_tipMode = TipMode::Off;
+    QList<QLabel*> m_tips;
     RibbonColour m_colour = RibbonColour::Luna;
 };
 

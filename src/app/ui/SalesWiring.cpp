@@ -2,6 +2,7 @@
 
 #include "app/ui/BackgroundArea.h"
 #include "app/ui/CounterPrinting.h"
+#include "app/ui/CreditWiring.h"
 #include "app/ui/Principal.h"
 #include "app/ui/SelSucursal.h"
 #include "customers/CustomerChooser.h"
@@ -15,6 +16,7 @@
 #include "pos/ui/CAmbios.h"
 #include "pos/ui/Cancelaciones.h"
 #include "pos/ui/CheckoutActions.h"
+#include "pos/ui/Cobro.h"
 #include "pos/ui/CorteDeCaja.h"
 #include "pos/ui/Reimpresion.h"
 #include "pos/ui/RepCorteCajaSimplificado.h"
@@ -32,8 +34,10 @@ namespace {
 
 void on(TFrmPrincipal& principal, const QString& id, const std::function<void()>& open)
 {
-    if (QAction* action = principal.command(id))
+    if (QAction* action = principal.command(id)) {
         QObject::connect(action, &QAction::triggered, &principal, open);
+        action->setProperty(TFrmPrincipal::WiredProperty, true);
+    }
 }
 
 // Runs `work` each time `sub` becomes the active inner window.
@@ -119,18 +123,18 @@ void openCashCut(TFrmPrincipal& principal)
 {
     if (pos::TFrmCorteDeCaja::refuseSecond(&principal, principal.messages()))
         return;
-    principal.openCashCut([&principal]() -> QWidget* {
+    TFrmPrincipal::centre(principal.openCashCut([&principal]() -> QWidget* {
         return new pos::TFrmCorteDeCaja(principal.workstation(), principal.messages(),
                                         CounterPrinting::of(principal));
-    });
+    }));
 }
 
 void openWithdrawal(TFrmPrincipal& principal)
 {
-    principal.openNew([&principal]() -> QWidget* {
+    TFrmPrincipal::centre(principal.openNew([&principal]() -> QWidget* {
         return new pos::TFrmRetiros(principal.workstation(), principal.messages(),
                                     CounterPrinting::of(principal));
-    });
+    }));
 }
 
 // The customers screen; with `forSale` it starts a new customer who, once
@@ -149,6 +153,7 @@ customers::TFrmClientes* openCustomers(TFrmPrincipal& principal, pos::TFrmVentas
     auto* screen = qobject_cast<customers::TFrmClientes*>(sub->widget());
     onActivation(principal, sub, screen, [screen] { screen->applyRights(); });
     screen->applyRights();
+    wireOpeningBalances(principal, screen);
     if (forSale) {
         QObject::connect(screen, &customers::TFrmClientes::customerRegistered, forSale,
                          &pos::TFrmVentas::setCustomer);
@@ -193,6 +198,9 @@ public:
     {
         using pos::TFrmVentas;
         connect(screen, &TFrmVentas::cobrarRequested, this, &SalesCounter::cobrar);
+        // The layaway is made in the payment box, where its cash and
+        // customer are typed.
+        connect(screen, &TFrmVentas::apartadoRequested, this, &SalesCounter::cobrar);
         connect(screen, &TFrmVentas::creditoRequested, this, &SalesCounter::credito);
         connect(screen, &TFrmVentas::traspasoRequested, this, &SalesCounter::traspaso);
         connect(screen, &TFrmVentas::altaClienteRequested, this,
@@ -204,6 +212,9 @@ public:
         connect(screen, &TFrmVentas::corteRequested, this, [this] { openCashCut(m_principal); });
         connect(screen, &TFrmVentas::retiroRequested, this,
                 [this] { openWithdrawal(m_principal); });
+        connect(screen, &TFrmVentas::cotizacionRequested, this, [this] { notYet(m_screen); });
+        connect(screen, &TFrmVentas::seguimientoCotizacionesRequested, this,
+                [this] { notYet(m_screen); });
     }
 
 private:
@@ -226,8 +237,27 @@ private:
         m_screen->setCustomer(0);
     }
 
+    // Quotations come with their own screens.
+    void notYet(QWidget* parent)
+    {
+        m_principal.messages().info(parent, TFrmPrincipal::NotAvailableYet);
+    }
+
     void cobrar()
     {
+        if (!m_paymentBoxWired) {
+            m_paymentBoxWired = true;
+            try {
+                pos::TFrmCobro& box = m_actions.paymentBox();
+                // The sales screen shows the customer chosen in the box at once.
+                connect(&box, &pos::TFrmCobro::customerChosen, m_screen,
+                        &pos::TFrmVentas::setCustomer);
+            } catch (const data::DbError& e) {
+                m_paymentBoxWired = false;
+                m_principal.messages().error(m_screen, e.message());
+                return;
+            }
+        }
         const auto sale = draft();
         if (sale && m_actions.cobrar(*sale))
             posted();
@@ -250,6 +280,8 @@ private:
         });
         connect(search, &pos::TFrmBuscaClientes::altaClienteRequested, this,
                 [this] { openCustomers(m_principal, m_screen); });
+        // Esc leaves the cashier in the code box, not on the button.
+        connect(search, &QDialog::finished, m_screen, &pos::TFrmVentas::focusCode);
         search->open();
     }
 
@@ -267,6 +299,7 @@ private:
     BranchSearch m_branches;
     pos::Checkout m_checkout;
     pos::CheckoutActions m_actions;
+    bool m_paymentBoxWired = false;
 };
 
 } // namespace

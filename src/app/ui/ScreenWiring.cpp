@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/ui/BackgroundArea.h"
 #include "app/ui/CambiaUsuario.h"
+#include "app/ui/CreditWiring.h"
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
 #include "app/ui/SalesWiring.h"
@@ -15,16 +16,21 @@
 
 #include <QAction>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 namespace nopalia::app {
 
+void wireCommand(TFrmPrincipal& principal, const QString& id, const std::function<void()>& open)
+{
+    if (QAction* action = principal.command(id)) {
+        QObject::connect(action, &QAction::triggered, &principal, open);
+        action->setProperty(TFrmPrincipal::WiredProperty, true);
+    }
+}
+
 namespace {
 
-void on(TFrmPrincipal& principal, const QString& id, const std::function<void()>& open)
-{
-    if (QAction* action = principal.command(id))
-        QObject::connect(action, &QAction::triggered, &principal, open);
-}
+const auto on = wireCommand;
 
 // The catalogue asks for the product search and takes the answer back.
 void openProductsScreen(TFrmPrincipal& principal)
@@ -50,8 +56,22 @@ void openProductsScreen(TFrmPrincipal& principal)
 
 } // namespace
 
+// Commands whose screens are not built yet say so instead of doing nothing.
+void offerNotYet(TFrmPrincipal& principal)
+{
+    for (const CommandDef& def : mainCommands()) {
+        QAction* action = principal.command(def.id);
+        if (!action || action->menu() || action->property(TFrmPrincipal::WiredProperty).toBool())
+            continue;
+        QObject::connect(action, &QAction::triggered, &principal, [&principal] {
+            principal.messages().info(&principal, TFrmPrincipal::NotAvailableYet);
+        });
+    }
+}
+
 // One place where commands meet their screens. Commands whose screens are
-// not here stay on the ribbon, governed by their rights, and do nothing.
+// not here stay on the ribbon, governed by their rights, and tell the user
+// they are not available yet.
 void wireScreens(TFrmPrincipal& principal)
 {
     on(principal, command::CambiarUsuario, [&principal] {
@@ -59,6 +79,7 @@ void wireScreens(TFrmPrincipal& principal)
             principal.openModal(*dialog);
     });
     wireSalesCommands(principal);
+    wireCreditCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
             return new pos::TFrmQuickPRod(principal.workstation(), principal.messages());
@@ -84,6 +105,7 @@ void wireScreens(TFrmPrincipal& principal)
             return new TFrmSucursales(principal.workstation(), principal.messages());
         });
     });
+    offerNotYet(principal);
 }
 
 } // namespace nopalia::app

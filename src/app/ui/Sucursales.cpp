@@ -155,7 +155,8 @@ void TFrmSucursales::BorrarSucursalClick()
     const int row = m_grid->currentRow();
     if (row < 0)
         return;
-    if (!m_messages.question(this, QStringLiteral("Estas seguro de querer eliminar la sucursal?")))
+    if (!m_messages.destructiveQuestion(
+            this, QStringLiteral("Estas seguro de querer eliminar la sucursal?")))
         return;
     const int id = m_grid->item(row, IdColumn)->data(Qt::UserRole).toInt();
     if (id > 0) {

@@ -75,7 +75,6 @@ TFrmLogin::TFrmLogin(TFrmPrincipal& principal, ui::Messages& messages, QWidget* 
         "QLabel { color: #1b3a1d; font-weight: bold; }"
         "QLineEdit, QComboBox { padding: 3px; border: 1px solid #7f9f80; border-radius: 3px;"
         " background: white; }"
-        "QLineEdit:focus { background: #ffff99; }"
         "QPushButton { padding: 5px 12px; border: 1px solid #2e6b31; border-radius: 4px;"
         " background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #fafafa, stop:1 #dfe8df); }"
         "QPushButton:hover { background: #fde7a5; }"));

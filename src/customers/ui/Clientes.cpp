@@ -341,7 +341,7 @@ void TFrmClientes::borrar()
 {
     if (currentId() == 0 || editing())
         return;
-    if (!m_messages.question(this, ConfirmDelete))
+    if (!m_messages.destructiveQuestion(this, ConfirmDelete))
         return;
     guarded([&] {
         if (const QString refusal = CustomerStore(m_ws.cnn()).remove(m_ws, currentId());

@@ -140,7 +140,7 @@ void CatalogueGrid::removeCurrentRow()
     if (row < 0)
         return;
     const qint64 id = m_grid->item(row, 0) ? m_grid->item(row, 0)->text().toLongLong() : 0;
-    if (!m_messages.question(this, m_captions.confirmRemove))
+    if (!m_messages.destructiveQuestion(this, m_captions.confirmRemove))
         return;
     try {
         if (id != 0)

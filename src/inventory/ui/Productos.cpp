@@ -644,7 +644,7 @@ void TFrmProductos::onBorrar()
 {
     if (m_mode != Mode::Browsing || !m_shown)
         return;
-    if (!m_messages.question(this, texts::ConfirmDeleteProduct))
+    if (!m_messages.destructiveQuestion(this, texts::ConfirmDeleteProduct))
         return;
     const qint64 removed = m_shown->id;
     try {
@@ -778,7 +778,7 @@ void TFrmProductos::onDeleteComponent()
     const int row = m_componentGrid->currentIndex().row();
     if (row < 0 || row >= m_components.size())
         return;
-    if (!m_messages.question(this, texts::ConfirmDeleteComponent))
+    if (!m_messages.destructiveQuestion(this, texts::ConfirmDeleteComponent))
         return;
     m_components.removeAt(row);
     showComponents();

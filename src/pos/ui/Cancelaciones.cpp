@@ -121,7 +121,7 @@ void TFrmCancelaciones::cancelSaleClick()
     const int saldo = currentSale();
     if (saldo == 0)
         return;
-    if (!m_messages.question(this, Cancellation::saleQuestion(saldo)))
+    if (!m_messages.destructiveQuestion(this, Cancellation::saleQuestion(saldo)))
         return;
     try {
         if (const auto outcome = m_cancellation.cancelSale(saldo); !outcome)
@@ -139,7 +139,8 @@ void TFrmCancelaciones::cancelLineClick()
     if (saldo == 0 || !i.isValid())
         return;
     const data::Row& line = m_linesModel->row(i.row());
-    if (!m_messages.question(this, Cancellation::lineQuestion(line.text("Nombre"), saldo)))
+    if (!m_messages.destructiveQuestion(this,
+                                        Cancellation::lineQuestion(line.text("Nombre"), saldo)))
         return;
     try {
         if (const auto outcome = m_cancellation.cancelLine(line.toInt("Id")); !outcome)

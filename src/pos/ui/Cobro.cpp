@@ -70,7 +70,7 @@ TFrmCobro::TFrmCobro(data::Workstation& ws, ui::Messages& messages, Checkout& ch
     connect(m_bank, &QCheckBox::clicked, this, &TFrmCobro::bankToggled);
     connect(m_invoice, &QCheckBox::clicked, this, &TFrmCobro::invoiceToggled);
     connect(m_chooseCustomer, &QPushButton::clicked, this, &TFrmCobro::chooseCustomer);
-    connect(m_apartado, &QPushButton::clicked, this, &TFrmCobro::apartadoRequested);
+    connect(m_apartado, &QPushButton::clicked, this, &TFrmCobro::apartadoClicked);
     connect(m_accept, &QPushButton::clicked, this, &TFrmCobro::acceptClicked);
     connect(m_cancel, &QPushButton::clicked, this, &TFrmCobro::reject);
 }
@@ -196,11 +196,19 @@ void TFrmCobro::begin(SaleDraft draft)
     paintBalance(true);
     for (ui::NumberEdit* box : {m_cash, m_card, m_cheque})
         box->setText(QStringLiteral("0"));
+    // The boxes may already have held "0" (a box left with Esc): no change
+    // signal then, and the balance would keep the last figures.
+    recompute();
+    focusFirstBox();
+}
+
+void TFrmCobro::focusFirstBox()
+{
     for (ui::NumberEdit* box : {m_cash, m_card, m_cheque}) {
         if (box->isEnabled()) {
             box->setFocus();
             box->selectAll();
-            break;
+            return;
         }
     }
 }
@@ -363,8 +371,13 @@ void TFrmCobro::invoiceToggled(bool ticked)
 
 void TFrmCobro::chooseCustomer()
 {
-    if (const auto id = m_customerChooser.chooseCustomer(this))
+    if (const auto id = m_customerChooser.chooseCustomer(this)) {
         setCustomer(*id);
+        emit customerChosen(m_draft.idCliente);
+    }
+    // Typing goes on into the amounts, not into the button.
+    activateWindow();
+    focusFirstBox();
 }
 
 bool TFrmCobro::eventFilter(QObject* watched, QEvent* event)
@@ -390,8 +403,34 @@ void TFrmCobro::enterPressed()
     }
 }
 
+void TFrmCobro::apartadoClicked()
+{
+    try {
+        CheckoutResult result = m_checkout.apartado(m_draft, payment());
+        if (!result.outcome.posted()) {
+            m_messages.warning(this, result.outcome.refusal);
+            return;
+        }
+        if (!result.followUpError.isEmpty())
+            m_messages.error(this, result.followUpError);
+        m_result = std::move(result);
+    } catch (const data::DbError& e) {
+        m_messages.error(this, e.message());
+        return;
+    }
+    accept();
+}
+
 void TFrmCobro::acceptClicked()
 {
+    // Nothing typed in the cash box is an exact cash payment; an amount
+    // typed short is refused below, naming what is missing.
+    if (!strict() && !m_credit->isChecked() && m_cash->isEnabled() && !holdsAmount(m_cash)) {
+        const Money rest =
+            due() - m_card->money().value_or(Money()) - m_cheque->money().value_or(Money());
+        if (rest > Money())
+            m_cash->setMoney(rest);
+    }
     const bool bankWithAccount = m_bank->isChecked() && m_accounts->currentIndex() >= 0;
     if (m_bank->isChecked() && !bankWithAccount) {
         m_messages.warning(this, ChooseBankAccount);
@@ -405,6 +444,7 @@ void TFrmCobro::acceptClicked()
         CheckoutResult result = m_checkout.guardaVenta(m_draft, payment(), SaleKind::Efectivo);
         if (!result.outcome.posted()) {
             m_messages.warning(this, result.outcome.refusal);
+            focusFirstBox();
             return;
         }
         if (!result.followUpError.isEmpty())

@@ -74,8 +74,8 @@ public:
     static const QString ChooseCustomerForInvoice;
 
 signals:
-    // "Apartado": the layaway from this ticket.
-    void apartadoRequested();
+    // "Seleccionar Cliente" chose the ticket's customer.
+    void customerChosen(int idCliente);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,8 +89,12 @@ private:
     void bankToggled(bool ticked);
     void invoiceToggled(bool ticked);
     void chooseCustomer();
+    void focusFirstBox();
     void enterPressed();
     void acceptClicked();
+    // "Apartado": the layaway of this ticket instead of the sale; the box
+    // closes as after a sale, so the ticket is cleared.
+    void apartadoClicked();
     bool strict() const; // setting 74
     std::optional<Plan> chosenPlan() const;
     void paintBalance(bool owed);

@@ -11,8 +11,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -60,7 +65,12 @@ TFrmCorteDeCaja::TFrmCorteDeCaja(data::Workstation& workstation, ui::Messages& m
     buttons->addStretch();
     buttons->addWidget(m_process);
     layout->addLayout(buttons);
-    resize(420, 300);
+    // The cut is read on screen whatever its print mode.
+    m_figuresBox = new QGroupBox(QStringLiteral("Resultado del corte"), this);
+    m_figures = new QGridLayout(m_figuresBox);
+    m_figuresBox->hide();
+    layout->addWidget(m_figuresBox);
+    setMinimumWidth(420);
 
     try {
         m_unlock->setEnabled(workstation.TienePermiso(UnlockRight));
@@ -170,22 +180,116 @@ void TFrmCorteDeCaja::processClick()
     steps.betweenCopies = [this] {
         m_messages.info(this, NextCopyMessage);
     };
+    showFigures(report.totals, counted);
     if (selection.perShift)
         steps.afterOutput = [this, &selection] {
-            if (!m_messages.question(this, CashCut::CloseQuestion))
-                return;
-            try {
-                m_cut.close(selection.usuario);
-            } catch (const data::DbError& e) {
-                m_messages.error(this, e.message());
-            }
+            askToClose(selection.usuario);
         };
+    int outputs = 0;
     try {
-        printDocument(m_output, m_workstation.settings().print(data::PrintedDocument::Corte),
-                      CashCut::TemplateBase, report.datasets, report.variables, steps);
+        outputs =
+            printDocument(m_output, m_workstation.settings().print(data::PrintedDocument::Corte),
+                          CashCut::TemplateBase, report.datasets, report.variables, steps);
+    } catch (const data::DbError& e) {
+        m_messages.error(this, e.message());
+        return;
+    }
+    // Nothing printed: the figures on screen are the cut, and the shift must
+    // still be closable.
+    if (outputs == 0 && selection.perShift)
+        askToClose(selection.usuario);
+}
+
+void TFrmCorteDeCaja::askToClose(int usuario)
+{
+    if (!m_messages.question(this, CashCut::CloseQuestion))
+        return;
+    try {
+        m_cut.close(usuario);
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
     }
+}
+
+void TFrmCorteDeCaja::showFigures(const CutTotals& t, const CutAmounts& counted)
+{
+    while (QLayoutItem* item = m_figures->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QLocale& loc = m_workstation.locale();
+    const auto money = [&loc](core::Money m) {
+        return m.format(loc);
+    };
+    int row = 0;
+    const auto heading = [&](const QString& text) {
+        auto* l = new QLabel(QStringLiteral("<b>%1</b>").arg(text), m_figuresBox);
+        m_figures->addWidget(l, row, 0, 1, 4);
+        ++row;
+    };
+    const auto line = [&](const QString& caption, core::Money expected, core::Money have,
+                          core::Money difference) {
+        m_figures->addWidget(new QLabel(caption, m_figuresBox), row, 0);
+        int col = 1;
+        for (core::Money m : {expected, have, difference}) {
+            auto* l = new QLabel(money(m), m_figuresBox);
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (col == 3 && m.isNegative())
+                l->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+            m_figures->addWidget(l, row, col++);
+        }
+        ++row;
+    };
+    const auto single = [&](const QString& caption, core::Money amount) {
+        m_figures->addWidget(new QLabel(caption, m_figuresBox), row, 0);
+        auto* l = new QLabel(money(amount), m_figuresBox);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_figures->addWidget(l, row, 1);
+        ++row;
+    };
+    heading(QStringLiteral("Movimientos"));
+    single(QStringLiteral("Ventas:"), t.total1);
+    single(QStringLiteral("Retiros:"), t.cantidadretirada);
+    single(QStringLiteral("Créditos otorgados:"), t.totalcreditos);
+    single(QStringLiteral("Pagos de crédito:"), t.totefectivo + t.tottarjeta + t.totcheque);
+    m_figures->addWidget(new QLabel(QString(), m_figuresBox), row, 0);
+    ++row;
+    const QStringList titles{QString(), QStringLiteral("Esperado"), QStringLiteral("Contado"),
+                             QStringLiteral("Diferencia")};
+    for (int c = 0; c < titles.size(); ++c) {
+        auto* l = new QLabel(QStringLiteral("<b>%1</b>").arg(titles[c]), m_figuresBox);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_figures->addWidget(l, row, c);
+    }
+    ++row;
+    line(QStringLiteral("Efectivo:"), t.totalefectivo, counted.efectivo, t.difefectivo);
+    line(QStringLiteral("Tarjetas:"), t.totaltarjetas, counted.tarjeta, t.diftarjetas);
+    line(QStringLiteral("Cheques:"), t.totalcheques, counted.cheques, t.difcheques);
+    m_figuresBox->show();
+    // The window grows to show them and stays whole inside the main window.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea()) {
+        const QRect area = sub->mdiArea()->viewport()->rect();
+        QRect frame(QPoint(), sub->sizeHint().expandedTo(sub->size()).boundedTo(area.size()));
+        frame.moveCenter(area.center());
+        sub->setGeometry(frame);
+    }
+}
+
+QStringList TFrmCorteDeCaja::figuresShown() const
+{
+    QStringList rows;
+    if (!m_figuresBox->isVisibleTo(this))
+        return rows;
+    for (int r = 0; r < m_figures->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m_figures->columnCount(); ++c)
+            if (QLayoutItem* item = m_figures->itemAtPosition(r, c))
+                if (auto* l = qobject_cast<QLabel*>(item->widget()); l && !l->text().isEmpty())
+                    cells << l->text().remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
+        if (!cells.isEmpty())
+            rows << cells.join(u' ');
+    }
+    return rows;
 }
 
 void TFrmCorteDeCaja::showEvent(QShowEvent* event)

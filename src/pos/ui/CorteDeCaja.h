@@ -7,6 +7,8 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
+class QGroupBox;
 class QPushButton;
 
 namespace nopalia::data {
@@ -51,6 +53,9 @@ public:
     ui::NumberEdit* amountBox(AmountBox box) const { return m_amounts[box]; }
     QPushButton* unlockButton() const { return m_unlock; }
     QPushButton* processButton() const { return m_process; }
+    // The figures of the last processed cut, as shown on screen: one row
+    // per line of text ("Efectivo esperado: $1,500.00" ...).
+    QStringList figuresShown() const;
 
 public slots:
     // Shows the captured cut of the chosen day and user, locked, or empty
@@ -67,6 +72,8 @@ protected:
 private:
     void reloadUsers();
     int chosenUser() const;
+    void showFigures(const CutTotals& totals, const CutAmounts& counted);
+    void askToClose(int usuario);
 
     data::Workstation& m_workstation;
     ui::Messages& m_messages;
@@ -78,6 +85,8 @@ private:
     ui::NumberEdit* m_amounts[4];
     QPushButton* m_unlock;
     QPushButton* m_process;
+    QGroupBox* m_figuresBox = nullptr;
+    QGridLayout* m_figures = nullptr;
     bool m_closing = false;
 };
 

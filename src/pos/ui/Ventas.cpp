@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
@@ -86,6 +87,7 @@ TFrmVentas::TFrmVentas(data::Workstation& ws, ui::Messages& messages, QWidget* p
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setTabKeyNavigation(false);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* borrar = new QAction(QStringLiteral("Borrar Producto"), m_grid);
     connect(borrar, &QAction::triggered, this, [this] { deleteCurrentLine(); });
@@ -254,6 +256,14 @@ QWidget* TFrmVentas::buildTotals()
     f.setBold(true);
     m_discount->setFont(f);
     m_discount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The discount keeps its place while hidden, so the buttons below stay
+    // where the cashier's hand knows them.
+    for (QLabel* l : {m_discountCaption, m_discount}) {
+        QSizePolicy keep = l->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        l->setSizePolicy(keep);
+        l->setFixedHeight(QFontMetrics(l->font()).height() + 4);
+    }
     box->addWidget(caption);
     box->addWidget(m_total);
     box->addWidget(m_discountCaption);
@@ -304,8 +314,18 @@ QWidget* TFrmVentas::buildButtons()
     add("btnReimpresion", QStringLiteral("Re&impresión"), R::ReimpresionDeNotas,
         [this] { emit reimpresionRequested(); });
     add("btnCorte", QStringLiteral("Cort&e"), R::CorteDeCaja, [this] { emit corteRequested(); });
-    add("btnRetiro", QStringLiteral("&Retiro"), R::RetiroDeEfectivo,
-        [this] { emit retiroRequested(); });
+    QPushButton* retiro = add("btnRetiro", QStringLiteral("&Retiro"), R::RetiroDeEfectivo,
+                              [this] { emit retiroRequested(); });
+    // Alt+R is "C&rédito"'s, the first in the screen; the withdrawal has a
+    // key of its own.
+    retiro->setToolTip(QStringLiteral("Retiro de efectivo (F8)"));
+    auto* retiroKey = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    retiroKey->setObjectName(QStringLiteral("atajoRetiro"));
+    retiroKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(retiroKey, &QShortcut::activated, retiro, [retiro] {
+        if (retiro->isEnabled())
+            retiro->click();
+    });
     add("btnSeguimiento", QStringLiteral("Seguimiento Cotizaciones"), R::SeguimientoCotizaciones,
         [this] { emit seguimientoCotizacionesRequested(); });
     add("btnBuscar", QStringLiteral("&Buscar"), std::nullopt, [this] { openProductSearch(); });
@@ -666,9 +686,10 @@ void TFrmVentas::gridKey(QKeyEvent* key, bool& handled)
 void TFrmVentas::warehouseToggled(bool ticked)
 {
     if (ticked && !m_ticket.isEmpty()) {
-        if (!m_messages.question(this, QStringLiteral("Para vender en un almacén diferente, debes "
-                                                      "de empezar todo de nuevo, deseas eliminar "
-                                                      "lo capturado?"))) {
+        if (!m_messages.destructiveQuestion(
+                this, QStringLiteral("Para vender en un almacén diferente, debes "
+                                     "de empezar todo de nuevo, deseas eliminar "
+                                     "lo capturado?"))) {
             m_almacen->setChecked(false);
             return;
         }
@@ -687,7 +708,8 @@ void TFrmVentas::updateWarehouse()
 
 void TFrmVentas::cancelar()
 {
-    if (m_messages.question(this, QStringLiteral("En verdad quieres cancelar los productos?")))
+    if (m_messages.destructiveQuestion(this,
+                                       QStringLiteral("En verdad quieres cancelar los productos?")))
         resetTicket();
 }
 
@@ -702,8 +724,9 @@ void TFrmVentas::closeScreen()
 void TFrmVentas::closeEvent(QCloseEvent* event)
 {
     if (!m_ticket.isEmpty() &&
-        !m_messages.question(this, QStringLiteral("Tienes productos capturados, estas seguro de "
-                                                  "querer cerrar la ventana?"))) {
+        !m_messages.destructiveQuestion(
+            this, QStringLiteral("Tienes productos capturados, estas seguro de "
+                                 "querer cerrar la ventana?"))) {
         event->ignore();
         return;
     }
@@ -744,6 +767,7 @@ void TFrmVentas::openCustomerSearch()
     });
     connect(search, &TFrmBuscaClientes::altaClienteRequested, this,
             &TFrmVentas::altaClienteRequested);
+    connect(search, &QDialog::finished, this, [this] { focusCode(); });
     search->open();
 }
 

@@ -42,6 +42,9 @@ void ScreenOutput::preview(const ReportJob& job)
 {
     auto* window = new TFrmPreview(job, m_messages, m_dialogs, m_parent);
     window->show();
+    // In front and active, whatever the window manager thinks of new windows.
+    window->raise();
+    window->activateWindow();
 }
 
 bool ScreenOutput::design(const DesignRequest& request)

@@ -1,0 +1,68 @@
+#include "customers/CreditCancellation.h"
+
+#include "customers/CreditAccount.h"
+#include "data/Connection.h"
+#include "data/Retry.h"
+#include "data/Transaction.h"
+#include "data/Workstation.h"
+
+namespace nopalia::customers {
+
+using core::Money;
+
+const QString CreditCancellation::Question = QStringLiteral("¿Borrar este movimiento?");
+const QString CreditCancellation::Gone =
+    QStringLiteral("El pago ya fue cancelado en otra caja, gracias!");
+
+data::Rows CreditCancellation::payments() const
+{
+    return m_ws.cnn().query(
+        QStringLiteral("select p.Id, p.Fecha, p.Cantidad, c.Nombre from Tbl_App_SaldosCredito p "
+                       "left join Tbl_App_Clientes c on c.Id = p.Cliente order by p.Id desc"));
+}
+
+CreditCancellation::Outcome CreditCancellation::cancel(qint64 paymentId)
+{
+    if (QString refusal = m_ws.refusedWithout({data::Right::CancelacionDePagos});
+        !refusal.isEmpty())
+        return {refusal};
+    data::Connection& c = m_ws.cnn();
+    return data::retryOnConflict(c, [&]() -> Outcome {
+        data::Transaction tx(c);
+        if (c.query(QStringLiteral("select Id from Tbl_App_SaldosCredito where Id = ?") +
+                        c.dialect().forUpdate(),
+                    {paymentId})
+                .isEmpty())
+            return {Gone};
+        const data::Rows applications = c.query(
+            QStringLiteral("select Credito, Cantidad from Tbl_App_KardexCredito where Saldo = ? "
+                           "order by Credito"),
+            {paymentId});
+        for (const data::Row& a : applications) {
+            // A document deleted with its sale has nothing to restore.
+            const data::Rows doc =
+                c.query(QStringLiteral("select Cantidad, Saldo from Tbl_App_Credito where Id = ?") +
+                            c.dialect().forUpdate(),
+                        {a.integer("Credito")});
+            if (doc.isEmpty())
+                continue;
+            const Money restored = doc.first().money("Saldo") + a.money("Cantidad");
+            // Back to "Sin Pago" once the whole amount is owed again, however
+            // many payments it took to settle it.
+            const QString status = restored == doc.first().money("Cantidad")
+                                       ? creditstatus::SinPago
+                                       : creditstatus::partial(restored, m_ws.locale());
+            c.exec(QStringLiteral("update Tbl_App_Credito set Saldo = Saldo + ?, Pagado = ?, "
+                                  "Status = ? where Id = ?"),
+                   {QVariant::fromValue(a.money("Cantidad")), false, status, a.integer("Credito")});
+        }
+        c.exec(QStringLiteral("delete from Tbl_App_KardexCredito where Saldo = ?"), {paymentId});
+        if (c.exec(QStringLiteral("delete from Tbl_App_SaldosCredito where Id = ?"), {paymentId}) !=
+            1)
+            return {Gone};
+        tx.commit();
+        return {};
+    });
+}
+
+} // namespace nopalia::customers
