@@ -14,11 +14,14 @@ const QString CreditCancellation::Question = QStringLiteral("¿Borrar este movim
 const QString CreditCancellation::Gone =
     QStringLiteral("El pago ya fue cancelado en otra caja, gracias!");
 
-data::Rows CreditCancellation::payments() const
+data::PagedQuery CreditCancellation::payments(int pageSize) const
 {
-    return m_ws.cnn().query(
+    return data::PagedQuery(
+        m_ws.cnn(),
         QStringLiteral("select p.Id, p.Fecha, p.Cantidad, c.Nombre from Tbl_App_SaldosCredito p "
-                       "left join Tbl_App_Clientes c on c.Id = p.Cliente order by p.Id desc"));
+                       "left join Tbl_App_Clientes c on c.Id = p.Cliente where p.Id > 0"),
+        {}, {{QStringLiteral("p.Id"), QStringLiteral("Id")}},
+        data::PagedQuery::Direction::Descending, pageSize);
 }
 
 CreditCancellation::Outcome CreditCancellation::cancel(qint64 paymentId)
