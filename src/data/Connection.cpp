@@ -6,12 +6,6 @@
 
 namespace nopalia::data {
 
-namespace {
-// Matches from which a product name search leaves the full-text table for
-// the plain comparison; see productNameContains.
-constexpr int CommonMatches = 2000;
-} // namespace
-
 QVariant Connection::scalar(const QString& sql, const Params& params)
 {
     const Rows rows = query(sql, params);
@@ -49,7 +43,7 @@ void Connection::insertPlain(const QString& table, const Fields& fields)
 
 Connection::Predicate Connection::productNameContains(const QString& idColumn,
                                                       const QString& nameColumn,
-                                                      const QString& text)
+                                                      const QString& text, int commonMatches)
 {
     // A trigram index answers only texts of three characters or more.
     const QString folded = Dialect::fold(text);
@@ -71,11 +65,11 @@ Connection::Predicate Connection::productNameContains(const QString& idColumn,
     const QString matches =
         QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?").arg(Schema::ProductNameSearchTable);
     const qint64 common =
-        scalar(QStringLiteral("SELECT count(*) FROM (%1 LIMIT %2)").arg(matches).arg(CommonMatches),
+        scalar(QStringLiteral("SELECT count(*) FROM (%1 LIMIT %2)").arg(matches).arg(commonMatches),
                {match})
             .toLongLong();
     const QString narrow = QStringLiteral("%1 IN (%2)").arg(idColumn, matches);
-    if (common >= CommonMatches)
+    if (common >= commonMatches)
         return {m_dialect.contains(nameColumn), Dialect::containsPattern(text), narrow, match};
     return {narrow, match, narrow, match};
 }
