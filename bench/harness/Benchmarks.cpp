@@ -435,6 +435,10 @@ void Benchmarks::nameSearch()
     };
     for (const auto& c : names) {
         const QString text = QString::fromUtf8(c.text);
+        // The plain comparison the program would run (over the stored folded
+        // name where PostgreSQL keeps one).
+        const QString plain =
+            big->productNameForms(QStringLiteral("Id"), QStringLiteral("Nombre"), text).sql;
         int found = 0;
         const auto s = sideBySide(
             5 * m_setup.repeat, 1,
@@ -444,7 +448,7 @@ void Benchmarks::nameSearch()
                  raw->rows(QStringLiteral("select Id, Nombre, Precio1, Existencia, CodigoDeBarras "
                                           "from tbl_app_productos where %1 order by Nombre, Id "
                                           "limit %2")
-                               .arg(big->dialect().contains(QStringLiteral("Nombre")))
+                               .arg(plain)
                                .arg(pos::ProductLookup::MaxListed),
                            {data::Dialect::containsPattern(text).toUtf8()});
              }});

@@ -6,6 +6,20 @@
 
 namespace nopalia::data {
 
+namespace {
+// "contains" on a product name column, through the stored folded name where
+// the schema keeps one.
+QString nameContains(Connection& db, const QString& nameColumn)
+{
+    if (!Schema::hasFoldedProductName(db))
+        return db.dialect().contains(nameColumn);
+    // The stored column of the same table: "p.Nombre" gives "p.NombreBusqueda".
+    const qsizetype dot = nameColumn.lastIndexOf(u'.');
+    return nameColumn.left(dot + 1) + Schema::FoldedProductNameColumn +
+           QStringLiteral(" LIKE ? ESCAPE '\\'");
+}
+} // namespace
+
 QVariant Connection::scalar(const QString& sql, const Params& params)
 {
     const Rows rows = query(sql, params);
@@ -47,7 +61,7 @@ Connection::Predicate Connection::productNameContains(const QString& idColumn,
 {
     // A trigram index answers only texts of three characters or more.
     const QString folded = Dialect::fold(text);
-    const QString plain = m_dialect.contains(nameColumn);
+    const QString plain = nameContains(*this, nameColumn);
     const QString pattern = Dialect::containsPattern(text);
     if (folded.toUcs4().size() < 3)
         return {plain, pattern, {}, {}};
@@ -70,14 +84,14 @@ Connection::Predicate Connection::productNameContains(const QString& idColumn,
             .toLongLong();
     const QString narrow = QStringLiteral("%1 IN (%2)").arg(idColumn, matches);
     if (common >= commonMatches)
-        return {m_dialect.contains(nameColumn), Dialect::containsPattern(text), narrow, match};
+        return {plain, Dialect::containsPattern(text), narrow, match};
     return {narrow, match, narrow, match};
 }
 
 Connection::Predicate Connection::productNameForms(const QString& idColumn,
                                                    const QString& nameColumn, const QString& text)
 {
-    Predicate p{m_dialect.contains(nameColumn), Dialect::containsPattern(text), {}, {}};
+    Predicate p{nameContains(*this, nameColumn), Dialect::containsPattern(text), {}, {}};
     const QString folded = Dialect::fold(text);
     if (folded.toUcs4().size() < 3 || !Schema::hasProductNameSearch(*this))
         return p;

@@ -73,12 +73,10 @@ data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
                               .arg(m_maxListed),
                           params({p.matchValue}));
     if (m_db.engine() == data::Engine::Postgres)
-        // The matches first (the trigram index finds them), then sorted:
-        // ordering by an expression keeps the planner off the name index.
-        return m_db.query(QStringLiteral("with m as materialized (select Id from "
-                                         "tbl_app_productos where %2%3) select %1 from "
-                                         "tbl_app_productos where Id in (select Id from m) "
-                                         "order by Nombre || '', Id limit %4")
+        // Every match through the trigram index, then sorted: ordering by an
+        // expression keeps the planner off the name index.
+        return m_db.query(QStringLiteral("select %1 from tbl_app_productos where %2%3 order by "
+                                         "Nombre || '', Id limit %4")
                               .arg(ListColumns, p.sql, familyOnly)
                               .arg(m_maxListed),
                           params({p.value}));
