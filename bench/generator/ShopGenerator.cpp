@@ -146,6 +146,7 @@ void ShopGenerator::finishBulkLoad()
         m_db.execScript(QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER USER").arg(table));
     m_disabledTriggers.clear();
     data::Schema::refillProductNameSearch(m_db);
+    data::Schema::refillProductWords(m_db);
     data::Schema::refillProductCodeSearch(m_db);
     data::MerchandiseValue::rebuild(m_db);
     if (m_db.engine() == Engine::Sqlite) {

@@ -60,6 +60,34 @@ QString Dialect::fold(const QString& text)
     return out;
 }
 
+QStringList Dialect::words(const QString& folded)
+{
+    QStringList out;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= folded.size(); ++i) {
+        const bool word = i < folded.size() && isWordChar(folded[i]);
+        if (word && start < 0)
+            start = i;
+        if (!word && start >= 0) {
+            const QString w = folded.mid(start, i - start);
+            if (!out.contains(w))
+                out << w;
+            start = -1;
+        }
+    }
+    return out;
+}
+
+bool Dialect::isOneWord(const QString& folded)
+{
+    if (folded.isEmpty())
+        return false;
+    for (const QChar c : folded)
+        if (!isWordChar(c))
+            return false;
+    return true;
+}
+
 QString Dialect::identityType() const
 {
     return m_engine == Engine::Sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace nopalia::data {
 
@@ -63,6 +64,13 @@ public:
     // Folds case and accents the way contains() does, for code that filters
     // in memory.
     static QString fold(const QString& text);
+    // The words of a folded text: its runs of characters other than ASCII
+    // punctuation, spaces and controls (ASCII letters and digits and every
+    // other character belong to words). A text that is one such run lies
+    // within one word of any name that contains it.
+    static bool isWordChar(QChar c) { return c.unicode() >= 0x80 || c.isLetterOrNumber(); }
+    static QStringList words(const QString& folded);
+    static bool isOneWord(const QString& folded);
 
 private:
     QString datePart(const char* pgField, const char* sqliteFormat, const QString& expr) const;

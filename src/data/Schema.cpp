@@ -408,6 +408,83 @@ void migration11FoldedProductName(Connection& db)
     }
 }
 
+// A word's products in name order: the search for a text that lies within
+// one word (and the words holding it are few) walks these lists and stops
+// at the screenful, wherever in the alphabet the names fall. Triggers keep
+// the lists as names come, change and go; the vocabulary keeps every word
+// ever seen (a word no longer used only lists nothing).
+void migration12ProductWords(Connection& db)
+{
+    const QString words = Schema::ProductWordsTable;
+    const QString vocabulary = Schema::WordsTable;
+    if (db.engine() == Engine::Sqlite) {
+        db.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Palabra TEXT NOT NULL, "
+                                     "Nombre TEXT NOT NULL, Id INTEGER NOT NULL, "
+                                     "PRIMARY KEY (Palabra, Nombre, Id)) WITHOUT ROWID")
+                          .arg(words));
+        db.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Palabra TEXT NOT NULL "
+                                     "PRIMARY KEY) WITHOUT ROWID")
+                          .arg(vocabulary));
+        const auto add = [&](const char* row) {
+            const QString r = QString::fromLatin1(row);
+            return QStringLiteral("INSERT OR IGNORE INTO %1 (Palabra, Nombre, Id) SELECT value, "
+                                  "%3.Nombre, %3.Id FROM json_each(nopalia_words(%3.Nombre)) "
+                                  "WHERE %3.Nombre IS NOT NULL; "
+                                  "INSERT OR IGNORE INTO %2 (Palabra) SELECT value FROM "
+                                  "json_each(nopalia_words(%3.Nombre)); ")
+                .arg(words, vocabulary, r);
+        };
+        const QString remove =
+            QStringLiteral("DELETE FROM %1 WHERE Palabra IN (SELECT value FROM "
+                           "json_each(nopalia_words(old.Nombre))) AND Nombre = old.Nombre "
+                           "AND Id = old.Id; ")
+                .arg(words);
+        db.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_productos_palabras_alta "
+                                     "AFTER INSERT ON Tbl_App_Productos BEGIN %1END")
+                          .arg(add("new")));
+        db.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_productos_palabras_cambio "
+                                     "AFTER UPDATE OF Id, Nombre ON Tbl_App_Productos BEGIN "
+                                     "%1%2END")
+                          .arg(remove, add("new")));
+        db.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_productos_palabras_baja "
+                                     "AFTER DELETE ON Tbl_App_Productos BEGIN %1END")
+                          .arg(remove));
+    } else {
+        db.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Palabra text NOT NULL, "
+                                     "Nombre text NOT NULL, Id integer NOT NULL, "
+                                     "PRIMARY KEY (Palabra, Nombre, Id))")
+                          .arg(words));
+        db.execScript(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Palabra text NOT NULL PRIMARY KEY)")
+                .arg(vocabulary));
+        // Separators: ASCII other than letters and digits, as Dialect::words.
+        db.execScript(QStringLiteral("CREATE OR REPLACE FUNCTION nopalia_palabras(text) RETURNS "
+                                     "SETOF text LANGUAGE sql IMMUTABLE AS $f$ SELECT DISTINCT w "
+                                     "FROM regexp_split_to_table(%1, "
+                                     "'[\\x01-\\x2f\\x3a-\\x40\\x5b-\\x60\\x7b-\\x7f]+') w "
+                                     "WHERE w <> '' $f$")
+                          .arg(db.dialect().folded(QStringLiteral("$1"))));
+        db.execScript(
+            QStringLiteral("CREATE OR REPLACE FUNCTION nopalia_palabras_productos() RETURNS "
+                           "trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                           "IF TG_OP <> 'INSERT' THEN DELETE FROM %1 WHERE Palabra IN (SELECT "
+                           "nopalia_palabras(OLD.Nombre)) AND Nombre = OLD.Nombre AND Id = OLD.Id; "
+                           "END IF; "
+                           "IF TG_OP <> 'DELETE' AND NEW.Nombre IS NOT NULL THEN "
+                           "INSERT INTO %1 (Palabra, Nombre, Id) SELECT w, NEW.Nombre, NEW.Id "
+                           "FROM nopalia_palabras(NEW.Nombre) w ON CONFLICT DO NOTHING; "
+                           "INSERT INTO %2 (Palabra) SELECT w FROM nopalia_palabras(NEW.Nombre) w "
+                           "ON CONFLICT DO NOTHING; END IF; RETURN NULL; END $f$")
+                .arg(words, vocabulary));
+        db.execScript(QStringLiteral("DROP TRIGGER IF EXISTS tr_productos_palabras ON "
+                                     "Tbl_App_Productos"));
+        db.execScript(QStringLiteral("CREATE TRIGGER tr_productos_palabras AFTER INSERT OR "
+                                     "UPDATE OF Id, Nombre OR DELETE ON Tbl_App_Productos FOR "
+                                     "EACH ROW EXECUTE FUNCTION nopalia_palabras_productos()"));
+    }
+    Schema::refillProductWords(db);
+}
+
 bool tableExists(Connection& db, const QString& table)
 {
     if (db.engine() == Engine::Sqlite)
@@ -501,7 +578,7 @@ const std::vector<Schema::Migration>& Schema::migrations()
         migration1Tables,          migration2CounterIndexes,     migration3CutDayIndexes,
         migration4NameSearch,      migration5MerchandiseView,    migration6SqliteNameSearch,
         migration7UniqueUserNames, migration8MerchandiseValue,   migration9ListAndSearchIndexes,
-        migration10CodeSearch,     migration11FoldedProductName,
+        migration10CodeSearch,     migration11FoldedProductName, migration12ProductWords,
     };
     return list;
 }
@@ -543,6 +620,37 @@ void Schema::refillProductCodeSearch(Connection& db)
                       .arg(ProductCodeSearchTable,
                            db.dialect().folded(QStringLiteral("CodigoDeBarras")),
                            db.dialect().folded(QStringLiteral("CodigoProveedor"))));
+    tx.commit();
+}
+
+const QString Schema::ProductWordsTable = QStringLiteral("TblCtrl_PalabrasProductos");
+const QString Schema::WordsTable = QStringLiteral("TblCtrl_Palabras");
+
+bool Schema::hasProductWords(Connection& db)
+{
+    return tableExists(db, ProductWordsTable);
+}
+
+void Schema::refillProductWords(Connection& db)
+{
+    if (!hasProductWords(db))
+        return;
+    Transaction tx(db);
+    db.execScript(QStringLiteral("DELETE FROM %1").arg(ProductWordsTable));
+    db.execScript(QStringLiteral("DELETE FROM %1").arg(WordsTable));
+    if (db.engine() == Engine::Sqlite)
+        db.execScript(QStringLiteral("INSERT OR IGNORE INTO %1 (Palabra, Nombre, Id) SELECT "
+                                     "w.value, p.Nombre, p.Id FROM Tbl_App_Productos p, "
+                                     "json_each(nopalia_words(p.Nombre)) w WHERE p.Nombre IS NOT "
+                                     "NULL ORDER BY 1, 2, 3")
+                          .arg(ProductWordsTable));
+    else
+        db.execScript(QStringLiteral("INSERT INTO %1 (Palabra, Nombre, Id) SELECT w, p.Nombre, "
+                                     "p.Id FROM Tbl_App_Productos p, nopalia_palabras(p.Nombre) w "
+                                     "WHERE p.Nombre IS NOT NULL ON CONFLICT DO NOTHING")
+                          .arg(ProductWordsTable));
+    db.execScript(QStringLiteral("INSERT INTO %1 (Palabra) SELECT DISTINCT Palabra FROM %2")
+                      .arg(WordsTable, ProductWordsTable));
     tx.commit();
 }
 

@@ -108,6 +108,14 @@ public:
     static bool hasProductCodeSearch(Connection& db);
     static void refillProductCodeSearch(Connection& db);
 
+    // The word index: (Palabra = folded word, Nombre, Id) for every word of
+    // every product name, kept by triggers, and the vocabulary of the words
+    // seen (Palabra). Both engines from schema 12.
+    static const QString ProductWordsTable;
+    static const QString WordsTable;
+    static bool hasProductWords(Connection& db);
+    static void refillProductWords(Connection& db);
+
     static QString createTableSql(const Dialect& dialect, const TableDef& table);
 };
 

@@ -85,6 +85,26 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+// nopalia_words(text): the words of the folded text (Dialect::words) as a
+// JSON array, for json_each() in the triggers that keep the word index.
+// Words hold no quote, backslash or control character.
+void wordsFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    QByteArray out("[");
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const int size = sqlite3_value_bytes(argv[0]);
+        const QStringList words = Dialect::words(Dialect::fold(QString::fromUtf8(text, size)));
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            out += '"' + words[i].toUtf8() + '"';
+        }
+    }
+    out += ']';
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) {
@@ -190,6 +210,8 @@ void SqliteConnection::addFunctions(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "nopalia_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                foldFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "nopalia_words", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               wordsFunction, nullptr, nullptr, nullptr);
 }
 
 SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs)

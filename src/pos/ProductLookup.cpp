@@ -10,6 +10,9 @@ const QString ListColumns = QStringLiteral("Id, Nombre, Precio1, Existencia, Cod
 // Beyond this many matches the name-ordered walk finds a screenful sooner
 // than sorting every match.
 constexpr int CommonCodes = 2000;
+// Words of the vocabulary holding the text beyond which the text is short
+// and common ("ca"): the other paths answer it sooner.
+constexpr int MostWords = 16;
 } // namespace
 
 qint64 ProductLookup::codeAsId(const QString& code)
@@ -64,8 +67,60 @@ data::Rows ProductLookup::walkNames(const data::Connection::Predicate& p, qint64
     return m_db.query(sql + order, params);
 }
 
+// A text that lies within one word: its matches are the names listed under
+// the few words of the vocabulary that hold it, each list in name order. The
+// first screenful of each list, merged by the engine (its own order of
+// names) and cut to a screenful, is the screenful of the whole search.
+// Nothing when the word index is missing, the text spans several words or
+// too many words hold it.
+std::optional<data::Rows> ProductLookup::walkWords(const QString& name, qint64 family) const
+{
+    if (!data::Dialect::isOneWord(data::Dialect::fold(name)) ||
+        !data::Schema::hasProductWords(m_db))
+        return std::nullopt;
+    const QString pattern = data::Dialect::containsPattern(name);
+    const data::Rows words =
+        m_db.query(QStringLiteral("select Palabra from %1 where Palabra like ? escape '\\' "
+                                  "limit %2")
+                       .arg(data::Schema::WordsTable)
+                       .arg(MostWords + 1),
+                   {pattern});
+    if (words.size() > MostWords)
+        return std::nullopt;
+    QStringList columns;
+    for (const QString& c : ListColumns.split(QStringLiteral(", ")))
+        columns << QStringLiteral("p.") + c;
+    const QString select = QStringLiteral("select %1 from tbl_app_productos p")
+                               .arg(columns.join(QStringLiteral(", ")));
+    if (words.isEmpty())
+        return m_db.query(select + QStringLiteral(" where 1 = 0"));
+    // The full test stays: the lists only say where to look.
+    const data::Connection::Predicate p =
+        m_db.productNameForms(QStringLiteral("p.Id"), QStringLiteral("p.Nombre"), name);
+    const QString familyOnly = family != 0 ? QStringLiteral(" and p.Familia = ?") : QString();
+    QStringList parts;
+    data::Params params;
+    for (const data::Row& w : words) {
+        parts << QStringLiteral("select * from (%1 join %2 w on p.Id = w.Id where w.Palabra = ? "
+                                "and %3%4 order by w.Nombre, w.Id limit %5) l")
+                     .arg(select, data::Schema::ProductWordsTable, p.sql, familyOnly)
+                     .arg(m_maxListed);
+        params << w.value("Palabra") << p.value;
+        if (family != 0)
+            params << family;
+    }
+    if (parts.size() == 1)
+        return m_db.query(parts.first(), params);
+    return m_db.query(QStringLiteral("select * from (%1) u order by Nombre, Id limit %2")
+                          .arg(parts.join(QStringLiteral(" union ")))
+                          .arg(m_maxListed),
+                      params);
+}
+
 data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
 {
+    if (std::optional<data::Rows> found = walkWords(name, family))
+        return *found;
     const data::Connection::Predicate p =
         m_db.productNameForms(QStringLiteral("Id"), QStringLiteral("Nombre"), name);
     const QString familyOnly = family != 0 ? QStringLiteral(" and Familia = ?") : QString();

@@ -42,6 +42,7 @@ public:
     static qint64 codeAsId(const QString& code);
 
 private:
+    std::optional<data::Rows> walkWords(const QString& name, qint64 family) const;
     data::Rows walkNames(const data::Connection::Predicate& p, qint64 family,
                          const QString& order) const;
 

@@ -1,6 +1,9 @@
 #include "TestDatabase.h"
 
+#include "data/Dialect.h"
 #include "data/Schema.h"
+
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,76 @@ TEST(ProductNameSearch, AnUpgradeIndexesTheProductsAlreadyThere)
     EXPECT_EQ(idsContaining(db, "PINATA"), QList<qint64>({id}));
     EXPECT_EQ(idsContaining(db, "ata gr"), QList<qint64>({id}));
     EXPECT_EQ(idsContaining(db, "chica"), QList<qint64>());
+}
+
+using WordRows = QSet<QString>;
+
+QString wordRow(const QString& word, const QString& name, qint64 id)
+{
+    return QStringLiteral("%1|%2|%3").arg(word, name).arg(id);
+}
+
+WordRows storedWords(data::Connection& db)
+{
+    WordRows out;
+    for (const data::Row& r :
+         db.query("select Palabra, Nombre, Id from " + data::Schema::ProductWordsTable))
+        out << wordRow(r.text("Palabra"), r.text("Nombre"), r.integer("Id"));
+    return out;
+}
+
+WordRows recomputedWords(data::Connection& db)
+{
+    WordRows out;
+    for (const data::Row& r : db.query("select Id, Nombre from Tbl_App_Productos"))
+        for (const QString& w : data::Dialect::words(data::Dialect::fold(r.text("Nombre"))))
+            out << wordRow(w, r.text("Nombre"), r.integer("Id"));
+    return out;
+}
+
+// The word index follows every change of the names, as computing it again
+// from the products gives it; the vocabulary holds every word listed.
+TEST(ProductNameSearch, TheWordIndexFollowsInsertsRenamesAndDeletes)
+{
+    TestDatabase t(TestDatabase::Content::Empty);
+    data::Connection& db = t.db();
+    data::Schema::createAtVersion(db, 11);
+    const qint64 before = db.insertRow("Tbl_App_Productos", {{"Nombre", "Café molido (1 kg)"}});
+    data::Schema::upgrade(db); // the migration lists what was there
+    ASSERT_TRUE(data::Schema::hasProductWords(db));
+    EXPECT_EQ(storedWords(db), recomputedWords(db));
+    EXPECT_TRUE(storedWords(db).contains(wordRow("cafe", "Café molido (1 kg)", before)));
+
+    const auto insert = [&](const QVariant& name) {
+        return db.insertRow("Tbl_App_Productos", {{"Nombre", name}});
+    };
+    const qint64 a = insert("Tortillas de MAÍZ, tortillas-maíz");
+    const qint64 b = insert("Piñata   grande_azul 100%");
+    const qint64 c = insert(QVariant());
+    const qint64 d = insert("Jabón Zote rosa");
+    insert("Jabón Zote rosa"); // the same name twice
+    insert("...");
+    EXPECT_EQ(storedWords(db), recomputedWords(db));
+
+    db.exec("update Tbl_App_Productos set Nombre = ? where Id = ?", {"Tortilla de harina", a});
+    db.exec("update Tbl_App_Productos set Nombre = ? where Id = ?", {"Ya tiene nombre", c});
+    db.exec("update Tbl_App_Productos set Nombre = NULL where Id = ?", {b});
+    db.exec("update Tbl_App_Productos set Existencia = 3 where Id = ?", {d});
+    db.exec("delete from Tbl_App_Productos where Id = ?", {before});
+    db.exec("delete from Tbl_App_Productos where Id = ?", {d});
+    EXPECT_EQ(storedWords(db), recomputedWords(db));
+    EXPECT_FALSE(storedWords(db).contains(wordRow("maiz", "Tortillas de MAÍZ, tortillas-maíz", a)));
+
+    QSet<QString> vocabulary;
+    for (const data::Row& r : db.query("select Palabra from " + data::Schema::WordsTable))
+        vocabulary << r.text("Palabra");
+    for (const QString& row : recomputedWords(db))
+        EXPECT_TRUE(vocabulary.contains(row.section(u'|', 0, 0))) << row.toStdString();
+
+    // A load that went around the triggers is laid again from the products.
+    db.exec("delete from " + data::Schema::ProductWordsTable);
+    data::Schema::refillProductWords(db);
+    EXPECT_EQ(storedWords(db), recomputedWords(db));
 }
 
 TEST(ProductNameSearch, SqliteSearchReadsTheFullTextTable)

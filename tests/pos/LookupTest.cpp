@@ -108,6 +108,36 @@ TEST_F(LookupTest, NameSearchGivesTheFirstScreenfulWhereverTheNamesFall)
     }
 }
 
+// A text within one word is found through the word index: inside longer
+// words, under several words of the vocabulary, once per product, cut at
+// the screenful, as the plain comparison over every name gives it.
+TEST_F(LookupTest, NameSearchThroughTheWordIndexEqualsThePlainComparison)
+{
+    data::Connection& db = t.db();
+    const QStringList names_ = {"Tortillas de maíz",  "MINITORTILLAS",         "Tostadas tortilla",
+                                "tortilla tortillas", "Harina para tortillas", "Tortillería 7",
+                                "Pan tostado",        "Maíz pozolero",         "Zote tortillas"};
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < names_.size(); ++i)
+            addProduct(db, {.nombre = names_[i], .familia = i % 2 ? 7 : 0});
+    const data::Dialect& d = db.dialect();
+    for (const char* text : {"tortilla", "TORTILLAS", "maiz", "tost", "illa", "zzqx", "7"}) {
+        const QString name = QString::fromUtf8(text);
+        for (const qint64 family : {qint64(0), qint64(7)}) {
+            const QString sql = "select Nombre from tbl_app_productos where " +
+                                d.contains(QStringLiteral("Nombre")) +
+                                (family ? QStringLiteral(" and Familia = ?") : QString()) +
+                                " order by Nombre, Id limit 5";
+            data::Params params{data::Dialect::containsPattern(name)};
+            if (family)
+                params << family;
+            const pos::ProductLookup products(db, 5, 5);
+            EXPECT_EQ(names(products.listByName(name, family)), names(db.query(sql, params)))
+                << text << " family " << family;
+        }
+    }
+}
+
 // The quick catalogue's filter, whether it gathers every match or walks
 // the families, lists the first rows by family name then Id, as the whole
 // filter gives them; products without a family included.
