@@ -419,7 +419,7 @@ void migration12ProductWords(Connection& db)
     const QString vocabulary = Schema::WordsTable;
     if (db.engine() == Engine::Sqlite) {
         db.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Palabra TEXT NOT NULL, "
-                                     "Nombre TEXT NOT NULL, Id INTEGER NOT NULL, "
+                                     "Nombre TEXT NOT NULL, Id INTEGER NOT NULL, Familia INTEGER, "
                                      "PRIMARY KEY (Palabra, Nombre, Id)) WITHOUT ROWID")
                           .arg(words));
         db.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Palabra TEXT NOT NULL "
@@ -427,11 +427,12 @@ void migration12ProductWords(Connection& db)
                           .arg(vocabulary));
         const auto add = [&](const char* row) {
             const QString r = QString::fromLatin1(row);
-            return QStringLiteral("INSERT OR IGNORE INTO %1 (Palabra, Nombre, Id) SELECT value, "
-                                  "%3.Nombre, %3.Id FROM json_each(nopalia_words(%3.Nombre)) "
-                                  "WHERE %3.Nombre IS NOT NULL; "
-                                  "INSERT OR IGNORE INTO %2 (Palabra) SELECT value FROM "
-                                  "json_each(nopalia_words(%3.Nombre)); ")
+            return QStringLiteral(
+                       "INSERT OR IGNORE INTO %1 (Palabra, Nombre, Id, Familia) SELECT value, "
+                       "%3.Nombre, %3.Id, %3.Familia FROM json_each(nopalia_words(%3.Nombre)) "
+                       "WHERE %3.Nombre IS NOT NULL; "
+                       "INSERT OR IGNORE INTO %2 (Palabra) SELECT value FROM "
+                       "json_each(nopalia_words(%3.Nombre)); ")
                 .arg(words, vocabulary, r);
         };
         const QString remove =
@@ -442,16 +443,17 @@ void migration12ProductWords(Connection& db)
         db.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_productos_palabras_alta "
                                      "AFTER INSERT ON Tbl_App_Productos BEGIN %1END")
                           .arg(add("new")));
-        db.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_productos_palabras_cambio "
-                                     "AFTER UPDATE OF Id, Nombre ON Tbl_App_Productos BEGIN "
-                                     "%1%2END")
-                          .arg(remove, add("new")));
+        db.execScript(
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_productos_palabras_cambio "
+                           "AFTER UPDATE OF Id, Nombre, Familia ON Tbl_App_Productos BEGIN "
+                           "%1%2END")
+                .arg(remove, add("new")));
         db.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_productos_palabras_baja "
                                      "AFTER DELETE ON Tbl_App_Productos BEGIN %1END")
                           .arg(remove));
     } else {
         db.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Palabra text NOT NULL, "
-                                     "Nombre text NOT NULL, Id integer NOT NULL, "
+                                     "Nombre text NOT NULL, Id integer NOT NULL, Familia integer, "
                                      "PRIMARY KEY (Palabra, Nombre, Id))")
                           .arg(words));
         db.execScript(
@@ -471,17 +473,23 @@ void migration12ProductWords(Connection& db)
                            "nopalia_palabras(OLD.Nombre)) AND Nombre = OLD.Nombre AND Id = OLD.Id; "
                            "END IF; "
                            "IF TG_OP <> 'DELETE' AND NEW.Nombre IS NOT NULL THEN "
-                           "INSERT INTO %1 (Palabra, Nombre, Id) SELECT w, NEW.Nombre, NEW.Id "
+                           "INSERT INTO %1 (Palabra, Nombre, Id, Familia) SELECT w, NEW.Nombre, "
+                           "NEW.Id, NEW.Familia "
                            "FROM nopalia_palabras(NEW.Nombre) w ON CONFLICT DO NOTHING; "
                            "INSERT INTO %2 (Palabra) SELECT w FROM nopalia_palabras(NEW.Nombre) w "
                            "ON CONFLICT DO NOTHING; END IF; RETURN NULL; END $f$")
                 .arg(words, vocabulary));
         db.execScript(QStringLiteral("DROP TRIGGER IF EXISTS tr_productos_palabras ON "
                                      "Tbl_App_Productos"));
-        db.execScript(QStringLiteral("CREATE TRIGGER tr_productos_palabras AFTER INSERT OR "
-                                     "UPDATE OF Id, Nombre OR DELETE ON Tbl_App_Productos FOR "
-                                     "EACH ROW EXECUTE FUNCTION nopalia_palabras_productos()"));
+        db.execScript(
+            QStringLiteral("CREATE TRIGGER tr_productos_palabras AFTER INSERT OR "
+                           "UPDATE OF Id, Nombre, Familia OR DELETE ON Tbl_App_Productos FOR "
+                           "EACH ROW EXECUTE FUNCTION nopalia_palabras_productos()"));
     }
+    // The quick catalogue walks a word's products family by family.
+    db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_familia ON %1 (Palabra, "
+                                 "Familia, Id)")
+                      .arg(words.toLower()));
     Schema::refillProductWords(db);
 }
 
@@ -639,16 +647,18 @@ void Schema::refillProductWords(Connection& db)
     db.execScript(QStringLiteral("DELETE FROM %1").arg(ProductWordsTable));
     db.execScript(QStringLiteral("DELETE FROM %1").arg(WordsTable));
     if (db.engine() == Engine::Sqlite)
-        db.execScript(QStringLiteral("INSERT OR IGNORE INTO %1 (Palabra, Nombre, Id) SELECT "
-                                     "w.value, p.Nombre, p.Id FROM Tbl_App_Productos p, "
-                                     "json_each(nopalia_words(p.Nombre)) w WHERE p.Nombre IS NOT "
-                                     "NULL ORDER BY 1, 2, 3")
-                          .arg(ProductWordsTable));
+        db.execScript(
+            QStringLiteral("INSERT OR IGNORE INTO %1 (Palabra, Nombre, Id, Familia) SELECT "
+                           "w.value, p.Nombre, p.Id, p.Familia FROM Tbl_App_Productos p, "
+                           "json_each(nopalia_words(p.Nombre)) w WHERE p.Nombre IS NOT "
+                           "NULL ORDER BY 1, 2, 3")
+                .arg(ProductWordsTable));
     else
-        db.execScript(QStringLiteral("INSERT INTO %1 (Palabra, Nombre, Id) SELECT w, p.Nombre, "
-                                     "p.Id FROM Tbl_App_Productos p, nopalia_palabras(p.Nombre) w "
-                                     "WHERE p.Nombre IS NOT NULL ON CONFLICT DO NOTHING")
-                          .arg(ProductWordsTable));
+        db.execScript(
+            QStringLiteral("INSERT INTO %1 (Palabra, Nombre, Id, Familia) SELECT w, p.Nombre, "
+                           "p.Id, p.Familia FROM Tbl_App_Productos p, nopalia_palabras(p.Nombre) w "
+                           "WHERE p.Nombre IS NOT NULL ON CONFLICT DO NOTHING")
+                .arg(ProductWordsTable));
     db.execScript(QStringLiteral("INSERT INTO %1 (Palabra) SELECT DISTINCT Palabra FROM %2")
                       .arg(WordsTable, ProductWordsTable));
     tx.commit();

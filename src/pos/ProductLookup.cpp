@@ -67,6 +67,24 @@ data::Rows ProductLookup::walkNames(const data::Connection::Predicate& p, qint64
     return m_db.query(sql + order, params);
 }
 
+std::optional<QStringList> ProductLookup::wordsHolding(data::Connection& db, const QString& name)
+{
+    if (!data::Dialect::isOneWord(data::Dialect::fold(name)) || !data::Schema::hasProductWords(db))
+        return std::nullopt;
+    const data::Rows rows =
+        db.query(QStringLiteral("select Palabra from %1 where Palabra like ? escape '\\' "
+                                "limit %2")
+                     .arg(data::Schema::WordsTable)
+                     .arg(MostWords + 1),
+                 {data::Dialect::containsPattern(name)});
+    if (rows.size() > MostWords)
+        return std::nullopt;
+    QStringList words;
+    for (const data::Row& r : rows)
+        words << r.text("Palabra");
+    return words;
+}
+
 // A text that lies within one word: its matches are the names listed under
 // the few words of the vocabulary that hold it, each list in name order. The
 // first screenful of each list, merged by the engine (its own order of
@@ -75,24 +93,15 @@ data::Rows ProductLookup::walkNames(const data::Connection::Predicate& p, qint64
 // too many words hold it.
 std::optional<data::Rows> ProductLookup::walkWords(const QString& name, qint64 family) const
 {
-    if (!data::Dialect::isOneWord(data::Dialect::fold(name)) ||
-        !data::Schema::hasProductWords(m_db))
-        return std::nullopt;
-    const QString pattern = data::Dialect::containsPattern(name);
-    const data::Rows words =
-        m_db.query(QStringLiteral("select Palabra from %1 where Palabra like ? escape '\\' "
-                                  "limit %2")
-                       .arg(data::Schema::WordsTable)
-                       .arg(MostWords + 1),
-                   {pattern});
-    if (words.size() > MostWords)
+    const std::optional<QStringList> words = wordsHolding(m_db, name);
+    if (!words)
         return std::nullopt;
     QStringList columns;
     for (const QString& c : ListColumns.split(QStringLiteral(", ")))
         columns << QStringLiteral("p.") + c;
     const QString select = QStringLiteral("select %1 from tbl_app_productos p")
                                .arg(columns.join(QStringLiteral(", ")));
-    if (words.isEmpty())
+    if (words->isEmpty())
         return m_db.query(select + QStringLiteral(" where 1 = 0"));
     // The full test stays: the lists only say where to look.
     const data::Connection::Predicate p =
@@ -100,12 +109,12 @@ std::optional<data::Rows> ProductLookup::walkWords(const QString& name, qint64 f
     const QString familyOnly = family != 0 ? QStringLiteral(" and p.Familia = ?") : QString();
     QStringList parts;
     data::Params params;
-    for (const data::Row& w : words) {
+    for (const QString& w : *words) {
         parts << QStringLiteral("select * from (%1 join %2 w on p.Id = w.Id where w.Palabra = ? "
                                 "and %3%4 order by w.Nombre, w.Id limit %5) l")
                      .arg(select, data::Schema::ProductWordsTable, p.sql, familyOnly)
                      .arg(m_maxListed);
-        params << w.value("Palabra") << p.value;
+        params << w << p.value;
         if (family != 0)
             params << family;
     }

@@ -41,6 +41,11 @@ public:
     // The code as an Id: the number when it is one, else 0.
     static qint64 codeAsId(const QString& code);
 
+    // The words of the word index that hold a text lying within one word;
+    // nothing when the text spans words, the index is missing or too many
+    // words hold it.
+    static std::optional<QStringList> wordsHolding(data::Connection& db, const QString& name);
+
 private:
     std::optional<data::Rows> walkWords(const QString& name, qint64 family) const;
     data::Rows walkNames(const data::Connection::Predicate& p, qint64 family,

@@ -2,6 +2,8 @@
 
 #include "pos/ProductLookup.h"
 
+#include "data/Schema.h"
+
 namespace nopalia::pos {
 
 namespace {
@@ -20,23 +22,30 @@ const QString Select = QStringLiteral(
 // among those without one); the code and name boxes still find it.
 data::Rows QuickCatalogue::listByFamily(const QString& condition, const QVariant& value) const
 {
-    data::Rows out = m_db.query(Select + QStringLiteral(" where 1 = 0"));
-    const auto take = [&](const QString& where, data::Params params) {
-        const int left = m_maxListed - out.size();
-        if (left <= 0)
-            return;
-        QString sql = Select + QStringLiteral(" where ") + where;
+    return walkFamilies([&](const QString& families, data::Params params, int left) {
+        QString sql =
+            Select + QStringLiteral(" where ") + families.arg(QStringLiteral("p.Familia"));
         if (!condition.isEmpty()) {
             sql += QStringLiteral(" and ") + condition;
             params << value;
         }
-        for (const data::Row& r :
-             m_db.query(sql + QStringLiteral(" order by p.Id limit %1").arg(left), params))
+        return m_db.query(sql + QStringLiteral(" order by p.Id limit %1").arg(left), params);
+    });
+}
+
+data::Rows QuickCatalogue::walkFamilies(const Fetch& fetch) const
+{
+    data::Rows out = m_db.query(Select + QStringLiteral(" where 1 = 0"));
+    const auto take = [&](const QString& families, const data::Params& params) {
+        const int left = m_maxListed - out.size();
+        if (left <= 0)
+            return;
+        for (const data::Row& r : fetch(families, params, left))
             out.append(r.values());
     };
     const bool nullsFirst = m_db.engine() == data::Engine::Sqlite;
     // No family: none stored, or the number 0.
-    const QString noFamily = QStringLiteral("(p.Familia is null or p.Familia = 0)");
+    const QString noFamily = QStringLiteral("(%1 is null or %1 = 0)");
     if (nullsFirst)
         take(noFamily, {});
     const data::Rows families =
@@ -50,11 +59,40 @@ data::Rows QuickCatalogue::listByFamily(const QString& condition, const QVariant
             ids << families[i].value("Id");
             marks << QStringLiteral("?");
         }
-        take(QStringLiteral("p.Familia in (%1)").arg(marks.join(QStringLiteral(", "))), ids);
+        take(QStringLiteral("%1 in (") + marks.join(QStringLiteral(", ")) + u')', ids);
     }
     if (!nullsFirst)
         take(noFamily, {});
     return out;
+}
+
+// A text within one word held by few words: each family's matches are the
+// products listed under those words in that family, in Id order on the
+// word index, so the walk reads only matches.
+data::Rows QuickCatalogue::walkWords(const QStringList& words, const QString& name) const
+{
+    const data::Connection::Predicate p =
+        m_db.productNameForms(QStringLiteral("p.Id"), QStringLiteral("p.Nombre"), name);
+    return walkFamilies([&](const QString& families, const data::Params& ids, int left) {
+        if (words.isEmpty())
+            return data::Rows();
+        QStringList parts;
+        data::Params params;
+        for (const QString& w : words) {
+            parts << QStringLiteral("select * from (%1 join %2 w on w.Id = p.Id where "
+                                    "w.Palabra = ? and %3 and %4 order by w.Id limit %5) l")
+                         .arg(Select, data::Schema::ProductWordsTable,
+                              families.arg(QStringLiteral("w.Familia")), p.sql)
+                         .arg(left);
+            params << w << ids << p.value;
+        }
+        if (parts.size() == 1)
+            return m_db.query(parts.first(), params);
+        return m_db.query(QStringLiteral("select * from (%1) u order by Id limit %2")
+                              .arg(parts.join(QStringLiteral(" union ")))
+                              .arg(left),
+                          params);
+    });
 }
 
 data::Rows QuickCatalogue::list(Order order) const
@@ -97,6 +135,8 @@ data::Rows QuickCatalogue::listByCode(const QString& code) const
 
 data::Rows QuickCatalogue::listByName(const QString& name) const
 {
+    if (const std::optional<QStringList> words = ProductLookup::wordsHolding(m_db, name))
+        return walkWords(*words, name);
     // Gathering and sorting every match costs what the matches number; the
     // walk by family costs the names it reads to fill the list, fewer the
     // more names hold the text. The two cross near the square root of

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace nopalia::pos {
@@ -69,6 +70,12 @@ private:
     // By family name then Id, optionally only the rows meeting `condition`
     // (with its one value).
     data::Rows listByFamily(const QString& condition = {}, const QVariant& value = {}) const;
+    // The walk itself: `fetch` gives at most `left` rows by Id of the
+    // families the condition names (its %1 stands for the family column).
+    using Fetch =
+        std::function<data::Rows(const QString& families, const data::Params& params, int left)>;
+    data::Rows walkFamilies(const Fetch& fetch) const;
+    data::Rows walkWords(const QStringList& words, const QString& name) const;
     data::Connection& m_db;
     int m_maxListed;
     int m_gatherMatches;

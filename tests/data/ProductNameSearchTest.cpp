@@ -47,30 +47,30 @@ TEST(ProductNameSearch, AnUpgradeIndexesTheProductsAlreadyThere)
 
 using WordRows = QSet<QString>;
 
-QString wordRow(const QString& word, const QString& name, qint64 id)
+QString wordRow(const QString& word, const QString& name, qint64 id, qint64 family = 0)
 {
-    return QStringLiteral("%1|%2|%3").arg(word, name).arg(id);
+    return QStringLiteral("%1|%2|%3|%4").arg(word, name).arg(id).arg(family);
 }
 
 WordRows storedWords(data::Connection& db)
 {
     WordRows out;
     for (const data::Row& r :
-         db.query("select Palabra, Nombre, Id from " + data::Schema::ProductWordsTable))
-        out << wordRow(r.text("Palabra"), r.text("Nombre"), r.integer("Id"));
+         db.query("select Palabra, Nombre, Id, Familia from " + data::Schema::ProductWordsTable))
+        out << wordRow(r.text("Palabra"), r.text("Nombre"), r.integer("Id"), r.integer("Familia"));
     return out;
 }
 
 WordRows recomputedWords(data::Connection& db)
 {
     WordRows out;
-    for (const data::Row& r : db.query("select Id, Nombre from Tbl_App_Productos"))
+    for (const data::Row& r : db.query("select Id, Nombre, Familia from Tbl_App_Productos"))
         for (const QString& w : data::Dialect::words(data::Dialect::fold(r.text("Nombre"))))
-            out << wordRow(w, r.text("Nombre"), r.integer("Id"));
+            out << wordRow(w, r.text("Nombre"), r.integer("Id"), r.integer("Familia"));
     return out;
 }
 
-// The word index follows every change of the names, as computing it again
+// The word index follows every change of the names and families, as computing it again
 // from the products gives it; the vocabulary holds every word listed.
 TEST(ProductNameSearch, TheWordIndexFollowsInsertsRenamesAndDeletes)
 {
@@ -98,6 +98,7 @@ TEST(ProductNameSearch, TheWordIndexFollowsInsertsRenamesAndDeletes)
     db.exec("update Tbl_App_Productos set Nombre = ? where Id = ?", {"Ya tiene nombre", c});
     db.exec("update Tbl_App_Productos set Nombre = NULL where Id = ?", {b});
     db.exec("update Tbl_App_Productos set Existencia = 3 where Id = ?", {d});
+    db.exec("update Tbl_App_Productos set Familia = 4 where Id = ?", {a});
     db.exec("delete from Tbl_App_Productos where Id = ?", {before});
     db.exec("delete from Tbl_App_Productos where Id = ?", {d});
     EXPECT_EQ(storedWords(db), recomputedWords(db));

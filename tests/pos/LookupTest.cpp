@@ -117,13 +117,17 @@ TEST_F(LookupTest, NameSearchThroughTheWordIndexEqualsThePlainComparison)
     const QStringList names_ = {"Tortillas de maíz",  "MINITORTILLAS",         "Tostadas tortilla",
                                 "tortilla tortillas", "Harina para tortillas", "Tortillería 7",
                                 "Pan tostado",        "Maíz pozolero",         "Zote tortillas"};
+    const qint64 z = db.insertRow("Tbl_App_Familias", {{"Nombre", "Zapatería"}});
+    const qint64 a = db.insertRow("Tbl_App_Familias", {{"Nombre", "Abarrotes"}});
     for (int round = 0; round < 3; ++round)
         for (int i = 0; i < names_.size(); ++i)
-            addProduct(db, {.nombre = names_[i], .familia = i % 2 ? 7 : 0});
+            addProduct(db, {.nombre = names_[i], .familia = i % 3 == 0 ? z : i % 3 == 1 ? a : 0});
+    const qint64 moved = addProduct(db, {.nombre = "Tortillas sueltas", .familia = z});
+    db.exec("update tbl_app_productos set Familia = ? where Id = ?", {a, moved});
     const data::Dialect& d = db.dialect();
     for (const char* text : {"tortilla", "TORTILLAS", "maiz", "tost", "illa", "zzqx", "7"}) {
         const QString name = QString::fromUtf8(text);
-        for (const qint64 family : {qint64(0), qint64(7)}) {
+        for (const qint64 family : {qint64(0), a}) {
             const QString sql = "select Nombre from tbl_app_productos where " +
                                 d.contains(QStringLiteral("Nombre")) +
                                 (family ? QStringLiteral(" and Familia = ?") : QString()) +
@@ -135,6 +139,14 @@ TEST_F(LookupTest, NameSearchThroughTheWordIndexEqualsThePlainComparison)
             EXPECT_EQ(names(products.listByName(name, family)), names(db.query(sql, params)))
                 << text << " family " << family;
         }
+        // The quick catalogue, by family name then Id.
+        const QString byFamily =
+            "select p.Nombre from tbl_app_productos p left join tbl_app_familias f on f.Id = "
+            "p.Familia where " +
+            d.contains(QStringLiteral("p.Nombre")) + " order by f.Nombre, p.Id limit 5";
+        EXPECT_EQ(names(pos::QuickCatalogue(db, 5).listByName(name)),
+                  names(db.query(byFamily, {data::Dialect::containsPattern(name)})))
+            << text;
     }
 }
 
