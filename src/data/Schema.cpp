@@ -490,6 +490,31 @@ void migration12ProductWords(Connection& db)
     db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_familia ON %1 (Palabra, "
                                  "Familia, Id)")
                       .arg(words.toLower()));
+    // The words holding a text, found through a trigram index of the
+    // vocabulary (a shop has about as many words as products, most of
+    // them codes). Without FTS5's trigrams or pg_trgm the vocabulary is
+    // read whole, only slower.
+    db.exec(QStringLiteral("SAVEPOINT nopalia_words"));
+    try {
+        if (db.engine() == Engine::Sqlite) {
+            db.execScript(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING "
+                                         "fts5(Palabra, tokenize = 'trigram')")
+                              .arg(Schema::WordSearchTable));
+            db.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_palabras_alta AFTER "
+                                         "INSERT ON %1 BEGIN INSERT INTO %2 (Palabra) VALUES "
+                                         "(new.Palabra); END")
+                              .arg(vocabulary, Schema::WordSearchTable));
+        } else {
+            db.execScript(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+            db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_trgm ON %1 USING "
+                                         "gin (Palabra gin_trgm_ops)")
+                              .arg(vocabulary.toLower()));
+        }
+        db.exec(QStringLiteral("RELEASE SAVEPOINT nopalia_words"));
+    } catch (const DbError&) {
+        db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT nopalia_words"));
+        db.exec(QStringLiteral("RELEASE SAVEPOINT nopalia_words"));
+    }
     Schema::refillProductWords(db);
 }
 
@@ -639,6 +664,13 @@ bool Schema::hasProductWords(Connection& db)
     return tableExists(db, ProductWordsTable);
 }
 
+const QString Schema::WordSearchTable = QStringLiteral("TblCtrl_PalabrasFts");
+
+bool Schema::hasWordSearch(Connection& db)
+{
+    return db.engine() == Engine::Sqlite && tableExists(db, WordSearchTable);
+}
+
 void Schema::refillProductWords(Connection& db)
 {
     if (!hasProductWords(db))
@@ -646,6 +678,8 @@ void Schema::refillProductWords(Connection& db)
     Transaction tx(db);
     db.execScript(QStringLiteral("DELETE FROM %1").arg(ProductWordsTable));
     db.execScript(QStringLiteral("DELETE FROM %1").arg(WordsTable));
+    if (hasWordSearch(db))
+        db.execScript(QStringLiteral("DELETE FROM %1").arg(WordSearchTable));
     if (db.engine() == Engine::Sqlite)
         db.execScript(
             QStringLiteral("INSERT OR IGNORE INTO %1 (Palabra, Nombre, Id, Familia) SELECT "

@@ -114,6 +114,9 @@ public:
     static const QString ProductWordsTable;
     static const QString WordsTable;
     static bool hasProductWords(Connection& db);
+    // SQLite: the trigram full-text table of the vocabulary (may be missing).
+    static const QString WordSearchTable;
+    static bool hasWordSearch(Connection& db);
     static void refillProductWords(Connection& db);
 
     static QString createTableSql(const Dialect& dialect, const TableDef& table);

@@ -69,14 +69,27 @@ data::Rows ProductLookup::walkNames(const data::Connection::Predicate& p, qint64
 
 std::optional<QStringList> ProductLookup::wordsHolding(data::Connection& db, const QString& name)
 {
-    if (!data::Dialect::isOneWord(data::Dialect::fold(name)) || !data::Schema::hasProductWords(db))
+    // Texts too short for trigrams are left to the other paths.
+    const QString folded = data::Dialect::fold(name);
+    if (folded.toUcs4().size() < 3 || !data::Dialect::isOneWord(folded) ||
+        !data::Schema::hasProductWords(db))
         return std::nullopt;
-    const data::Rows rows =
-        db.query(QStringLiteral("select Palabra from %1 where Palabra like ? escape '\\' "
-                                "limit %2")
-                     .arg(data::Schema::WordsTable)
-                     .arg(MostWords + 1),
-                 {data::Dialect::containsPattern(name)});
+    const QString limit = QStringLiteral(" limit %1").arg(MostWords + 1);
+    const QString like = QStringLiteral("Palabra like ? escape '\\'");
+    const QVariant pattern = data::Dialect::containsPattern(name);
+    data::Rows rows;
+    if (data::Schema::hasWordSearch(db)) {
+        // One FTS5 string: the text searched literally (words hold no quote).
+        rows = db.query(QStringLiteral("select Palabra from %1 where %1 match ? and %2")
+                                .arg(data::Schema::WordSearchTable, like) +
+                            limit,
+                        {QString(u'"' + folded + u'"'), pattern});
+    } else {
+        rows = db.query(
+            QStringLiteral("select Palabra from %1 where %2").arg(data::Schema::WordsTable, like) +
+                limit,
+            {pattern});
+    }
     if (rows.size() > MostWords)
         return std::nullopt;
     QStringList words;
