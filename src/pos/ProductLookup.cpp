@@ -74,7 +74,11 @@ std::optional<QStringList> ProductLookup::wordsHolding(data::Connection& db, con
     if (folded.toUcs4().size() < 3 || !data::Dialect::isOneWord(folded) ||
         !data::Schema::hasProductWords(db))
         return std::nullopt;
-    const QString limit = QStringLiteral(" limit %1").arg(MostWords + 1);
+    // PostgreSQL reuses a plan made for any pattern: under a limit that
+    // plan reads the vocabulary in order instead of using its index.
+    const QString limit = db.engine() == data::Engine::Sqlite
+                              ? QStringLiteral(" limit %1").arg(MostWords + 1)
+                              : QString();
     const QString like = QStringLiteral("Palabra like ? escape '\\'");
     const QVariant pattern = data::Dialect::containsPattern(name);
     data::Rows rows;
@@ -119,20 +123,22 @@ std::optional<data::Rows> ProductLookup::walkWords(const QString& name, qint64 f
     // The full test stays: the lists only say where to look.
     const data::Connection::Predicate p =
         m_db.productNameForms(QStringLiteral("p.Id"), QStringLiteral("p.Nombre"), name);
-    const QString familyOnly = family != 0 ? QStringLiteral(" and p.Familia = ?") : QString();
+    const QString familyOnly = family != 0 ? QStringLiteral(" and Familia = ?") : QString();
     QStringList parts;
     data::Params params;
     for (const QString& w : *words) {
-        parts << QStringLiteral("select * from (%1 join %2 w on p.Id = w.Id where w.Palabra = ? "
-                                "and %3%4 order by w.Nombre, w.Id limit %5) l")
-                     .arg(select, data::Schema::ProductWordsTable, p.sql, familyOnly)
-                     .arg(m_maxListed);
-        params << w << p.value;
+        // The word's first screenful alone, then the products: a planner
+        // left to join freely gathers every match of the word and sorts.
+        parts << QStringLiteral("%1 join (select Id, Nombre from %2 where Palabra = ?%3 order by "
+                                "Nombre, Id limit %4) w on p.Id = w.Id where %5")
+                     .arg(select, data::Schema::ProductWordsTable, familyOnly)
+                     .arg(m_maxListed)
+                     .arg(p.sql);
+        params << w;
         if (family != 0)
             params << family;
+        params << p.value;
     }
-    if (parts.size() == 1)
-        return m_db.query(parts.first(), params);
     return m_db.query(QStringLiteral("select * from (%1) u order by Nombre, Id limit %2")
                           .arg(parts.join(QStringLiteral(" union ")))
                           .arg(m_maxListed),

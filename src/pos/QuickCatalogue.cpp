@@ -79,15 +79,14 @@ data::Rows QuickCatalogue::walkWords(const QStringList& words, const QString& na
         QStringList parts;
         data::Params params;
         for (const QString& w : words) {
-            parts << QStringLiteral("select * from (%1 join %2 w on w.Id = p.Id where "
-                                    "w.Palabra = ? and %3 and %4 order by w.Id limit %5) l")
+            parts << QStringLiteral("%1 join (select Id from %2 where Palabra = ? and %3 order "
+                                    "by Id limit %4) w on w.Id = p.Id where %5")
                          .arg(Select, data::Schema::ProductWordsTable,
-                              families.arg(QStringLiteral("w.Familia")), p.sql)
-                         .arg(left);
+                              families.arg(QStringLiteral("Familia")))
+                         .arg(left)
+                         .arg(p.sql);
             params << w << ids << p.value;
         }
-        if (parts.size() == 1)
-            return m_db.query(parts.first(), params);
         return m_db.query(QStringLiteral("select * from (%1) u order by Id limit %2")
                               .arg(parts.join(QStringLiteral(" union ")))
                               .arg(left),
@@ -135,8 +134,11 @@ data::Rows QuickCatalogue::listByCode(const QString& code) const
 
 data::Rows QuickCatalogue::listByName(const QString& name) const
 {
-    if (const std::optional<QStringList> words = ProductLookup::wordsHolding(m_db, name))
-        return walkWords(*words, name);
+    // PostgreSQL plans each family's statement again (about 2 ms, more than
+    // the plain walk reads): there the walk below keeps the folded name.
+    if (m_db.engine() == data::Engine::Sqlite)
+        if (const std::optional<QStringList> words = ProductLookup::wordsHolding(m_db, name))
+            return walkWords(*words, name);
     // Gathering and sorting every match costs what the matches number; the
     // walk by family costs the names it reads to fill the list, fewer the
     // more names hold the text. The two cross near the square root of
