@@ -19,16 +19,16 @@ namespace nopalia::customers {
 struct Salesperson
 {
     int id = 0; // 0: not stored yet
-    QString nombre;
-    QString direccion;
-    QString telCasa;
-    QString telCelular;
-    QString telAlterno1;
-    QString telAlterno2;
-    QString correo;
-    QString campoExtra1;
-    QString campoExtra2;
-    QString campoExtra3;
+    QString nombre{};
+    QString direccion{};
+    QString telCasa{};
+    QString telCelular{};
+    QString telAlterno1{};
+    QString telAlterno2{};
+    QString correo{};
+    QString campoExtra1{};
+    QString campoExtra2{};
+    QString campoExtra3{};
 };
 
 using SalespersonName = QPair<int, QString>; // Id, Nombre

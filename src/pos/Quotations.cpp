@@ -216,11 +216,14 @@ std::optional<Datasets> Quotations::printRows(const Ticket& ticket, const QDateT
                                   {"Costo", dbValue(costo)},
                                   {"PrecioEspecial", especial}};
         const qint64 rowId = db.insertRow(QStringLiteral("tbl_tmp_Ticket"), fields);
-        // The template reads what was written here, not the shared table,
-        // which another register may be refilling at the same moment.
+        // The template reads what was written here, as the table gives it
+        // back, not the shared table, which another register may be
+        // refilling at the same moment.
         QVariantList values{rowId};
         for (const auto& field : fields)
-            values.append(field.second);
+            values.append(field.second.typeId() == qMetaTypeId<Money>()
+                              ? QVariant(qlonglong(field.second.value<Money>().raw()))
+                              : field.second);
         rows.append(values);
     }
     tx.commit();

@@ -29,6 +29,12 @@ protected:
         EXPECT_TRUE(out.posted()) << out.refusal.toStdString();
         return out.sale ? out.sale->noteNumber : 0;
     }
+    core::Money comision(int note)
+    {
+        return db.query("select Comision from Tbl_App_Kardex where Saldo = ?", {note})
+            .first()
+            .money("Comision");
+    }
 };
 
 TEST_F(CommissionTest, PercentageOfTheLineOrAnAmountPerUnit)
@@ -48,9 +54,7 @@ TEST_F(CommissionTest, PercentageOfTheLineOrAnAmountPerUnit)
     for (const auto& c : cases) {
         const int p = addProduct("Lapiz", c.price, 100, false, 1, 0, c.tipo, c.cant);
         const int note = sell(p, 3, c.price, vendor);
-        EXPECT_EQ(db.scalar("select Comision from Tbl_App_Kardex where Saldo = ?", {note})
-                      .value<core::Money>(),
-                  *core::Money::fromText(QString::fromLatin1(c.comision)))
+        EXPECT_EQ(comision(note), *core::Money::fromText(QString::fromLatin1(c.comision)))
             << c.tipo << " " << c.cant << " at " << c.price;
     }
 }
@@ -63,8 +67,7 @@ TEST_F(CommissionTest, LinesWithoutSalespersonCountForNobodyAndADeletedOneKeepsI
     const int nobody = sell(p, 3, 20, std::nullopt);
     const int forBeto = sell(p, 3, 20, beto);
     const int forPepe = sell(p, 1, 20, pepe);
-    EXPECT_EQ(db.scalar("select Comision from Tbl_App_Kardex where Saldo = ?", {nobody})
-                  .value<core::Money>(),
+    EXPECT_EQ(comision(nobody),
               pesos(3.0)); // earned, but counted for nobody
 
     salespeople.remove(pepe);
