@@ -8,6 +8,7 @@
 #include "pos/ui/Ventas.h"
 #include "ui/Messages.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -136,6 +137,12 @@ bool TFrmCotizaciones::event(QEvent* e)
     if (e->type() == QEvent::WindowActivate)
         FormActivate();
     return QWidget::event(e);
+}
+
+void TFrmCotizaciones::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    emit closed();
 }
 
 bool TFrmCotizaciones::eventFilter(QObject* watched, QEvent* e)

@@ -52,9 +52,11 @@ public:
 signals:
     // "Seguimiento de Cotizaciones": this window has closed.
     void seguimientoRequested();
+    void closed();
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
