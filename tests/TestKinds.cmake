@@ -48,8 +48,10 @@ set(NOPALIA_SCREEN_TESTS
     ClientesTest.NavigationDeleteAndSearch
     ClientesTest.CustomerRegisteredFromASaleGoesBackToTheSale
     ClientesTest.HistoryOfACustomerWithoutSalesIsEmpty
+    CatVendedoresTest.*
     # pos
     VentasScreenTest.* CobroTest.* SearchScreensTest.* CorteDeCajaScreenTest.*
+    QuotationScreensTest.* FollowUpScreenTest.*
     CancellationTest.ScreenAsksFirstAndNoLeavesEverything
     CancellationTest.ScreenSaysWhenAnotherRegisterCancelledFirst
     CashCutSimplifiedTest.ScreenPreviewsAndDesignNeedsRight90
