@@ -60,7 +60,7 @@ set(NOPALIA_SCREEN_TESTS
     ReprintTest.ScreenReprintsWithEnterAndCloses
     # app
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
-    KeyboardSaleTest.* ScreenshotsTest.*
+    KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes
     FirstRun.WindowRefusesMismatchAndCreatesOnMatch
     SignInTest.ChangingUserNeedsThatUsersPassword

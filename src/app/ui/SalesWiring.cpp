@@ -145,6 +145,7 @@ void openQuotationFollowUp(TFrmPrincipal& principal)
         return;
     screen->setProperty("wired", true);
     onActivation(principal, sub, screen, [screen] { screen->FormActivate(); });
+    TFrmPrincipal::centre(sub);
 }
 
 // The quotations window over the sales screen whose ticket it works on; the

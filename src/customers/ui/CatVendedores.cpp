@@ -137,6 +137,7 @@ TFrmCatVendedores::TFrmCatVendedores(data::Workstation& ws, ui::Messages& messag
                                 }}});
     layout->addStretch();
 
+    setMinimumWidth(720);
     guarded([&] { reload(0); });
     setEditing(false);
 }

@@ -30,6 +30,7 @@ QTableWidget* grid(const QStringList& headers)
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);
+    g->setWordWrap(false);
     return g;
 }
 
@@ -112,7 +113,7 @@ TFrmSeguimientoCot::TFrmSeguimientoCot(data::Workstation& ws, ui::Messages& mess
         if (!m_filling)
             storeEditedComment(item->row());
     });
-    resize(900, 600);
+    setMinimumSize(940, 560);
     FormActivate();
 }
 
@@ -196,6 +197,7 @@ void TFrmSeguimientoCot::fillQuotations()
             if (q.id == keep)
                 select = i;
         }
+        m_quotationsGrid->resizeColumnsToContents();
         if (select >= 0)
             m_quotationsGrid->selectRow(select);
     });
@@ -231,6 +233,8 @@ void TFrmSeguimientoCot::fillComments()
             text->setData(Qt::UserRole, rows[i].id);
             m_commentsGrid->setItem(i, 2, text);
         }
+        m_commentsGrid->resizeColumnToContents(0);
+        m_commentsGrid->resizeColumnToContents(1);
     });
     m_filling = false;
 }
