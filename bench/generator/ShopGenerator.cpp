@@ -1,6 +1,7 @@
 #include "ShopGenerator.h"
 
 #include "data/DbError.h"
+#include "data/MerchandiseValue.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
@@ -18,15 +19,17 @@ using data::Params;
 
 // Tables whose indexes are laid again after the load; the other filled
 // tables are small.
-const QStringList BulkTables = {"Tbl_App_Productos",     "Tbl_App_Saldos",
-                                "Tbl_App_Kardex",        "Tbl_App_Credito",
-                                "Tbl_App_SaldosCredito", "Tbl_App_KardexCredito"};
+const QStringList BulkTables = {
+    "Tbl_App_Productos",     "Tbl_App_Saldos",        "Tbl_App_Kardex",      "Tbl_App_Credito",
+    "Tbl_App_SaldosCredito", "Tbl_App_KardexCredito", "tbl_app_existencias", "Tbl_Hist_Mercancias"};
 // Tables written with their own numbers; PostgreSQL's identity counters
 // must continue after them.
 const QStringList NumberedTables = {
-    "Tbl_App_Productos", "Tbl_App_Familias",      "Tbl_App_Proveedores",
-    "Tbl_App_Clientes",  "Tbl_App_Saldos",        "Tbl_App_Kardex",
-    "Tbl_App_Credito",   "Tbl_App_SaldosCredito", "Tbl_App_KardexCredito"};
+    "Tbl_App_Productos",        "Tbl_App_Familias",      "Tbl_App_Proveedores",
+    "Tbl_App_Clientes",         "Tbl_App_Saldos",        "Tbl_App_Kardex",
+    "Tbl_App_Credito",          "Tbl_App_SaldosCredito", "Tbl_App_KardexCredito",
+    "tbl_app_almacenes",        "tbl_app_existencias",   "Tbl_App_SaldosCanceladas",
+    "Tbl_App_KardexCanceladas", "Tbl_App_KardexRetiros"};
 
 QVariant money(Money m)
 {
@@ -74,6 +77,7 @@ void ShopGenerator::run()
         t.restart();
         writeHistory();
         writePayments();
+        writeShopLife();
         say(QStringLiteral("historia: %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
     } catch (...) {
         // The indexes come back even when the load fails half-way.
@@ -118,6 +122,12 @@ void ShopGenerator::prepareBulkLoad()
                                             "current_schema() AND tablename = lower(?) AND "
                                             "indexname NOT IN (SELECT conname FROM pg_constraint)"),
                              {table});
+        // PostgreSQL keeps its triggers through a load: the ones of the
+        // merchandise value are switched off and the values laid once after.
+        if (m_db.engine() == Engine::Postgres) {
+            m_db.execScript(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER USER").arg(table));
+            m_disabledTriggers << table;
+        }
         for (const data::Row& ix : indexes) {
             m_droppedIndexes << ix.text("sql");
             m_db.execScript(
@@ -132,11 +142,20 @@ void ShopGenerator::finishBulkLoad()
     for (const QString& create : std::as_const(m_droppedIndexes))
         m_db.execScript(create);
     m_droppedIndexes.clear();
+    for (const QString& table : std::as_const(m_disabledTriggers))
+        m_db.execScript(QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER USER").arg(table));
+    m_disabledTriggers.clear();
     data::Schema::refillProductNameSearch(m_db);
+    data::Schema::refillProductCodeSearch(m_db);
+    data::MerchandiseValue::rebuild(m_db);
     if (m_db.engine() == Engine::Sqlite) {
         m_db.exec(QStringLiteral("PRAGMA synchronous=%1").arg(m_sqliteSynchronous));
         m_db.exec(QStringLiteral("PRAGMA cache_size=%1").arg(m_sqliteCacheSize));
         m_db.exec(QStringLiteral("PRAGMA temp_store=DEFAULT"));
+        // A cancelled sale keeps its number: new sales continue after it.
+        m_db.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, (SELECT "
+                                 "COALESCE(max(Id), 0) FROM Tbl_App_SaldosCanceladas)) WHERE "
+                                 "lower(name) = 'tbl_app_saldos'"));
         m_db.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     } else {
         for (const QString& table : NumberedTables) {
@@ -144,6 +163,11 @@ void ShopGenerator::finishBulkLoad()
                                       "COALESCE((SELECT max(Id) FROM %1), 0) + 1, false)")
                            .arg(table.toLower()));
         }
+        // A cancelled sale keeps its number: new sales continue after it.
+        m_db.query(QStringLiteral("SELECT setval(pg_get_serial_sequence('tbl_app_saldos', 'id'), "
+                                  "GREATEST((SELECT COALESCE(max(Id), 0) FROM tbl_app_saldos), "
+                                  "(SELECT COALESCE(max(Id), 0) FROM tbl_app_saldoscanceladas)) "
+                                  "+ 1, false)"));
         // What autovacuum would do soon after such a load anyway.
         m_db.execScript(QStringLiteral("ANALYZE"));
         m_db.execScript(QStringLiteral("RESET synchronous_commit"));
@@ -274,7 +298,7 @@ void ShopGenerator::writeHistory()
             const bool cut = v.day < lastDay;
             const QString when = m_model.timestamp(v.day, v.secondOfDay);
             headers->add({v.id, money(v.total), when, sale, 0, money(v.cash), money(v.change),
-                          QStringLiteral("0"), false, v.customer,
+                          QStringLiteral("0"), v.onCredit, v.customer,
                           money(v.byCard ? v.total : Money()), money(Money()),
                           v.onCredit ? QVariant() : money(v.byCard ? Money() : v.total), v.user,
                           cut});
@@ -338,6 +362,86 @@ void ShopGenerator::writePayments()
     applications->flush();
     tx.commit();
     say(QStringLiteral("pagos: %1").arg(receipts->written()));
+}
+
+// What a shop in use holds besides its sales: stock in two warehouses, the
+// daily merchandise value of every family, a few cancelled sales and cash
+// withdrawals per day. Numbered from the day and the cashier, so the
+// uncut-only copy holds exactly the last day's rows of the full one.
+void ShopGenerator::writeShopLife()
+{
+    const ShopScale& s = m_options.scale;
+    const int lastDay = s.days - 1;
+    const int firstDay = s.uncutOnly ? lastDay : 0;
+    data::Transaction tx(m_db);
+    auto places =
+        TableWriter::create(m_db, m_method, QStringLiteral("tbl_app_almacenes"), {"Id", "Almacen"});
+    places->add({1, QStringLiteral("Bodega")});
+    places->add({2, QStringLiteral("Sucursal Centro")});
+    places->flush();
+    auto stock = TableWriter::create(m_db, m_method, QStringLiteral("tbl_app_existencias"),
+                                     {"Id", "Producto", "Almacen", "Existencia"});
+    qint64 row = 0;
+    for (qint64 p = 10; p <= s.products; p += 10) {
+        stock->add({++row, p, 1, 12.0});
+        if (p % 50 == 0)
+            stock->add({++row, p, 2, 4.0});
+    }
+    stock->flush();
+
+    auto history = TableWriter::create(m_db, m_method, QStringLiteral("Tbl_Hist_Mercancias"),
+                                       {"familia", "total", "fecha"});
+    for (int day = firstDay; day <= lastDay; ++day) {
+        const QString when = m_model.timestamp(day, 22 * 3600);
+        for (int f = 1; f <= s.families; ++f)
+            history->add({f, money(Money::fromPesos(100'000 + (f * 37 + day * 11) % 5'000)), when});
+        history->flush();
+    }
+
+    constexpr int CancelledPerDay = 2;
+    auto cancelled =
+        TableWriter::create(m_db, m_method, QStringLiteral("Tbl_App_SaldosCanceladas"),
+                            {"Id", "Total", "Fecha", "Tipo", "Credito", "Cliente", "Efectivo",
+                             "Cambio", "Usuario", "Corte", "FechaCancelacion"});
+    auto cancelledLines =
+        TableWriter::create(m_db, m_method, QStringLiteral("Tbl_App_KardexCanceladas"),
+                            {"Id", "Codigo", "Nombre", "Cantidad", "Precio", "Subtotal", "Total",
+                             "Fecha", "Tipo", "Saldo", "Usuario", "Corte"});
+    auto withdrawals = TableWriter::create(
+        m_db, m_method, QStringLiteral("Tbl_App_KardexRetiros"),
+        {"Id", "Fecha", "Cantidad", "Responsable", "Motivo", "Usuario", "Corte"});
+    for (int day = firstDay; day <= lastDay; ++day) {
+        const bool cut = day < lastDay;
+        for (int k = 0; k < CancelledPerDay; ++k) {
+            const qint64 id = s.sales + qint64(day) * CancelledPerDay + k + 1;
+            const qint64 product = 1 + (id * 7919) % s.products;
+            const int user = 1 + (day + k) % s.users;
+            const Money price = m_model.price1(product);
+            const QString when = m_model.timestamp(day, 10 * 3600 + k * 3600);
+            cancelled->add({id, money(price), when, QStringLiteral("Venta"), false, 0, money(price),
+                            money(Money()), user, cut,
+                            m_model.timestamp(day, 11 * 3600 + k * 3600)});
+            cancelledLines->add({id, product, m_model.productName(product), 1.0, money(price),
+                                 money(price), money(price), when, QStringLiteral("Venta"), id,
+                                 user, cut});
+        }
+        for (int user = 1; user <= s.users; ++user)
+            for (int k = 0; k < 2; ++k)
+                withdrawals->add({(qint64(day) * s.users + user - 1) * 2 + k + 1,
+                                  m_model.timestamp(day, 12 * 3600 + k * 4 * 3600),
+                                  money(Money::fromPesos(500 * (k + 1))), QStringLiteral("Gerente"),
+                                  1, user, cut});
+        cancelled->flush();
+        cancelledLines->flush();
+        withdrawals->flush();
+    }
+    tx.commit();
+    say(QStringLiteral("almacenes: %1 existencias; historia de mercancías: %2; canceladas: %3; "
+                       "retiros: %4")
+            .arg(stock->written())
+            .arg(history->written())
+            .arg(cancelled->written())
+            .arg(withdrawals->written()));
 }
 
 } // namespace nopalia::bench

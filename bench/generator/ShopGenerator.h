@@ -42,6 +42,7 @@ private:
     void writeCustomers();
     void writeHistory();
     void writePayments();
+    void writeShopLife();
     void say(const QString& text) const;
 
     data::Connection& m_db;
@@ -49,7 +50,8 @@ private:
     ShopModel m_model;
     TableWriter::Method m_method;
     Progress m_progress;
-    QStringList m_droppedIndexes; // their CREATE statements, and the triggers'
+    QStringList m_droppedIndexes;   // their CREATE statements, and the triggers'
+    QStringList m_disabledTriggers; // tables whose triggers are off for the load
     qint64 m_sqliteCacheSize = 0;
     int m_sqliteSynchronous = 1;
 };

@@ -12,12 +12,18 @@
 #include "app/ui/login.h"
 #include "core/PriceCalc.h"
 #include "data/DbError.h"
+#include "data/MerchandiseValue.h"
 #include "data/Retry.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "data/Workstation.h"
+#include "pos/Cancellation.h"
 #include "pos/CashCut.h"
 #include "pos/CashCutSimplified.h"
+#include "pos/Checkout.h"
+#include "pos/ProductLookup.h"
+#include "pos/QuickCatalogue.h"
+#include "pos/Reprinting.h"
 #include "pos/SaleDraft.h"
 #include "pos/SalePosting.h"
 #include "ui/FileDialogs.h"
@@ -55,6 +61,15 @@ class NoUpdater final : public app::UpdaterLauncher
 {
 public:
     void launch() override {}
+};
+
+// Checkout prints the note after posting; the benchmarks print nothing.
+class NoPrinter final : public pos::SalePrinter
+{
+public:
+    void printSale(int, bool) override {}
+    void printTransfer(int, const QString&) override {}
+    void printLayaway(int) override {}
 };
 
 qint64 productCount(data::Connection& db)
@@ -227,10 +242,21 @@ std::vector<Figure> Benchmarks::runAll()
     cashCut();
     salesByDay();
     merchandiseSnapshot();
+    lists();
     posting();
     credit();
-    if (m_setup.big.engine() == data::Engine::Postgres && m_setup.concurrentRegisters > 0)
-        concurrentPosting();
+    if (m_setup.big.engine() == data::Engine::Postgres && m_setup.concurrentRegisters > 0) {
+        const double without = concurrentPosting(false);
+        const double with = concurrentPosting(true);
+        report({QStringLiteral("%1 cajas a la vez: con el valor de la mercancía contra sin él")
+                    .arg(m_setup.concurrentRegisters),
+                QStringLiteral("tiempo por venta del conjunto, con RegistraMercancias"), 1e6 / with,
+                QStringLiteral("sin RegistraMercancias"), 1e6 / without, QStringLiteral("≤ 1.5×"),
+                1.5, false,
+                QStringLiteral("%1 ventas/s contra %2 ventas/s")
+                    .arg(with, 0, 'f', 0)
+                    .arg(without, 0, 'f', 0)});
+    }
     forgetPostedSales(*big);
     if (m_setup.tiny)
         startup();
@@ -300,40 +326,112 @@ void Benchmarks::lookup()
 void Benchmarks::nameSearch()
 {
     auto big = m_setup.big.open(m_setup.password);
-    auto small = m_setup.small.open(m_setup.password);
+    auto raw = RawEngine::open(m_setup.big, m_setup.password);
     const qint64 nBig = productCount(*big);
-    const qint64 nSmall = productCount(*small);
-    const QString columns = QStringLiteral("SELECT Id, Nombre, Precio1, Existencia, "
-                                           "CodigoDeBarras FROM Tbl_App_Productos WHERE ");
-    // The same predicate the product search builds, chosen for each text.
+    const pos::ProductLookup lookup(*big);
+    const pos::QuickCatalogue catalogue(*big);
+    const QString target = QStringLiteral("< 50 ms");
+    // The product search's own query (its first screenful of 300), beside
+    // the same statement run raw: a word spread over the whole alphabet, one
+    // whose names all sit late in it, a rare text of several words, two
+    // letters and a text found nowhere.
     const struct
     {
         const char* what;
-        QString tail;
         const char* text;
-    } cases[] = {
-        {"«molido», primeros 50 por nombre", QStringLiteral(" ORDER BY Nombre LIMIT 50"), "molido"},
-        {"«molido», primeros 50 sin orden", QStringLiteral(" LIMIT 50"), "molido"},
-        {"texto que no está", QStringLiteral(" ORDER BY Nombre LIMIT 50"), "zzqx"},
+    } names[] = {
+        {"palabra repartida «molido»", "molido"},
+        {"palabra agrupada al final «tortillas»", "tortillas"},
+        {"varias palabras raras «nopal molido 1 kg»", "nopal molido 1 kg"},
+        {"dos letras «ca»", "ca"},
+        {"texto que no está «zzqx»", "zzqx"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : names) {
         const QString text = QString::fromUtf8(c.text);
-        const auto search = [&](data::Connection& db) {
-            const auto p =
-                db.productNameContains(QStringLiteral("Id"), QStringLiteral("Nombre"), text);
-            return db.query(columns + p.sql + c.tail, {p.value}).size();
-        };
-        int rowsBig = 0;
-        const auto s = sideBySide(5 * m_setup.repeat, 1,
-                                  {[&] { rowsBig = search(*big); },
-                                   [&] {
-                                       search(*small);
-                                   }});
-        report({QStringLiteral("Búsqueda por nombre: %1").arg(QString::fromUtf8(c.what)),
-                QStringLiteral("%1 productos").arg(nBig), s[0].median(),
-                QStringLiteral("%1 productos").arg(nSmall), s[1].median(),
-                QStringLiteral("≤ 50 ms (muy por debajo de 100 ms)"), 50'000.0, true,
-                QStringLiteral("%1 filas").arg(rowsBig)});
+        int found = 0;
+        const auto s = sideBySide(
+            5 * m_setup.repeat, 1,
+            {[&] { found = lookup.listByName(text, 0).size(); },
+             [&] {
+                 // The whole comparison in one statement, in name order, raw.
+                 raw->rows(QStringLiteral("select Id, Nombre, Precio1, Existencia, CodigoDeBarras "
+                                          "from tbl_app_productos where %1 order by Nombre, Id "
+                                          "limit %2")
+                               .arg(big->dialect().contains(QStringLiteral("Nombre")))
+                               .arg(pos::ProductLookup::MaxListed),
+                           {data::Dialect::containsPattern(text).toUtf8()});
+             }});
+        report({QStringLiteral("Buscar productos por nombre: %1").arg(QString::fromUtf8(c.what)),
+                QStringLiteral("%1 productos, ProductLookup::listByName").arg(nBig), s[0].median(),
+                QStringLiteral("la comparación directa en un SELECT por %1")
+                    .arg(engineName(m_setup.big)),
+                s[1].median(), target, 50'000.0, true, QStringLiteral("%1 filas").arg(found)});
+    }
+
+    std::mt19937_64 rng(11);
+    std::uniform_int_distribution<qint64> pick(1, nBig);
+    std::vector<QString> codes;
+    for (int i = 0; i < 256; ++i)
+        codes.push_back(ShopModel::barcode(pick(rng)));
+    size_t a = 0, b = 0;
+    const QString byCodeSql = QStringLiteral("select * from tbl_app_productos where id = ? or "
+                                             "CodigoDeBarras = ? or CodigoProveedor = ?");
+    const auto counter = sideBySide(
+        15 * m_setup.repeat, 50,
+        {[&] {
+             if (!lookup.byCode(codes[a++ % codes.size()]))
+                 throw data::DbError(QStringLiteral("Un código de barras no se encontró"));
+         },
+         [&] {
+             const QByteArray code = codes[b++ % codes.size()].toUtf8();
+             raw->rows(byCodeSql, {QByteArrayLiteral("0"), code, code});
+         }});
+    report({QStringLiteral("Código en el mostrador (ProductLookup::byCode)"),
+            QStringLiteral("%1 productos").arg(nBig), counter[0].median(),
+            QStringLiteral("mismo SELECT por %1").arg(engineName(m_setup.big)), counter[1].median(),
+            QStringLiteral("≤ 2×"), 2.0, false, QString()});
+
+    const struct
+    {
+        const char* what;
+        std::function<int()> run;
+    } others[] = {
+        {"Buscar productos por código: código de barras completo",
+         [&] {
+             return lookup.listByCode(codes[a++ % codes.size()]).size();
+         }},
+        {"Buscar productos por código: «750», en todos",
+         [&] {
+             return lookup.listByCode(QStringLiteral("750")).size();
+         }},
+        {"Buscar productos por código: dos cifras «75»",
+         [&] {
+             return lookup.listByCode(QStringLiteral("75")).size();
+         }},
+        {"Buscar productos por código: texto que no está",
+         [&] {
+             return lookup.listByCode(QStringLiteral("zzqx")).size();
+         }},
+        {"Catálogo rápido: abrir (por familia)",
+         [&] {
+             return catalogue.list(pos::QuickCatalogue::Order::Familia).size();
+         }},
+        {"Catálogo rápido: filtrar «molido»",
+         [&] {
+             return catalogue.listByName(QStringLiteral("molido")).size();
+         }},
+        {"Catálogo rápido: filtrar «nopal molido 1 kg»",
+         [&] {
+             return catalogue.listByName(QStringLiteral("nopal molido 1 kg")).size();
+         }},
+    };
+    for (const auto& c : others) {
+        int found = 0;
+        const auto s = sideBySide(5 * m_setup.repeat, 1, {[&] {
+                                      found = c.run();
+                                  }});
+        report({QString::fromUtf8(c.what), QStringLiteral("%1 productos").arg(nBig), s[0].median(),
+                QString(), 0, target, 50'000.0, true, QStringLiteral("%1 filas").arg(found)});
     }
 }
 
@@ -422,26 +520,79 @@ void Benchmarks::cashCut()
 
 void Benchmarks::merchandiseSnapshot()
 {
-    // GuardaVenta records the merchandise value after every cash sale
-    // (Workstation::RegistraMercancias); rolled back so it can repeat.
+    // The full recomputation of every family (first run, imports, the
+    // balance sheet); the sale records only what it touched (see posting).
+    // Rolled back so it can repeat.
     data::Workstation bigWs(QDir::tempPath() + u'/'), smallWs(QDir::tempPath() + u'/');
     bigWs.setCnn(m_setup.big.open(m_setup.password));
     smallWs.setCnn(m_setup.small.open(m_setup.password));
     auto snapshot = [](data::Workstation& ws) {
         data::Transaction tx(ws.cnn());
-        ws.RegistraMercancias();
+        ws.recordAllMerchandise();
         tx.rollback();
     };
-    const auto s = sideBySide(5 * m_setup.repeat, 1,
+    const auto s = sideBySide(3 * m_setup.repeat, 1,
                               {[&] { snapshot(bigWs); },
                                [&] {
                                    snapshot(smallWs);
                                }});
-    report({QStringLiteral("Tras la venta de contado: valor de la mercancía (RegistraMercancias)"),
+    report({QStringLiteral("Valor de la mercancía recalculado completo (recordAllMerchandise)"),
             QStringLiteral("%1 productos").arg(productCount(bigWs.cnn())), s[0].median(),
             QStringLiteral("%1 productos").arg(productCount(smallWs.cnn())), s[1].median(),
             QString(), 0, false,
-            QStringLiteral("recorre todos los productos en cada venta de contado")});
+            QStringLiteral("balance general, importaciones; ya no tras cada venta")});
+}
+
+void Benchmarks::lists()
+{
+    // Opening "Cancelaciones" and "Reimpresión": the first page of their
+    // list, against the same statement raw and against the small shop.
+    data::Workstation bigWs(QDir::tempPath() + u'/'), smallWs(QDir::tempPath() + u'/');
+    bigWs.setCnn(m_setup.big.open(m_setup.password));
+    smallWs.setCnn(m_setup.small.open(m_setup.password));
+    auto raw = RawEngine::open(m_setup.big, m_setup.password);
+    const qint64 history =
+        bigWs.cnn().scalar(QStringLiteral("SELECT COUNT(*) FROM Tbl_App_Saldos")).toLongLong();
+    const qint64 smallHistory =
+        smallWs.cnn().scalar(QStringLiteral("SELECT COUNT(*) FROM Tbl_App_Saldos")).toLongLong();
+    const int page = data::PagedQuery::DefaultPageSize;
+    const struct
+    {
+        const char* what;
+        std::function<int(data::Workstation&)> open;
+        QString rawSql;
+    } cases[] = {
+        {"Abrir «Cancelaciones» (primera página)",
+         [](data::Workstation& ws) { return pos::Cancellation(ws).sales().next().size(); },
+         QStringLiteral("select Id, Total, Fecha, Tipo from tbl_app_saldos where lower(tipo) = "
+                        "'venta' order by id desc limit %1")
+             .arg(page)},
+        {"Abrir «Reimpresión» (primera página)",
+         [](data::Workstation& ws) { return pos::Reprinting(ws.cnn()).allSales().next().size(); },
+         QStringLiteral("select Id, Total, Fecha, Efectivo, Cambio, Cliente, Credito from "
+                        "tbl_app_saldos where lower(tipo) = 'venta' order by fecha desc, id desc "
+                        "limit %1")
+             .arg(page)},
+    };
+    for (const auto& c : cases) {
+        int shown = 0;
+        const auto t = sideBySide(9 * m_setup.repeat, 3,
+                                  {[&] { shown = c.open(bigWs); }, [&] { raw->rows(c.rawSql, {}); },
+                                   [&] {
+                                       c.open(smallWs);
+                                   }});
+        const QString name = QString::fromUtf8(c.what);
+        report({name, QStringLiteral("%1 ventas").arg(history), t[0].median(),
+                QStringLiteral("mismo SELECT por %1").arg(engineName(m_setup.big)), t[1].median(),
+                QStringLiteral("< 100 ms"), 100'000.0, true,
+                QStringLiteral("%1 filas; %2 ventas (pequeña): %3")
+                    .arg(shown)
+                    .arg(smallHistory)
+                    .arg(formatMicros(t[2].median()))});
+        report({name, QStringLiteral("%1 ventas").arg(history), t[0].median(),
+                QStringLiteral("%1 ventas").arg(smallHistory), t[2].median(),
+                QStringLiteral("plana: ≤ 2×"), 2.0, false, QString()});
+    }
 }
 
 void Benchmarks::salesByDay()
@@ -519,9 +670,37 @@ void Benchmarks::posting()
             QStringLiteral("lookUpProducts + SalePosting::post"), l[0].median(),
             QStringLiteral("mismas lecturas y filas por %1").arg(engineName(m_setup.big)),
             l[1].median(), QStringLiteral("≤ 2×"), 2.0, false, QString()});
+
+    // The whole of "Aceptar": the products read, the sale posted and the
+    // merchandise value recorded (Checkout::guardaVenta), against the raw
+    // sale without any snapshot.
+    NoPrinter printer;
+    pos::Checkout checkout(counter.ws, printer);
+    const auto g =
+        sideBySide(Rounds * m_setup.repeat, Calls,
+                   {[&] {
+                        const Ticket t = makeTicket(model, n, rng, PostingUser, 10);
+                        pos::SaleDraft d = draftOf(t);
+                        d.lookUpProducts(*big);
+                        const pos::CheckoutResult r =
+                            checkout.guardaVenta(d, cashPayment(t), pos::SaleKind::Efectivo);
+                        if (!r.outcome.posted() || !r.followUpError.isEmpty())
+                            throw data::DbError(QStringLiteral("La venta fue rechazada"));
+                    },
+                    [&] {
+                        rawLookUpAndPost(*raw, makeTicket(model, n, rng, PostingUser, 10));
+                    }});
+    report({QStringLiteral("Venta de contado como la cobra el mostrador, con el valor de la "
+                           "mercancía"),
+            QStringLiteral("Checkout::guardaVenta (lectura, venta, RegistraMercancias)"),
+            g[0].median(),
+            QStringLiteral("lecturas y venta por %1, sin valor de la mercancía")
+                .arg(engineName(m_setup.big)),
+            g[1].median(), QStringLiteral("≤ 2×"), 2.0, false,
+            QStringLiteral("registra solo las familias que la venta toca")});
 }
 
-void Benchmarks::concurrentPosting()
+double Benchmarks::concurrentPosting(bool withSnapshot)
 {
     // A small set of products every register sells, so stock updates
     // really collide.
@@ -563,6 +742,8 @@ void Benchmarks::concurrentPosting()
                             pos::SaleDraft draft = draftOf(t);
                             draft.lookUpProducts(*db);
                             postSale(posting, draft, t);
+                            if (withSnapshot)
+                                counter.ws.RegistraMercancias();
                             break;
                         } catch (const data::DbError& e) {
                             // Posting retries a conflict itself; one that
@@ -598,11 +779,14 @@ void Benchmarks::concurrentPosting()
     const qint64 salesAfter = check->scalar(salesSql, {ConcurrentUser}).toLongLong();
     const double lost = (stockBefore - stockAfter) - quantityPosted;
     Sample sample{latencies};
-    Figure f{QStringLiteral("%1 cajas a la vez por SalePosting, venta de 10 líneas sobre %2 "
+    Figure f{QStringLiteral("%1 cajas a la vez por SalePosting%3, venta de 10 líneas sobre %2 "
                             "productos")
                  .arg(registers)
-                 .arg(HotProducts),
-             QStringLiteral("mediana por venta (lectura de productos y post)"),
+                 .arg(HotProducts)
+                 .arg(withSnapshot ? QStringLiteral(" y RegistraMercancias") : QString()),
+             withSnapshot ? QStringLiteral("mediana por venta (lectura, post y valor de la "
+                                           "mercancía)")
+                          : QStringLiteral("mediana por venta (lectura de productos y post)"),
              sample.median(),
              QString(),
              0,
@@ -622,6 +806,7 @@ void Benchmarks::concurrentPosting()
     f.absoluteLimit = true;
     f.limit = (lost == 0 && salesAfter - salesBefore == qint64(latencies.size())) ? 1e300 : -1;
     report(f);
+    return double(latencies.size()) / seconds;
 }
 
 void Benchmarks::startup()
@@ -648,6 +833,8 @@ void Benchmarks::startup()
         QSettings conf(i.program.filePath(QStringLiteral("nopalia.conf")), QSettings::IniFormat);
         conf.setValue(QStringLiteral("database/password"), m_setup.password);
         conf.sync();
+        // The program refuses a password file others can read.
+        QFile::setPermissions(conf.fileName(), QFile::ReadOwner | QFile::WriteOwner);
         auto configuration =
             data::DatabaseLocation::resolve(i.program.path() + u'/').create(QString());
         data::Schema::create(*configuration,

@@ -46,7 +46,9 @@ private:
     void merchandiseSnapshot();
     void salesByDay();
     void posting();
-    void concurrentPosting();
+    // Returns the sales per second of all the registers together.
+    double concurrentPosting(bool withSnapshot);
+    void lists();
     void startup();
     // A payment walked over a customer with 1 000 open documents, and the
     // credit screen's list of that customer.

@@ -3,6 +3,7 @@
 #include "CreditSql.h"
 
 #include "data/DbError.h"
+#include "data/SqliteConnection.h"
 
 #include <QDateTime>
 
@@ -29,6 +30,7 @@ public:
             fail("open");
         // What SqliteConnection sets on every connection.
         sqlite3_busy_timeout(m_db, 5000);
+        data::SqliteConnection::addFunctions(m_db);
         run("PRAGMA journal_mode=WAL");
         run("PRAGMA synchronous=FULL");
         run("PRAGMA foreign_keys=OFF");
@@ -52,6 +54,8 @@ public:
         for (sqlite3_stmt* s :
              {m_lookup, m_product, m_header, m_line, m_stock, m_begin, m_commit, m_rollback, m_open,
               m_payment, m_settle, m_application, m_list, m_debt})
+            sqlite3_finalize(s);
+        for (sqlite3_stmt* s : std::as_const(m_kept))
             sqlite3_finalize(s);
         sqlite3_close_v2(m_db);
     }
@@ -106,6 +110,19 @@ public:
         }
         step(m_commit);
         return note;
+    }
+
+    int rows(const QString& sql, const QList<QByteArray>& values) override
+    {
+        sqlite3_stmt*& s = m_kept[sql];
+        if (!s)
+            s = prepare(sql.toUtf8().constData());
+        for (int i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(s, i + 1, values[i].constData(), int(values[i].size()),
+                              SQLITE_TRANSIENT);
+        const int n = sqlite3_column_count(s);
+        const int read = readAll(s);
+        return n > 0 ? read / n : 0;
     }
 
     int creditList(qint64 cliente) override
@@ -237,6 +254,7 @@ private:
     sqlite3_stmt* m_stock = nullptr;
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;
+    QHash<QString, sqlite3_stmt*> m_kept;
     sqlite3_stmt* m_rollback = nullptr;
     sqlite3_stmt* m_open = nullptr;
     sqlite3_stmt* m_payment = nullptr;
@@ -348,6 +366,19 @@ public:
         return std::stoll(note);
     }
 
+    int rows(const QString& sql, const QList<QByteArray>& values) override
+    {
+        QByteArray& name = m_kept[sql];
+        if (name.isEmpty()) {
+            name = "kept" + QByteArray::number(m_kept.size());
+            prepare(name.constData(), numbered(sql.toUtf8().constData()));
+        }
+        std::vector<const char*> v;
+        for (const QByteArray& value : values)
+            v.push_back(value.constData());
+        return readAll(name.constData(), v.data(), int(v.size()), true);
+    }
+
     int creditList(qint64 cliente) override
     {
         const std::string id = std::to_string(cliente);
@@ -411,7 +442,8 @@ public:
 
 private:
     // Reads every value of every row, as a caller would.
-    int readAll(const char* statement, const char* const* values, int count = 1)
+    int readAll(const char* statement, const char* const* values, int count = 1,
+                bool countRows = false)
     {
         PGresult* r = PQexecPrepared(m_conn, statement, count, values, nullptr, nullptr, 0);
         if (PQresultStatus(r) != PGRES_TUPLES_OK) {
@@ -425,6 +457,8 @@ private:
                     m_text.assign(PQgetvalue(r, row, c), size_t(PQgetlength(r, row, c)));
                 ++read;
             }
+        if (countRows)
+            read = PQntuples(r);
         PQclear(r);
         return read;
     }
@@ -466,6 +500,7 @@ private:
     }
 
     pg_conn* m_conn = nullptr;
+    QHash<QString, QByteArray> m_kept;
     std::string m_text;
 };
 

@@ -5,6 +5,8 @@
 #include "data/DatabaseLocation.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 
 #include <memory>
 
@@ -26,6 +28,9 @@ public:
     virtual int lookupProduct(qint64 id) = 0;
     // One transaction; returns the note number.
     virtual qint64 post(const Ticket& ticket) = 0;
+    // Any statement with `?` marks and text values, prepared once and kept;
+    // returns the number of rows read (every value of each is read).
+    virtual int rows(const QString& sql, const QList<QByteArray>& values) = 0;
     // The credit screen's list of a customer and its debt, every value
     // read; returns the number of values.
     virtual int creditList(qint64 cliente) = 0;

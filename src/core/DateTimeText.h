@@ -12,31 +12,51 @@ inline QString dateTimeText(const QDateTime& value)
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// Lists read thousands of these: the fixed form is taken apart by hand,
-// anything else goes through Qt's general parser.
+namespace detail {
+
+template <typename Char> bool readNumber(const Char* p, int count, int& out)
+{
+    out = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto c = p[i];
+        if (c < '0' || c > '9')
+            return false;
+        out = out * 10 + int(c - '0');
+    }
+    return true;
+}
+
+// Reads "yyyy-MM-dd HH:mm:ss" (a 'T' between date and time, fractions and a
+// zone suffix are passed over) or "yyyy-MM-dd" digit by digit: lists read
+// thousands of dates, and a format-driven parse costs many times the
+// engine's own reading of the row.
+template <typename Char> QDateTime dateTimeFromChars(const Char* p, qsizetype n)
+{
+    int y = 0, mo = 0, d = 0;
+    if (n < 10 || p[4] != '-' || p[7] != '-' || !readNumber(p, 4, y) || !readNumber(p + 5, 2, mo) ||
+        !readNumber(p + 8, 2, d))
+        return {};
+    const QDate date(y, mo, d);
+    if (!date.isValid())
+        return {};
+    int h = 0, mi = 0, s = 0;
+    if (n >= 19 && (p[10] == ' ' || p[10] == 'T') && p[13] == ':' && p[16] == ':' &&
+        readNumber(p + 11, 2, h) && readNumber(p + 14, 2, mi) && readNumber(p + 17, 2, s) &&
+        QTime::isValid(h, mi, s))
+        return QDateTime(date, QTime(h, mi, s));
+    return QDateTime(date, QTime(0, 0));
+}
+
+} // namespace detail
+
 inline QDateTime dateTimeFromText(const QString& text)
 {
-    const auto digits = [&text](int from, int count) {
-        int n = 0;
-        for (int i = from; i < from + count; ++i) {
-            const QChar c = text.at(i);
-            if (c < u'0' || c > u'9')
-                return -1;
-            n = n * 10 + (c.unicode() - u'0');
-        }
-        return n;
-    };
-    if (text.size() >= 19 && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' ' &&
-        text.at(13) == u':' && text.at(16) == u':') {
-        const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
-        const QTime time(digits(11, 2), digits(14, 2), digits(17, 2));
-        if (date.isValid() && time.isValid())
-            return QDateTime(date, time);
-    }
-    QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    return dt;
+    return detail::dateTimeFromChars(text.utf16(), text.size());
+}
+
+inline QDateTime dateTimeFromText(const char* text, qsizetype size)
+{
+    return detail::dateTimeFromChars(text, size);
 }
 
 } // namespace nopalia::core

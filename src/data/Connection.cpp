@@ -53,8 +53,14 @@ Connection::Predicate Connection::productNameContains(const QString& idColumn,
 {
     // A trigram index answers only texts of three characters or more.
     const QString folded = Dialect::fold(text);
-    if (folded.toUcs4().size() < 3 || !Schema::hasProductNameSearch(*this))
-        return {m_dialect.contains(nameColumn), Dialect::containsPattern(text)};
+    const QString plain = m_dialect.contains(nameColumn);
+    const QString pattern = Dialect::containsPattern(text);
+    if (folded.toUcs4().size() < 3)
+        return {plain, pattern, {}, {}};
+    // PostgreSQL's trigram index (when the server has one) answers the plain
+    // comparison itself, in one statement.
+    if (!Schema::hasProductNameSearch(*this))
+        return {plain, pattern, plain, pattern};
     // One FTS5 string: the text is searched literally, quotes doubled.
     QString quoted = folded;
     quoted.replace(u'"', QLatin1String("\"\""));
@@ -68,9 +74,25 @@ Connection::Predicate Connection::productNameContains(const QString& idColumn,
         scalar(QStringLiteral("SELECT count(*) FROM (%1 LIMIT %2)").arg(matches).arg(CommonMatches),
                {match})
             .toLongLong();
+    const QString narrow = QStringLiteral("%1 IN (%2)").arg(idColumn, matches);
     if (common >= CommonMatches)
-        return {m_dialect.contains(nameColumn), Dialect::containsPattern(text)};
-    return {QStringLiteral("%1 IN (%2)").arg(idColumn, matches), match};
+        return {m_dialect.contains(nameColumn), Dialect::containsPattern(text), narrow, match};
+    return {narrow, match, narrow, match};
+}
+
+Connection::Predicate Connection::productNameForms(const QString& idColumn,
+                                                   const QString& nameColumn, const QString& text)
+{
+    Predicate p{m_dialect.contains(nameColumn), Dialect::containsPattern(text), {}, {}};
+    const QString folded = Dialect::fold(text);
+    if (folded.toUcs4().size() < 3 || !Schema::hasProductNameSearch(*this))
+        return p;
+    QString quoted = folded;
+    quoted.replace(u'"', QLatin1String("\"\""));
+    p.matches = QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH ?)")
+                    .arg(idColumn, Schema::ProductNameSearchTable);
+    p.matchValue = u'"' + quoted + u'"';
+    return p;
 }
 
 Transaction Connection::transaction()

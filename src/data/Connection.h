@@ -62,13 +62,26 @@ public:
     // keyed by `idColumn`, so a text found nowhere reads no product; a text
     // found in very many names keeps the plain comparison, which stops at
     // the first names in order.
+    // `matches` gathers the matches through an index even for a common text
+    // (the trigram table on SQLite; the plain comparison itself where the
+    // engine indexes it; empty for texts under three characters): what a
+    // caller uses when the walk in name order would go far for a screenful.
+    // walksNames(): `sql` is the comparison a walk of the names applies.
     struct Predicate
     {
         QString sql;
         QVariant value;
+        QString matches;
+        QVariant matchValue;
+        bool walksNames() const { return matches != sql; }
     };
     Predicate productNameContains(const QString& idColumn, const QString& nameColumn,
                                   const QString& text);
+    // Both forms at once, without asking how common the text is: `sql` the
+    // plain comparison, `matches` the trigram-table form (empty where there
+    // is none), for a caller that walks the names itself.
+    Predicate productNameForms(const QString& idColumn, const QString& nameColumn,
+                               const QString& text);
 
     // Opens a write transaction (or a savepoint inside one already open).
     // It rolls back when it leaves scope without commit().

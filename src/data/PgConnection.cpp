@@ -193,7 +193,7 @@ QVariant fieldValue(const PGresult* r, int row, int col)
     case TimestampOid:
     case TimestampTzOid:
     case DateOid:
-        return QVariant(core::dateTimeFromText(QString::fromUtf8(p, len)));
+        return QVariant(core::dateTimeFromText(p, len));
     case ByteaOid: {
         size_t n = 0;
         unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(p), &n);

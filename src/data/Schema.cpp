@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/FixedRows.h"
+#include "data/MerchandiseValue.h"
 #include "data/PasswordHash.h"
 #include "data/SqliteConnection.h"
 #include "data/Transaction.h"
@@ -306,6 +307,79 @@ void migration7UniqueUserNames(Connection& db)
                            .arg(renamed.join(QStringLiteral("; "))));
 }
 
+void migration8MerchandiseValue(Connection& db)
+{
+    MerchandiseValue::install(db);
+}
+
+// Lists over history read a page at a time in (Fecha, Id) order; saving a
+// product checks its codes without regard to case; customers are searched
+// by name; product lists walk the names (or a family) in (name, Id) order.
+void migration9ListAndSearchIndexes(Connection& db)
+{
+    createIndexes(db, {"Tbl_App_Saldos (Fecha, Id)", "Tbl_App_Clientes (Nombre, Id)",
+                       "Tbl_App_Productos (Familia, Id)", "Tbl_App_Productos (Nombre, Id)"});
+    db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tbl_app_productos_lower_codigo "
+                                 "ON Tbl_App_Productos (lower(CodigoDeBarras))"));
+    db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tbl_app_productos_lower_proveedor "
+                                 "ON Tbl_App_Productos (lower(CodigoProveedor))"));
+}
+
+// Codes are searched by "contains" too (the product search's code box). A
+// trigram index over the folded codes finds the matches: an FTS5 table kept
+// by triggers on SQLite, GIN indexes on PostgreSQL. Without the extension
+// or the tokenizer the search keeps working, only slower.
+void migration10CodeSearch(Connection& db)
+{
+    const Dialect& d = db.dialect();
+    const QString barras = d.folded(QStringLiteral("CodigoDeBarras"));
+    const QString proveedor = d.folded(QStringLiteral("CodigoProveedor"));
+    db.exec(QStringLiteral("SAVEPOINT nopalia_codes"));
+    try {
+        if (db.engine() == Engine::Postgres) {
+            db.execScript(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+            db.execScript(
+                QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tbl_app_productos_barras_trgm "
+                               "ON Tbl_App_Productos USING gin ((%1) gin_trgm_ops)")
+                    .arg(barras));
+            db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS "
+                                         "ix_tbl_app_productos_proveedor_trgm "
+                                         "ON Tbl_App_Productos USING gin ((%1) gin_trgm_ops)")
+                              .arg(proveedor));
+        } else {
+            const QString fts = Schema::ProductCodeSearchTable;
+            const QString values = QStringLiteral("(new.Id, %1, %2)")
+                                       .arg(d.folded(QStringLiteral("new.CodigoDeBarras")),
+                                            d.folded(QStringLiteral("new.CodigoProveedor")));
+            db.execScript(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING "
+                                         "fts5(CodigoDeBarras, CodigoProveedor, "
+                                         "tokenize = 'trigram')")
+                              .arg(fts));
+            db.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_productos_codigos_alta "
+                                         "AFTER INSERT ON Tbl_App_Productos BEGIN "
+                                         "INSERT INTO %1 (rowid, CodigoDeBarras, CodigoProveedor) "
+                                         "VALUES %2; END")
+                              .arg(fts, values));
+            db.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_productos_codigos_cambio "
+                                         "AFTER UPDATE OF Id, CodigoDeBarras, CodigoProveedor ON "
+                                         "Tbl_App_Productos BEGIN "
+                                         "DELETE FROM %1 WHERE rowid = old.Id; "
+                                         "INSERT INTO %1 (rowid, CodigoDeBarras, CodigoProveedor) "
+                                         "VALUES %2; END")
+                              .arg(fts, values));
+            db.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_productos_codigos_baja "
+                                         "AFTER DELETE ON Tbl_App_Productos BEGIN "
+                                         "DELETE FROM %1 WHERE rowid = old.Id; END")
+                              .arg(fts));
+            Schema::refillProductCodeSearch(db);
+        }
+        db.exec(QStringLiteral("RELEASE SAVEPOINT nopalia_codes"));
+    } catch (const DbError&) {
+        db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT nopalia_codes"));
+        db.exec(QStringLiteral("RELEASE SAVEPOINT nopalia_codes"));
+    }
+}
+
 bool tableExists(Connection& db, const QString& table)
 {
     if (db.engine() == Engine::Sqlite)
@@ -396,9 +470,10 @@ QString Schema::createTableSql(const Dialect& dialect, const TableDef& table)
 const std::vector<Schema::Migration>& Schema::migrations()
 {
     static const std::vector<Migration> list = {
-        migration1Tables,          migration2CounterIndexes,  migration3CutDayIndexes,
-        migration4NameSearch,      migration5MerchandiseView, migration6SqliteNameSearch,
-        migration7UniqueUserNames,
+        migration1Tables,          migration2CounterIndexes,   migration3CutDayIndexes,
+        migration4NameSearch,      migration5MerchandiseView,  migration6SqliteNameSearch,
+        migration7UniqueUserNames, migration8MerchandiseValue, migration9ListAndSearchIndexes,
+        migration10CodeSearch,
     };
     return list;
 }
@@ -408,6 +483,27 @@ const QString Schema::ProductNameSearchTable = QStringLiteral("Tbl_App_Productos
 bool Schema::hasProductNameSearch(Connection& db)
 {
     return db.engine() == Engine::Sqlite && tableExists(db, ProductNameSearchTable);
+}
+
+const QString Schema::ProductCodeSearchTable = QStringLiteral("Tbl_App_ProductosCodigosFts");
+
+bool Schema::hasProductCodeSearch(Connection& db)
+{
+    return db.engine() == Engine::Sqlite && tableExists(db, ProductCodeSearchTable);
+}
+
+void Schema::refillProductCodeSearch(Connection& db)
+{
+    if (!hasProductCodeSearch(db))
+        return;
+    Transaction tx(db);
+    db.execScript(QStringLiteral("DELETE FROM %1").arg(ProductCodeSearchTable));
+    db.execScript(QStringLiteral("INSERT INTO %1 (rowid, CodigoDeBarras, CodigoProveedor) "
+                                 "SELECT Id, %2, %3 FROM Tbl_App_Productos")
+                      .arg(ProductCodeSearchTable,
+                           db.dialect().folded(QStringLiteral("CodigoDeBarras")),
+                           db.dialect().folded(QStringLiteral("CodigoProveedor"))));
+    tx.commit();
 }
 
 void Schema::refillProductNameSearch(Connection& db)

@@ -99,6 +99,10 @@ public:
     // Lays the table's rows again from the products (after a bulk load that
     // went around the triggers); nothing when the table is missing.
     static void refillProductNameSearch(Connection& db);
+    // The same for the two product codes, searched by the code box.
+    static const QString ProductCodeSearchTable;
+    static bool hasProductCodeSearch(Connection& db);
+    static void refillProductCodeSearch(Connection& db);
 
     static QString createTableSql(const Dialect& dialect, const TableDef& table);
 };

@@ -172,18 +172,24 @@ QVariant columnValue(sqlite3_stmt* stmt, int col, Declared kind)
     }
     default: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        const QString s = QString::fromUtf8(p, sqlite3_column_bytes(stmt, col));
+        const int n = sqlite3_column_bytes(stmt, col);
         if (kind == Declared::DateTime) {
-            const QDateTime dt = core::dateTimeFromText(s);
+            const QDateTime dt = core::dateTimeFromText(p, n);
             if (dt.isValid())
                 return QVariant(dt);
         }
-        return QVariant(s);
+        return QVariant(QString::fromUtf8(p, n));
     }
     }
 }
 
 } // namespace
+
+void SqliteConnection::addFunctions(sqlite3* db)
+{
+    sqlite3_create_function_v2(db, "nopalia_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               foldFunction, nullptr, nullptr, nullptr);
+}
 
 SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs)
     : Connection(Engine::Sqlite), m_path(path)
@@ -211,8 +217,7 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeo
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
-    sqlite3_create_function_v2(m_db, "nopalia_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               foldFunction, nullptr, nullptr, nullptr);
+    addFunctions(m_db);
     try {
         // Reading the header makes a file that is not a database fail here,
         // not at the first screen.

@@ -35,6 +35,9 @@ public:
     void execScript(const QString& sql) override;
 
     sqlite3* handle() const { return m_db; }
+    // The SQL functions every connection of ours has (nopalia_fold), for a
+    // handle opened elsewhere (the benchmarks' raw side).
+    static void addFunctions(sqlite3* db);
 
 protected:
     void beginTransaction() override;

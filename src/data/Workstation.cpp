@@ -1,6 +1,7 @@
 #include "data/Workstation.h"
 
 #include "data/DbError.h"
+#include "data/MerchandiseValue.h"
 #include "data/ProgramFolder.h"
 
 namespace nopalia::data {
@@ -48,10 +49,12 @@ QString Workstation::refusedWithout(std::initializer_list<Right> modulos) const
 
 void Workstation::RegistraMercancias() const
 {
-    Connection& db = cnn();
-    db.exec(QStringLiteral("insert into Tbl_Hist_Mercancias (familia, total, fecha) "
-                           "select familia, total, %1 from View_App_Mercancias")
-                .arg(db.dialect().now()));
+    MerchandiseValue::recordTouched(cnn());
+}
+
+void Workstation::recordAllMerchandise() const
+{
+    MerchandiseValue::recordAll(cnn());
 }
 
 } // namespace nopalia::data

@@ -61,9 +61,13 @@ public:
     // it before they touch anything, so a right removed on another register
     // counts even while a screen is open.
     QString refusedWithout(std::initializer_list<Right> modulos) const;
-    // Appends one row per family with the current merchandise value to
-    // Tbl_Hist_Mercancias.
+    // Appends to Tbl_Hist_Mercancias one row per family whose merchandise
+    // value changed since the last record, with its current value; the
+    // latest row per family at or before a date stays that day's value.
     void RegistraMercancias() const;
+    // Recomputes every family's value from the stock rows and appends a row
+    // for each (the balance sheet, after imports).
+    void recordAllMerchandise() const;
 
 private:
     QString m_carpetaSistema;

@@ -52,6 +52,33 @@ QList<qint64> ProductStore::allIds()
     return ids;
 }
 
+std::optional<qint64> ProductStore::stepFrom(Step step, qint64 id)
+{
+    QString sql;
+    data::Params params;
+    switch (step) {
+    case Step::First:
+        sql = QStringLiteral("select Id from Tbl_App_Productos order by Id limit 1");
+        break;
+    case Step::Last:
+        sql = QStringLiteral("select Id from Tbl_App_Productos order by Id desc limit 1");
+        break;
+    case Step::Previous:
+        sql = QStringLiteral(
+            "select Id from Tbl_App_Productos where Id < ? order by Id desc limit 1");
+        params << id;
+        break;
+    case Step::Next:
+        sql = QStringLiteral("select Id from Tbl_App_Productos where Id > ? order by Id limit 1");
+        params << id;
+        break;
+    }
+    const QVariant found = m_db.scalar(sql, params);
+    if (found.isNull())
+        return std::nullopt;
+    return found.toLongLong();
+}
+
 std::optional<ProductRecord> ProductStore::load(qint64 id)
 {
     std::optional<ProductRecord> r = findById(id);

@@ -38,8 +38,19 @@ public:
         : m_db(db), m_locale(std::move(locale))
     {}
 
-    // Every product number, in order: the screen's navigation list.
+    // Every product number, in order.
     QList<qint64> allIds();
+    // The screen's navigation, one index step each, so the catalogue is never
+    // read whole: the lowest and highest numbers, and the neighbours of `id`
+    // (which need not exist any longer). Empty when there is none.
+    enum class Step
+    {
+        First,
+        Previous,
+        Next,
+        Last
+    };
+    std::optional<qint64> stepFrom(Step step, qint64 id = 0);
     // The product with its components.
     std::optional<ProductRecord> load(qint64 id);
     // The product row alone, without its components.

@@ -41,10 +41,13 @@ data::Connection& Cancellation::db() const
     return m_workstation.cnn();
 }
 
-data::Rows Cancellation::sales() const
+data::PagedQuery Cancellation::sales() const
 {
-    return db().query(QStringLiteral("select Id, Total, Fecha, Tipo from tbl_app_saldos "
-                                     "where lower(tipo) = 'venta' order by id desc"));
+    return data::PagedQuery(db(),
+                            QStringLiteral("select Id, Total, Fecha, Tipo from tbl_app_saldos "
+                                           "where lower(tipo) = 'venta'"),
+                            {}, {{QStringLiteral("id"), QStringLiteral("Id")}},
+                            data::PagedQuery::Direction::Descending);
 }
 
 data::Rows Cancellation::lines(int saldo) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/PagedQuery.h"
 #include "data/Rows.h"
 #include "pos/StockMoves.h"
 
@@ -22,8 +23,8 @@ class Cancellation
 public:
     explicit Cancellation(data::Workstation& workstation);
 
-    // Every sale, newest first.
-    data::Rows sales() const;
+    // Every sale, newest first, read a page at a time.
+    data::PagedQuery sales() const;
     // The lines of sale `saldo`.
     data::Rows lines(int saldo) const;
 

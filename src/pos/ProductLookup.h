@@ -15,8 +15,14 @@ class ProductLookup
 {
 public:
     static constexpr int MaxListed = 300;
+    // How far the name search walks the names in order before it gathers
+    // every match instead.
+    static constexpr int NameWalk = 10000;
 
-    explicit ProductLookup(data::Connection& db) : m_db(db) {}
+    // The list length and the walk can be made small, for tests.
+    explicit ProductLookup(data::Connection& db, int maxListed = MaxListed, int nameWalk = NameWalk)
+        : m_db(db), m_maxListed(maxListed), m_nameWalk(nameWalk)
+    {}
 
     // A typed code, by the catalogue's one rule (inventory::ProductStore::
     // findByCode): Id, bar code or supplier code, lowest Id first.
@@ -37,6 +43,8 @@ public:
 
 private:
     data::Connection& m_db;
+    int m_maxListed;
+    int m_nameWalk;
 };
 
 } // namespace nopalia::pos

@@ -12,8 +12,55 @@ const QString Select = QStringLiteral(
     "left join tbl_app_proveedores v on v.Id = p.Proveedor");
 } // namespace
 
+// The opening list, by family name then Id, walked family by family over
+// the index on Familia and stopped at the screenful, instead of sorting the
+// whole catalogue. Products without a family come where the engine puts a
+// null family name: first on SQLite, last on PostgreSQL. A product whose
+// family number names no family is not listed here (the joined list put it
+// among those without one); the code and name boxes still find it.
+data::Rows QuickCatalogue::listByFamily(const QString& condition, const QVariant& value) const
+{
+    data::Rows out = m_db.query(Select + QStringLiteral(" where 1 = 0"));
+    const auto take = [&](const QString& where, data::Params params) {
+        const int left = MaxListed - out.size();
+        if (left <= 0)
+            return;
+        QString sql = Select + QStringLiteral(" where ") + where;
+        if (!condition.isEmpty()) {
+            sql += QStringLiteral(" and ") + condition;
+            params << value;
+        }
+        for (const data::Row& r :
+             m_db.query(sql + QStringLiteral(" order by p.Id limit %1").arg(left), params))
+            out.append(r.values());
+    };
+    const bool nullsFirst = m_db.engine() == data::Engine::Sqlite;
+    // No family: none stored, or the number 0.
+    const QString noFamily = QStringLiteral("(p.Familia is null or p.Familia = 0)");
+    if (nullsFirst)
+        take(noFamily, {});
+    const data::Rows families =
+        m_db.query(QStringLiteral("select Id, Nombre from tbl_app_familias order by Nombre, Id"));
+    for (int i = 0; i < families.size() && out.size() < MaxListed;) {
+        // Families of the same name interleave their products by Id.
+        data::Params ids;
+        QStringList marks;
+        const QVariant name = families[i].value("Nombre");
+        for (; i < families.size() && families[i].value("Nombre") == name; ++i) {
+            ids << families[i].value("Id");
+            marks << QStringLiteral("?");
+        }
+        take(QStringLiteral("p.Familia in (%1)").arg(marks.join(QStringLiteral(", "))), ids);
+    }
+    if (!nullsFirst)
+        take(noFamily, {});
+    return out;
+}
+
 data::Rows QuickCatalogue::list(Order order) const
 {
+    if (order == Order::Familia)
+        return listByFamily();
     QString by;
     switch (order) {
     case Order::Familia:
@@ -50,12 +97,15 @@ data::Rows QuickCatalogue::listByCode(const QString& code) const
 
 data::Rows QuickCatalogue::listByName(const QString& name) const
 {
-    const auto [contains, value] =
+    const data::Connection::Predicate p =
         m_db.productNameContains(QStringLiteral("p.Id"), QStringLiteral("p.Nombre"), name);
-    return m_db.query(Select + QStringLiteral(" where %1 order by f.Nombre, p.Id limit %2")
-                                   .arg(contains)
-                                   .arg(MaxListed),
-                      {value});
+    // A text many names hold fills the list from the first families.
+    if (p.walksNames())
+        return listByFamily(p.sql, p.value);
+    return m_db.query(
+        Select +
+            QStringLiteral(" where %1 order by f.Nombre, p.Id limit %2").arg(p.sql).arg(MaxListed),
+        {p.value});
 }
 
 bool QuickCatalogue::save(qint64 id, const Changes& c) const

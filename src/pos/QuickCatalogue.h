@@ -58,6 +58,9 @@ public:
     bool save(qint64 id, const Changes& changes) const;
 
 private:
+    // By family name then Id, optionally only the rows meeting `condition`
+    // (with its one value).
+    data::Rows listByFamily(const QString& condition = {}, const QVariant& value = {}) const;
     data::Connection& m_db;
 };
 

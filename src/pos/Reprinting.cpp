@@ -12,19 +12,28 @@ const QString SalesList = QStringLiteral(
     "where lower(tipo) = 'venta'");
 }
 
-data::Rows Reprinting::allSales() const
+// Latest first; sales of the same second by number, so the order is total
+// and the pages follow each other.
+data::PagedQuery Reprinting::list(const QString& condition, data::Params params) const
 {
-    return m_db.query(SalesList + QStringLiteral(" order by fecha desc"));
+    return data::PagedQuery(m_db, SalesList + condition, std::move(params),
+                            {{QStringLiteral("fecha"), QStringLiteral("Fecha")},
+                             {QStringLiteral("id"), QStringLiteral("Id")}},
+                            data::PagedQuery::Direction::Descending);
 }
 
-data::Rows Reprinting::salesOn(QDate day) const
+data::PagedQuery Reprinting::allSales() const
+{
+    return list({}, {});
+}
+
+data::PagedQuery Reprinting::salesOn(QDate day) const
 {
     const core::DayRange range = core::DayRange::day(day);
-    return m_db.query(SalesList + QStringLiteral(" and fecha between ? and ? order by fecha desc"),
-                      {range.from(), range.to()});
+    return list(QStringLiteral(" and fecha between ? and ?"), {range.from(), range.to()});
 }
 
-data::Rows Reprinting::salesByNumber(const QString& typed) const
+data::PagedQuery Reprinting::salesByNumber(const QString& typed) const
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
@@ -32,8 +41,8 @@ data::Rows Reprinting::salesByNumber(const QString& typed) const
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
     if (!ok) // lists nothing, with the grid's columns
-        return m_db.query(SalesList + QStringLiteral(" and 1 = 0"));
-    return m_db.query(SalesList + QStringLiteral(" and id = ?"), {number});
+        return list(QStringLiteral(" and 1 = 0"), {});
+    return list(QStringLiteral(" and id = ?"), {number});
 }
 
 data::Rows Reprinting::lines(int saldo) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/PagedQuery.h"
 #include "data/Rows.h"
 
 #include <QDate>
@@ -19,13 +20,13 @@ class Reprinting
 public:
     explicit Reprinting(data::Connection& db) : m_db(db) {}
 
-    // Every sale, latest first.
-    data::Rows allSales() const;
-    // The sales of one day.
-    data::Rows salesOn(QDate day) const;
+    // Every sale, latest first, read a page at a time.
+    data::PagedQuery allSales() const;
+    // The sales of one day, latest first.
+    data::PagedQuery salesOn(QDate day) const;
     // The sale whose number is the typed text: empty text lists all sales,
     // text that is not a number lists nothing.
-    data::Rows salesByNumber(const QString& typed) const;
+    data::PagedQuery salesByNumber(const QString& typed) const;
     data::Rows lines(int saldo) const;
 
     // Prints the note again with the settings its kind calls for. False
@@ -33,6 +34,8 @@ public:
     bool reprint(int saldo, ReprintOutput& output) const;
 
 private:
+    data::PagedQuery list(const QString& condition, data::Params params) const;
+
     data::Connection& m_db;
 };
 

@@ -1,6 +1,7 @@
 #include "pos/StockMoves.h"
 
 #include "data/Connection.h"
+#include "data/MerchandiseValue.h"
 
 namespace nopalia::pos::stock {
 
@@ -42,6 +43,12 @@ void Batch::lowerComponents(int kitId, double quantity)
 
 int Batch::apply()
 {
+    QList<int> touched;
+    for (const auto& move : m_main)
+        touched << move.first;
+    for (const auto& move : m_warehouse)
+        touched << move.first.first;
+    data::MerchandiseValue::holdFamilies(m_db, touched);
     int changed = 0;
     for (const auto& [productId, quantity] : m_main)
         changed += m_floor == Floor::AtZero && quantity > 0
@@ -49,6 +56,7 @@ int Batch::apply()
                        : lowerMain(m_db, productId, quantity);
     for (const auto& [place, quantity] : m_warehouse)
         changed += lowerPlace(m_db, place.first, place.second, quantity);
+    data::MerchandiseValue::recordFamiliesOf(m_db, touched);
     m_main.clear();
     m_warehouse.clear();
     return changed;

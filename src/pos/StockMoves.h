@@ -40,8 +40,10 @@ public:
     {
         m_warehouse[{productId, warehouseId}] += quantity;
     }
-    // Runs the updates and empties the batch; returns how many stock rows
-    // they changed (a product deleted meanwhile changes none).
+    // Runs the updates, appends the merchandise value of the families they
+    // changed (in the caller's transaction) and empties the batch; returns
+    // how many stock rows they changed (a product deleted meanwhile changes
+    // none).
     int apply();
 
 private:

@@ -6,11 +6,41 @@ RowsModel::RowsModel(QLocale locale, QObject* parent)
     : QAbstractTableModel(parent), m_locale(std::move(locale))
 {}
 
+RowsModel::~RowsModel() = default;
+
 void RowsModel::setRows(data::Rows rows)
 {
     beginResetModel();
+    m_query.reset();
     m_rows = std::move(rows);
     endResetModel();
+}
+
+void RowsModel::setQuery(std::unique_ptr<data::PagedQuery> query)
+{
+    data::Rows first = query->next();
+    beginResetModel();
+    m_rows = std::move(first);
+    m_query = std::move(query);
+    endResetModel();
+}
+
+bool RowsModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_query && !m_query->atEnd();
+}
+
+void RowsModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const data::Rows page = m_query->next();
+    if (page.isEmpty())
+        return;
+    beginInsertRows({}, m_rows.size(), m_rows.size() + page.size() - 1);
+    for (const data::Row& r : page)
+        m_rows.append(r.values());
+    endInsertRows();
 }
 
 void RowsModel::setColumn(const QString& name, const QString& caption, Form form)

@@ -216,8 +216,7 @@ TEST(Startup, AnOlderDatabaseIsUpgradedOnOpeningAndRenamedUsersAreReported)
     auto configuration = inst.createConfigurationDatabase();
     // As a database of the version before names were unique would be.
     inst.db.db().execScript("DROP INDEX ux_tbl_app_usuarios_usuario");
-    inst.db.db().exec("update Tbl_App_VersionEsquema set Version = ?",
-                      {data::Schema::latestVersion() - 1});
+    inst.db.db().exec("update Tbl_App_VersionEsquema set Version = ?", {6});
     const int twin = inst.addUser("admin", "otra");
     auto principal = inst.principal();
     ASSERT_EQ(inst.messages.shown.size(), 1);

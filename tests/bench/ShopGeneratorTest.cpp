@@ -4,6 +4,7 @@
 #include "generator/ShopGenerator.h"
 
 #include "data/DbError.h"
+#include "data/MerchandiseValue.h"
 #include "data/Schema.h"
 
 #include <QSet>
@@ -63,8 +64,10 @@ QStringList indexDefinitions(data::Connection& db)
     return out;
 }
 
-const QStringList CutTables = {"Tbl_App_Saldos", "Tbl_App_Kardex", "Tbl_App_Credito",
-                               "Tbl_App_SaldosCredito", "Tbl_App_KardexCredito"};
+const QStringList CutTables = {"Tbl_App_Saldos",        "Tbl_App_Kardex",
+                               "Tbl_App_Credito",       "Tbl_App_SaldosCredito",
+                               "Tbl_App_KardexCredito", "Tbl_App_SaldosCanceladas",
+                               "Tbl_App_KardexRetiros"};
 
 } // namespace
 
@@ -115,6 +118,17 @@ TEST(ShopGenerator, TinyShopHasTheCountsCodesAndCutsAsked)
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Tbl_App_Credito"), scale.credits());
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Tbl_App_SaldosCredito"), payments);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Tbl_App_KardexCredito"), payments);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Tbl_App_Saldos WHERE Credito = ?", {true}),
+              scale.credits());
+    EXPECT_GT(count(db, "SELECT COUNT(*) FROM tbl_app_existencias"), 0);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Tbl_Hist_Mercancias"),
+              qint64(scale.days) * scale.families);
+    // The merchandise value laid after the load is the one the stock gives.
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM View_App_Mercancias v LEFT JOIN " +
+                            data::MerchandiseValue::Table +
+                            " m ON m.Familia = v.familia WHERE m.Total IS NULL OR m.Total <> "
+                            "v.total"),
+              0);
 
     // A header's total is the sum of its lines.
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM Tbl_App_Saldos s WHERE s.Total <> (SELECT "
@@ -155,7 +169,10 @@ TEST(ShopGenerator, TinyShopHasTheCountsCodesAndCutsAsked)
     // The indexes dropped for the load are back, and new rows continue the
     // numbering instead of colliding with generated ones.
     EXPECT_EQ(indexDefinitions(db), indexesBefore);
-    EXPECT_EQ(db.insertRow("Tbl_App_Saldos", {{"Total", 0}}), scale.sales + 1);
+    // Cancelled sales keep their numbers too.
+    const qint64 cancelled = count(db, "SELECT COUNT(*) FROM Tbl_App_SaldosCanceladas");
+    EXPECT_EQ(cancelled, 2 * scale.days);
+    EXPECT_EQ(db.insertRow("Tbl_App_Saldos", {{"Total", 0}}), scale.sales + cancelled + 1);
     EXPECT_EQ(db.insertRow("Tbl_App_Productos", {{"Nombre", QStringLiteral("Nuevo")}}),
               scale.products + 1);
 

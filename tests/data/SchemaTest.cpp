@@ -226,7 +226,7 @@ TEST(Schema, OpeningUpgradesAnOlderDatabaseAfterACopyAndRefusesANewerOne)
 TEST(Schema, DuplicateUserNamesBecomeDistinctAndTheAdministratorIsTold)
 {
     TestDatabase t(TestDatabase::Content::Empty);
-    data::Schema::createAtVersion(t.db(), data::Schema::latestVersion() - 1);
+    data::Schema::createAtVersion(t.db(), 6);
     QList<qint64> ids;
     auto add = [&](const QString& name) {
         ids << t.db().insertRow("Tbl_App_Usuarios", {{"Usuario", name}, {"Nombre", name}});

@@ -81,6 +81,33 @@ TEST_F(LookupTest, NameSearchFollowsRenamesAndDeletesAndTakesTextLiterally)
     }
 }
 
+// With a short list and a short walk of the names: a text spread over the
+// alphabet is found in the walk, one whose names all come late, a rare one
+// and one under a family are found beyond it; every list is the first
+// screenful in name order, as the whole comparison gives it.
+TEST_F(LookupTest, NameSearchGivesTheFirstScreenfulWhereverTheNamesFall)
+{
+    data::Connection& db = t.db();
+    const QStringList goods = {"Arroz", "Café", "Frijol", "Jabón", "Leche", "Tortillas"};
+    for (const QString& good : goods)
+        for (int i = 0; i < 6; ++i)
+            addProduct(db, {.nombre = QStringLiteral("%1 %2 %3")
+                                          .arg(good, i % 2 ? QStringLiteral("Molido")
+                                                           : QStringLiteral("Entero"))
+                                          .arg(i),
+                            .familia = i % 3 == 0 ? 7 : 0});
+    const pos::ProductLookup whole(db, 1000, 1000);
+    const pos::ProductLookup walking(db, 4, 6);
+    for (const char* text : {"molido", "tortillas", "jabón entero 4", "ca", "zz", "entero"}) {
+        for (const qint64 family : {qint64(0), qint64(7)}) {
+            QStringList expected = names(whole.listByName(QString::fromUtf8(text), family));
+            expected = expected.mid(0, 4);
+            EXPECT_EQ(names(walking.listByName(QString::fromUtf8(text), family)), expected)
+                << text << " family " << family;
+        }
+    }
+}
+
 TEST_F(LookupTest, FamilyOneListsFamilyOneOnly)
 {
     for (qint64 f = 1; f <= 19; ++f)

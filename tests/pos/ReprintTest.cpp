@@ -47,10 +47,10 @@ TEST_F(ReprintTest, ListsByNumberAndByDay)
         {QStringLiteral(" "), 3},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(r.salesByNumber(c.typed).size(), c.rows) << c.typed.toStdString();
-    EXPECT_EQ(r.salesByNumber(QString::number(cash)).first().toInt("Id"), cash);
-    EXPECT_EQ(r.salesOn(QDate::currentDate()).size(), 2);
-    EXPECT_EQ(r.salesOn(QDate::currentDate().addDays(-1)).first().toInt("Id"), old);
+        EXPECT_EQ(r.salesByNumber(c.typed).all().size(), c.rows) << c.typed.toStdString();
+    EXPECT_EQ(r.salesByNumber(QString::number(cash)).all().first().toInt("Id"), cash);
+    EXPECT_EQ(r.salesOn(QDate::currentDate()).all().size(), 2);
+    EXPECT_EQ(r.salesOn(QDate::currentDate().addDays(-1)).all().first().toInt("Id"), old);
     EXPECT_EQ(r.lines(cash).size(), 1);
 }
 

@@ -58,8 +58,7 @@ TFrmProductos::TFrmProductos(data::Workstation& workstation, ui::Messages& messa
     buildScreen();
     try {
         fillLists();
-        reloadIds();
-        showAt(0);
+        step(ProductStore::Step::First);
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
     }
@@ -229,12 +228,11 @@ QWidget* TFrmProductos::buildProductPanel()
         connect(box, &QLineEdit::returnPressed, this, [this] { focusNextPrevChild(true); });
     connect(m_comision, &QLineEdit::returnPressed, this, &TFrmProductos::onAceptar);
 
-    connect(m_inicio, &QPushButton::clicked, this, [this] { showAt(0); });
+    connect(m_inicio, &QPushButton::clicked, this, [this] { step(ProductStore::Step::First); });
     connect(m_anterior, &QPushButton::clicked, this,
-            [this] { showAt(std::max(0, m_position - 1)); });
-    connect(m_siguiente, &QPushButton::clicked, this,
-            [this] { showAt(std::min(int(m_ids.size()) - 1, m_position + 1)); });
-    connect(m_final, &QPushButton::clicked, this, [this] { showAt(int(m_ids.size()) - 1); });
+            [this] { step(ProductStore::Step::Previous); });
+    connect(m_siguiente, &QPushButton::clicked, this, [this] { step(ProductStore::Step::Next); });
+    connect(m_final, &QPushButton::clicked, this, [this] { step(ProductStore::Step::Last); });
     connect(m_buscar, &QPushButton::clicked, this, [this] { emit searchRequested(ShowProduct); });
     connect(m_nuevo, &QPushButton::clicked, this, &TFrmProductos::onNuevo);
     connect(m_modificar, &QPushButton::clicked, this, &TFrmProductos::onModificar);
@@ -359,29 +357,54 @@ void TFrmProductos::fillLists()
     }
 }
 
-void TFrmProductos::reloadIds()
-{
-    m_ids = m_store.allIds();
-    m_position = m_ids.isEmpty() ? -1 : 0;
-}
-
 qint64 TFrmProductos::currentId() const
 {
     return m_mode != Mode::Adding && m_shown ? m_shown->id : 0;
 }
 
-void TFrmProductos::showAt(int position)
+void TFrmProductos::step(ProductStore::Step direction)
 {
+    using Step = ProductStore::Step;
     try {
-        while (!m_ids.isEmpty()) {
-            m_position = std::clamp(position, 0, int(m_ids.size()) - 1);
-            if (const auto record = m_store.load(m_ids[m_position])) {
+        if (m_only) {
+            showNear(*m_only);
+            return;
+        }
+        const qint64 from = m_shown ? m_shown->id : 0;
+        std::optional<qint64> id = m_store.stepFrom(direction, from);
+        while (id) {
+            if (const auto record = m_store.load(*id)) {
                 showRecord(*record);
                 return;
             }
-            m_ids.removeAt(m_position); // deleted at another register meanwhile
+            // Deleted at another register between the two reads.
+            const Step onward = direction == Step::First  ? Step::Next
+                                : direction == Step::Last ? Step::Previous
+                                                          : direction;
+            id = m_store.stepFrom(onward, *id);
         }
-        m_position = -1;
+        if (!m_shown)
+            showEmpty(); // an empty catalogue; at either end the product stays
+    } catch (const data::DbError& e) {
+        m_messages.error(this, e.message());
+    }
+}
+
+void TFrmProductos::showNear(qint64 id)
+{
+    try {
+        if (const auto record = m_store.load(id)) {
+            showRecord(*record);
+            return;
+        }
+        m_only.reset();
+        m_shown.reset();
+        for (const auto direction : {ProductStore::Step::Next, ProductStore::Step::Previous})
+            if (const auto near = m_store.stepFrom(direction, id))
+                if (const auto record = m_store.load(*near)) {
+                    showRecord(*record);
+                    return;
+                }
         showEmpty();
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
@@ -596,13 +619,11 @@ void TFrmProductos::onAceptar()
             m_messages.warning(this, outcome.refusal);
             return;
         }
-        if (m_mode == Mode::Adding) {
-            const auto at = std::lower_bound(m_ids.begin(), m_ids.end(), outcome.id);
-            m_position = int(at - m_ids.begin());
-            m_ids.insert(m_position, outcome.id);
-        }
+        const qint64 saved = m_mode == Mode::Adding ? outcome.id : m_shown->id;
+        if (m_mode == Mode::Adding)
+            m_only.reset();
         setMode(Mode::Browsing);
-        showAt(m_position);
+        showNear(saved);
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
     }
@@ -625,16 +646,15 @@ void TFrmProductos::onBorrar()
         return;
     if (!m_messages.destructiveQuestion(this, texts::ConfirmDeleteProduct))
         return;
+    const qint64 removed = m_shown->id;
     try {
-        m_store.remove(m_shown->id);
-        m_ids.removeAll(m_shown->id);
-        m_shown.reset();
+        m_store.remove(removed);
         m_componentes->hide();
         m_ws.RegistraMercancias();
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
     }
-    showAt(m_position);
+    showNear(removed);
 }
 
 void TFrmProductos::productChosen(int mode, qint64 id)
@@ -660,8 +680,7 @@ void TFrmProductos::loadProduct(qint64 id)
         return;
     try {
         if (const auto record = m_store.load(id)) {
-            m_ids = {id};
-            m_position = 0;
+            m_only = id;
             showRecord(*record);
         }
     } catch (const data::DbError& e) {

@@ -88,8 +88,11 @@ private:
     QWidget* buildProductPanel();
     QGroupBox* buildComponentsPanel();
     void fillLists();
-    void reloadIds();
-    void showAt(int position);
+    // Shows the product one step from the one shown; a product deleted at
+    // another register meanwhile is passed over in the same direction.
+    void step(ProductStore::Step direction);
+    // Shows `id`, or when it is gone the next product, else the previous.
+    void showNear(qint64 id);
     void showRecord(const ProductRecord& record);
     void showEmpty();
     void writeForm(const ProductForm& form);
@@ -117,8 +120,8 @@ private:
     ProductStore m_store;
 
     Mode m_mode = Mode::Browsing;
-    QList<qint64> m_ids;
-    int m_position = -1;
+    // Set after a product was chosen in the search: navigation stays on it.
+    std::optional<qint64> m_only;
     std::optional<ProductRecord> m_shown;
     QList<Component> m_components; // as edited, newest first
     std::optional<Component> m_foundComponent;

@@ -78,17 +78,26 @@ void TFrmCancelaciones::reloadSales()
 {
     const int keep = currentSale();
     try {
-        m_salesModel->setRows(m_cancellation.sales());
+        m_salesModel->setQuery(std::make_unique<data::PagedQuery>(m_cancellation.sales()));
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
     }
-    // Stay on the same sale, or on the one now at that place of the list.
+    // Stay on the same sale, or on the one now at that place of the list,
+    // reading again only the pages down to it.
     int row = 0;
-    for (int r = 0; r < m_salesModel->rowCount(); ++r)
+    for (int r = 0;; ++r) {
+        if (r == m_salesModel->rowCount()) {
+            if (keep == 0 || !m_salesModel->canFetchMore())
+                break;
+            m_salesModel->fetchMore();
+        }
+        if (r >= m_salesModel->rowCount())
+            break;
         if (m_salesModel->row(r).toInt("Id") <= keep) {
             row = r;
             break;
         }
+    }
     if (m_salesModel->rowCount() > 0)
         m_sales->setCurrentIndex(m_salesModel->index(row, 0)); // re-reads the lines
     else

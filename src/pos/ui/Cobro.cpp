@@ -403,22 +403,29 @@ void TFrmCobro::enterPressed()
     }
 }
 
-void TFrmCobro::apartadoClicked()
+bool TFrmCobro::posted(const std::function<CheckoutResult()>& post)
 {
     try {
-        CheckoutResult result = m_checkout.apartado(m_draft, payment());
+        CheckoutResult result = post();
         if (!result.outcome.posted()) {
             m_messages.warning(this, result.outcome.refusal);
-            return;
+            focusFirstBox();
+            return false;
         }
         if (!result.followUpError.isEmpty())
             m_messages.error(this, result.followUpError);
         m_result = std::move(result);
+        return true;
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
-        return;
+        return false;
     }
-    accept();
+}
+
+void TFrmCobro::apartadoClicked()
+{
+    if (posted([this] { return m_checkout.apartado(m_draft, payment()); }))
+        accept();
 }
 
 void TFrmCobro::acceptClicked()
@@ -440,20 +447,8 @@ void TFrmCobro::acceptClicked()
         m_messages.warning(this, NoAccountForSale);
         return;
     }
-    try {
-        CheckoutResult result = m_checkout.guardaVenta(m_draft, payment(), SaleKind::Efectivo);
-        if (!result.outcome.posted()) {
-            m_messages.warning(this, result.outcome.refusal);
-            focusFirstBox();
-            return;
-        }
-        if (!result.followUpError.isEmpty())
-            m_messages.error(this, result.followUpError);
-        m_result = std::move(result);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
+    if (!posted([this] { return m_checkout.guardaVenta(m_draft, payment(), SaleKind::Efectivo); }))
         return;
-    }
     m_bank->setChecked(false);
     m_accounts->setEnabled(false);
     accept();

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -95,6 +96,9 @@ private:
     // "Apartado": the layaway of this ticket instead of the sale; the box
     // closes as after a sale, so the ticket is cleared.
     void apartadoClicked();
+    // Runs the box's posting: false, with its message shown, when it was
+    // refused or failed; otherwise its result is kept for the caller.
+    bool posted(const std::function<CheckoutResult()>& post);
     bool strict() const; // setting 74
     std::optional<Plan> chosenPlan() const;
     void paintBalance(bool owed);

@@ -84,7 +84,7 @@ TFrmReimpresion::TFrmReimpresion(data::Workstation& workstation, ui::Messages& m
 template <typename List> void TFrmReimpresion::fill(List list)
 {
     try {
-        m_salesModel->setRows(list());
+        m_salesModel->setQuery(std::make_unique<data::PagedQuery>(list()));
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
     }
