@@ -10,6 +10,7 @@
 #include "app/ui/Principal.h"
 #include "app/ui/ScreenWiring.h"
 #include "app/ui/login.h"
+#include "core/DateTimeText.h"
 #include "core/PriceCalc.h"
 #include "data/DbError.h"
 #include "data/MerchandiseValue.h"
@@ -70,6 +71,88 @@ public:
     void printSale(int, bool) override {}
     void printTransfer(int, const QString&) override {}
     void printLayaway(int) override {}
+};
+
+// Passes every statement to another connection and keeps each one with its
+// values, so the raw side can run exactly what an operation ran. Reads only:
+// an operation that opens a transaction through it fails.
+class RecordingConnection final : public data::Connection
+{
+public:
+    struct Statement
+    {
+        QString sql;
+        QList<QByteArray> values; // as text, the way the engine is given them
+    };
+
+    explicit RecordingConnection(data::Connection& inner)
+        : data::Connection(inner.engine()), m_inner(inner)
+    {}
+
+    const std::vector<Statement>& statements() const { return m_statements; }
+
+    QString description() const override { return m_inner.description(); }
+    int exec(const QString& sql, const data::Params& params) override
+    {
+        keep(sql, params);
+        return m_inner.exec(sql, params);
+    }
+    data::Rows query(const QString& sql, const data::Params& params) override
+    {
+        keep(sql, params);
+        return m_inner.query(sql, params);
+    }
+    qint64 insert(const QString& sql, const data::Params& params, const QString& key) override
+    {
+        keep(sql, params);
+        return m_inner.insert(sql, params, key);
+    }
+    void execScript(const QString&) override { refuse(); }
+
+protected:
+    void beginTransaction() override { refuse(); }
+    void commitTransaction() override { refuse(); }
+    void rollbackTransaction() override { refuse(); }
+
+private:
+    [[noreturn]] static void refuse()
+    {
+        throw data::DbError(QStringLiteral("Solo se graban lecturas"));
+    }
+
+    void keep(const QString& sql, const data::Params& params)
+    {
+        Statement st{sql, {}};
+        for (const QVariant& v : params) {
+            if (v.isNull() || !v.isValid())
+                throw data::DbError(QStringLiteral("Un valor nulo no se repite en crudo"), sql);
+            if (v.userType() == qMetaTypeId<core::Money>()) {
+                st.values << QByteArray::number(qlonglong(v.value<core::Money>().raw()));
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                st.values << (engine() == data::Engine::Sqlite
+                                  ? QByteArray(v.toBool() ? "1" : "0")
+                                  : QByteArray(v.toBool() ? "true" : "false"));
+                break;
+            case QMetaType::QDateTime:
+                st.values << core::dateTimeText(v.toDateTime()).toUtf8();
+                break;
+            case QMetaType::QDate:
+                st.values
+                    << (v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + " 00:00:00").toUtf8();
+                break;
+            default:
+                st.values << v.toString().toUtf8();
+                break;
+            }
+        }
+        m_statements.push_back(std::move(st));
+    }
+
+    data::Connection& m_inner;
+    std::vector<Statement> m_statements;
 };
 
 qint64 productCount(data::Connection& db)
@@ -267,6 +350,10 @@ std::vector<Figure> Benchmarks::runOnly(const QString& group)
 {
     if (group == QStringLiteral("credit"))
         credit();
+    else if (group == QStringLiteral("search"))
+        nameSearch();
+    else if (group == QStringLiteral("cut"))
+        cashCut();
     return m_figures;
 }
 
@@ -348,6 +435,10 @@ void Benchmarks::nameSearch()
     };
     for (const auto& c : names) {
         const QString text = QString::fromUtf8(c.text);
+        // The plain comparison the program would run (over the stored folded
+        // name where PostgreSQL keeps one).
+        const QString plain =
+            big->productNameForms(QStringLiteral("Id"), QStringLiteral("Nombre"), text).sql;
         int found = 0;
         const auto s = sideBySide(
             5 * m_setup.repeat, 1,
@@ -357,7 +448,7 @@ void Benchmarks::nameSearch()
                  raw->rows(QStringLiteral("select Id, Nombre, Precio1, Existencia, CodigoDeBarras "
                                           "from tbl_app_productos where %1 order by Nombre, Id "
                                           "limit %2")
-                               .arg(big->dialect().contains(QStringLiteral("Nombre")))
+                               .arg(plain)
                                .arg(pos::ProductLookup::MaxListed),
                            {data::Dialect::containsPattern(text).toUtf8()});
              }});
@@ -505,6 +596,27 @@ void Benchmarks::cashCut()
                 QStringLiteral("≤ 2×"), 2.0, false,
                 QStringLiteral("día %1").arg(day.toString(Qt::ISODate))});
     }
+
+    // The cut of the day for "Todos" beside the engine running the very
+    // statements the cut ran, with the same values, every value read.
+    RecordingConnection recorder(*big);
+    pos::CashCut(recorder).compute({day, 0, false}, counted, cajero);
+    auto raw = RawEngine::open(m_setup.big, m_setup.password);
+    const auto replay = [&] {
+        for (const RecordingConnection::Statement& st : recorder.statements())
+            raw->rows(st.sql, st.values);
+    };
+    const auto all = sideBySide(9 * m_setup.repeat, 3,
+                                {[&] {
+                                     bigCut.compute({day, 0, false}, counted, cajero);
+                                 },
+                                 replay});
+    report({QStringLiteral("Corte del día: «Todos»"), history1, all[0].median(),
+            QStringLiteral("las mismas %1 sentencias por %2")
+                .arg(recorder.statements().size())
+                .arg(engineName(m_setup.big)),
+            all[1].median(), QStringLiteral("≤ 2×"), 2.0, false,
+            QStringLiteral("día %1").arg(day.toString(Qt::ISODate))});
 
     const pos::CashCutSimplified bigSimple(*big), smallSimple(*small);
     int bigLines = 0, smallLines = 0;

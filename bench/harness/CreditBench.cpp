@@ -124,16 +124,18 @@ void Benchmarks::credit()
         {[&] {
              const QDateTime now = QDateTime::currentDateTime();
              rows = account.documents(int(cliente), customers::CreditAccount::Filter::Todos, now)
+                        .next()
                         .size();
              account.debt(int(cliente), now);
          },
          [&] {
              raw->creditList(cliente);
          }});
-    report({QStringLiteral("Control de Crédito: lista y adeudo de un cliente"),
+    report({QStringLiteral("Control de Crédito: primera página de la lista y adeudo de un cliente"),
             QStringLiteral("CreditAccount::documents + debt"), list[0].median(),
             QStringLiteral("mismas lecturas por %1").arg(rawSide), list[1].median(),
-            QStringLiteral("≤ 2×"), 2.0, false, QStringLiteral("%1 notas").arg(rows)});
+            QStringLiteral("≤ 2×"), 2.0, false,
+            QStringLiteral("%1 filas de %2 notas").arg(rows).arg(Documents)});
     forgetCustomer(db, cliente);
 }
 

@@ -21,10 +21,11 @@ inline const char* const Application =
     "INSERT INTO Tbl_App_KardexCredito (Credito, Cantidad, Fecha, Saldo, Documento, Status, "
     "Cliente, Efectivo, Tarjeta, Cheque, Usuario, Corte, TipoPago, Referencia) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-// Cliente, Pagado (false).
+// Cliente, Pagado (false): the first page the screen shows.
 inline const char* const List =
     "select Id, Cliente, Cantidad, Documento, Fecha, Pagado, FechaVencimiento, Saldo, Status "
-    "from Tbl_App_Credito where Cliente = ? and Pagado = ? order by FechaVencimiento, Id";
+    "from Tbl_App_Credito where Cliente = ? and Pagado = ? "
+    "order by FechaVencimiento asc, Id asc limit 200";
 // Now, Cliente.
 inline const char* const Debt =
     "select cast(coalesce(sum(Saldo), 0) as bigint) as Total, "

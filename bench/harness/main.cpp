@@ -49,9 +49,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption perRegister(QStringLiteral("sales-per-register"),
                                          QStringLiteral("Ventas por caja (150)."),
                                          QStringLiteral("N"), QStringLiteral("150"));
-    const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("Solo un grupo de mediciones (credit)."),
-                                  QStringLiteral("GRUPO"));
+    const QCommandLineOption only(
+        QStringLiteral("only"),
+        QStringLiteral("Solo un grupo de mediciones (credit, search, cut)."),
+        QStringLiteral("GRUPO"));
     cli.addOptions({big, small, tiny, output, repeat, registers, perRegister, only});
     cli.process(app);
     if (!cli.isSet(big) || !cli.isSet(small)) {

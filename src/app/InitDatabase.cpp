@@ -17,13 +17,17 @@ namespace {
 std::unique_ptr<data::Connection> newDatabase(const QString& location,
                                               const data::DatabaseAccess& databasePassword)
 {
-    const auto where = data::DatabaseLocation::resolve(location);
-    if (where.engine() == data::Engine::Sqlite && !location.trimmed().isEmpty()) {
-        const QString folder = location.trimmed();
-        if (!QDir(folder).exists() && !core::LocalFiles::makePrivateFolder(folder))
-            throw data::DbError(QStringLiteral("No se pudo crear la carpeta %1").arg(folder));
+    QString place = location.trimmed();
+    if (data::DatabaseLocation::resolve(place).engine() == data::Engine::Sqlite &&
+        !place.isEmpty()) {
+        if (!QDir(place).exists() && !core::LocalFiles::makePrivateFolder(place))
+            throw data::DbError(QStringLiteral("No se pudo crear la carpeta %1").arg(place));
+        // The place is a folder: the file goes inside it even when the
+        // closing separator was left off.
+        if (!place.endsWith(u'/') && !place.endsWith(u'\\'))
+            place += u'/';
     }
-    return where.create(databasePassword);
+    return data::DatabaseLocation::resolve(place).create(databasePassword);
 }
 
 } // namespace

@@ -19,7 +19,8 @@ PaymentMethodColumns PaymentMethodColumns::of(PaymentMethod method)
     return {QStringLiteral("Efectivo"), QStringLiteral("Efectivo"), false};
 }
 
-data::Rows CreditAccount::documents(int cliente, Filter filter, const QDateTime& now) const
+data::PagedQuery CreditAccount::documents(int cliente, Filter filter, const QDateTime& now,
+                                          int pageSize) const
 {
     QString sql = QStringLiteral("select Id, Cliente, Cantidad, Documento, Fecha, Pagado, "
                                  "FechaVencimiento, Saldo, Status "
@@ -33,7 +34,11 @@ data::Rows CreditAccount::documents(int cliente, Filter filter, const QDateTime&
         sql += QStringLiteral(" and FechaVencimiento >= ?");
         params << now;
     }
-    return m_db.query(sql + QStringLiteral(" order by FechaVencimiento, Id"), params);
+    return data::PagedQuery(
+        m_db, sql, params,
+        {{QStringLiteral("FechaVencimiento"), QStringLiteral("FechaVencimiento")},
+         {QStringLiteral("Id"), QStringLiteral("Id")}},
+        data::PagedQuery::Direction::Ascending, pageSize);
 }
 
 CreditAccount::Debt CreditAccount::debt(int cliente, const QDateTime& now) const

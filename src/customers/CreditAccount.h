@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "data/PagedQuery.h"
 #include "data/Rows.h"
 
 #include <QDateTime>
@@ -59,9 +60,11 @@ public:
 
     explicit CreditAccount(data::Connection& db) : m_db(db) {}
 
-    // The customer's unpaid documents, by due date: Id, Cliente, Cantidad,
-    // Documento, Fecha, Pagado, FechaVencimiento, Saldo, Status.
-    data::Rows documents(int cliente, Filter filter, const QDateTime& now) const;
+    // The customer's unpaid documents, by due date, a page at a time: Id,
+    // Cliente, Cantidad, Documento, Fecha, Pagado, FechaVencimiento, Saldo,
+    // Status. Both ways of recording a credit document give it a due date.
+    data::PagedQuery documents(int cliente, Filter filter, const QDateTime& now,
+                               int pageSize = data::PagedQuery::DefaultPageSize) const;
 
     struct Debt
     {
@@ -69,7 +72,8 @@ public:
         core::Money overdue; // due before now
         core::Money current; // due now or later
     };
-    // Sums of the balances still owed (Saldo > 0).
+    // Sums of the balances still owed (Saldo > 0), in one statement: the
+    // screen shows them whatever part of the list it has read.
     Debt debt(int cliente, const QDateTime& now) const;
 
 private:

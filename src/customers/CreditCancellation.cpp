@@ -14,11 +14,14 @@ const QString CreditCancellation::Question = QStringLiteral("¿Borrar este movim
 const QString CreditCancellation::Gone =
     QStringLiteral("El pago ya fue cancelado en otra caja, gracias!");
 
-data::Rows CreditCancellation::payments() const
+data::PagedQuery CreditCancellation::payments(int pageSize) const
 {
-    return m_ws.cnn().query(
+    return data::PagedQuery(
+        m_ws.cnn(),
         QStringLiteral("select p.Id, p.Fecha, p.Cantidad, c.Nombre from Tbl_App_SaldosCredito p "
-                       "left join Tbl_App_Clientes c on c.Id = p.Cliente order by p.Id desc"));
+                       "left join Tbl_App_Clientes c on c.Id = p.Cliente where p.Id > 0"),
+        {}, {{QStringLiteral("p.Id"), QStringLiteral("Id")}},
+        data::PagedQuery::Direction::Descending, pageSize);
 }
 
 CreditCancellation::Outcome CreditCancellation::cancel(qint64 paymentId)
@@ -34,27 +37,27 @@ CreditCancellation::Outcome CreditCancellation::cancel(qint64 paymentId)
                     {paymentId})
                 .isEmpty())
             return {Gone};
-        const data::Rows applications = c.query(
-            QStringLiteral("select Credito, Cantidad from Tbl_App_KardexCredito where Saldo = ? "
-                           "order by Credito"),
-            {paymentId});
+        // The applications with their documents, held, in one statement; a
+        // document deleted with its sale has nothing to restore and is left
+        // out by the join.
+        const data::Rows applications =
+            c.query(QStringLiteral("select k.Credito, k.Cantidad as Aplicado, d.Cantidad, d.Saldo "
+                                   "from Tbl_App_KardexCredito k "
+                                   "join Tbl_App_Credito d on d.Id = k.Credito "
+                                   "where k.Saldo = ? order by k.Credito") +
+                        c.dialect().forUpdate(),
+                    {paymentId});
         for (const data::Row& a : applications) {
-            // A document deleted with its sale has nothing to restore.
-            const data::Rows doc =
-                c.query(QStringLiteral("select Cantidad, Saldo from Tbl_App_Credito where Id = ?") +
-                            c.dialect().forUpdate(),
-                        {a.integer("Credito")});
-            if (doc.isEmpty())
-                continue;
-            const Money restored = doc.first().money("Saldo") + a.money("Cantidad");
+            const Money applied = a.money("Aplicado");
+            const Money restored = a.money("Saldo") + applied;
             // Back to "Sin Pago" once the whole amount is owed again, however
             // many payments it took to settle it.
-            const QString status = restored == doc.first().money("Cantidad")
+            const QString status = restored == a.money("Cantidad")
                                        ? creditstatus::SinPago
                                        : creditstatus::partial(restored, m_ws.locale());
             c.exec(QStringLiteral("update Tbl_App_Credito set Saldo = Saldo + ?, Pagado = ?, "
                                   "Status = ? where Id = ?"),
-                   {QVariant::fromValue(a.money("Cantidad")), false, status, a.integer("Credito")});
+                   {QVariant::fromValue(applied), false, status, a.integer("Credito")});
         }
         c.exec(QStringLiteral("delete from Tbl_App_KardexCredito where Saldo = ?"), {paymentId});
         if (c.exec(QStringLiteral("delete from Tbl_App_SaldosCredito where Id = ?"), {paymentId}) !=

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Rows.h"
+#include "data/PagedQuery.h"
 
 #include <QString>
 
@@ -19,9 +19,9 @@ class CreditCancellation
 public:
     explicit CreditCancellation(data::Workstation& ws) : m_ws(ws) {}
 
-    // Every payment of every customer, newest first: Id, Fecha, Cantidad and
-    // the customer's Nombre.
-    data::Rows payments() const;
+    // Every payment of every customer, newest first, a page at a time: Id,
+    // Fecha, Cantidad and the customer's Nombre.
+    data::PagedQuery payments(int pageSize = data::PagedQuery::DefaultPageSize) const;
 
     struct Outcome
     {

@@ -1,6 +1,7 @@
 #include "customers/CreditPayments.h"
 
 #include "core/AmountInWords.h"
+#include "core/DateTimeText.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Retry.h"
@@ -63,47 +64,103 @@ std::optional<QString> CreditPayments::documentAmountText(Money amount, const QL
     return amount.format(locale) + u'(' + words + u')';
 }
 
-qint64 CreditPayments::insertPayment(int cliente, Money amount, const QDateTime& at)
+qint64 CreditPayments::insertPayment(int cliente, Money amount, const QString& at)
 {
-    return m_db.insertRow(QStringLiteral("Tbl_App_SaldosCredito"), {{"Fecha", at},
-                                                                    {"Cantidad", dbValue(amount)},
-                                                                    {"Cliente", cliente},
-                                                                    {"Usuario", m_ws.IdUsuario()},
-                                                                    {"Corte", false}});
+    return m_db.insert(QStringLiteral("INSERT INTO Tbl_App_SaldosCredito (Fecha, Cantidad, "
+                                      "Cliente, Usuario, Corte) VALUES (?, ?, ?, ?, ?)"),
+                       {at, dbValue(amount), cliente, m_ws.IdUsuario(), false});
 }
 
-void CreditPayments::apply(qint64 payment, const data::Row& document, Money applied,
-                           const Method& method, const PaymentMethodColumns& columns,
-                           const QDateTime& at)
+// Applies one payment to documents one after another. The statements are
+// fixed text, so the connection prepares each once, and the values every
+// application shares are bound once: a walk over a long debt costs little
+// more than the engine's own work per document.
+class CreditPayments::Applier
 {
-    const Money saldo = document.money("Saldo");
-    const Money left = saldo - applied;
-    const bool settled = left.isZero();
-    const QString status =
-        settled ? creditstatus::NotaPagada : creditstatus::partial(left, m_ws.locale());
-    // Relative and guarded: the balance must still be the one just read.
-    if (m_db.exec(QStringLiteral("update Tbl_App_Credito set Saldo = Saldo - ?, Pagado = ?, "
-                                 "Status = ? where Id = ? and Saldo = ?"),
-                  {dbValue(applied), settled, status, document.integer("Id"), dbValue(saldo)}) != 1)
-        documentMoved();
-    data::Fields f{{"Credito", document.integer("Id")},
-                   {"Cantidad", dbValue(applied)},
-                   {"Fecha", at},
-                   {"Saldo", payment},
-                   {"Documento", document.value("Documento")},
-                   {"Status", status},
-                   {"Cliente", document.value("Cliente")},
-                   {"Efectivo", dbValue(Money())},
-                   {"Tarjeta", dbValue(Money())},
-                   {"Cheque", dbValue(Money())},
-                   {"Usuario", m_ws.IdUsuario()},
-                   {"Corte", false},
-                   {"TipoPago", columns.tipoPago},
-                   {"Referencia", columns.keepsReference ? method.referencia : QString()}};
-    for (auto& [name, value] : f)
-        if (name == columns.amountColumn)
-            value = dbValue(applied);
-    m_db.insertRow(QStringLiteral("Tbl_App_KardexCredito"), f);
+public:
+    Applier(CreditPayments& owner, qint64 payment, const Method& method, const QString& at)
+        : m_db(owner.m_db), m_locale(owner.m_ws.locale())
+    {
+        const PaymentMethodColumns columns = PaymentMethodColumns::of(method.method);
+        const QVariant zero = dbValue(Money());
+        m_row = {QVariant(),
+                 QVariant(),
+                 at,
+                 payment,
+                 QVariant(),
+                 QVariant(),
+                 QVariant(),
+                 zero,
+                 zero,
+                 zero,
+                 owner.m_ws.IdUsuario(),
+                 false,
+                 columns.tipoPago,
+                 columns.keepsReference ? method.referencia : QString()};
+        m_amountSlot = columns.amountColumn == QLatin1String("Tarjeta")  ? TarjetaSlot
+                       : columns.amountColumn == QLatin1String("Cheque") ? ChequeSlot
+                                                                         : EfectivoSlot;
+        m_settle.resize(5);
+    }
+
+    void apply(const Document& document, Money applied)
+    {
+        const Money left = document.saldo - applied;
+        const bool settled = left.isZero();
+        const QString status =
+            settled ? creditstatus::NotaPagada : creditstatus::partial(left, m_locale);
+        const QVariant amount = dbValue(applied);
+        // Relative and guarded: the balance must still be the one just read.
+        m_settle[0] = amount;
+        m_settle[1] = settled;
+        m_settle[2] = status;
+        m_settle[3] = document.id;
+        m_settle[4] = dbValue(document.saldo);
+        if (m_db.exec(QStringLiteral("update Tbl_App_Credito set Saldo = Saldo - ?, Pagado = ?, "
+                                     "Status = ? where Id = ? and Saldo = ?"),
+                      m_settle) != 1)
+            documentMoved();
+        m_row[0] = document.id;
+        m_row[1] = amount;
+        m_row[4] = document.documento;
+        m_row[5] = status;
+        m_row[6] = document.cliente;
+        m_row[m_amountSlot] = amount;
+        m_db.exec(QStringLiteral("INSERT INTO Tbl_App_KardexCredito (Credito, Cantidad, Fecha, "
+                                 "Saldo, Documento, Status, Cliente, Efectivo, Tarjeta, Cheque, "
+                                 "Usuario, Corte, TipoPago, Referencia) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  m_row);
+    }
+
+private:
+    // Positions of the method amounts among the application's values.
+    enum Slot
+    {
+        EfectivoSlot = 7,
+        TarjetaSlot = 8,
+        ChequeSlot = 9
+    };
+
+    data::Connection& m_db;
+    QLocale m_locale;
+    data::Params m_settle;
+    data::Params m_row;
+    int m_amountSlot = EfectivoSlot;
+};
+
+QList<CreditPayments::Document> CreditPayments::heldDocuments(const QString& where,
+                                                              const data::Params& params)
+{
+    const data::Rows rows = m_db.query(
+        QStringLiteral("select Id, Cliente, Documento, Saldo from Tbl_App_Credito where ") + where +
+            m_db.dialect().forUpdate(),
+        params);
+    QList<Document> documents;
+    documents.reserve(rows.size());
+    for (const data::Row& r : rows)
+        documents.append({r.at(0).toLongLong(), r.at(1), r.at(2), data::convert::money(r.at(3))});
+    return documents;
 }
 
 CreditPayments::Outcome CreditPayments::payByAmount(int cliente, Money amount, const Method& method)
@@ -114,26 +171,23 @@ CreditPayments::Outcome CreditPayments::payByAmount(int cliente, Money amount, c
         return Outcome::refused(MoreThanDebt);
     return data::retryOnConflict(m_db, [&]() -> Outcome {
         data::Transaction tx(m_db);
-        const QDateTime at = now();
+        const QString at = core::dateTimeText(now());
         // The customer's open documents, held until the commit, oldest first.
-        const data::Rows documents =
-            m_db.query(QStringLiteral("select Id, Cliente, Documento, Saldo from Tbl_App_Credito "
-                                      "where Cliente = ? and Saldo > 0 order by Fecha, Id") +
-                           m_db.dialect().forUpdate(),
-                       {cliente});
+        const QList<Document> documents = heldDocuments(
+            QStringLiteral("Cliente = ? and Saldo > 0 order by Fecha, Id"), {cliente});
         Money debt;
-        for (const data::Row& d : documents)
-            debt += d.money("Saldo");
+        for (const Document& d : documents)
+            debt += d.saldo;
         if (debt < amount)
             return Outcome::refused(MoreThanDebt);
         const qint64 payment = insertPayment(cliente, amount, at);
-        const PaymentMethodColumns columns = PaymentMethodColumns::of(method.method);
+        Applier applier(*this, payment, method, at);
         Money remaining = amount;
-        for (const data::Row& d : documents) {
+        for (const Document& d : documents) {
             if (remaining.isZero())
                 break;
-            const Money applied = qMin(remaining, d.money("Saldo"));
-            apply(payment, d, applied, method, columns, at);
+            const Money applied = qMin(remaining, d.saldo);
+            applier.apply(d, applied);
             remaining -= applied;
         }
         tx.commit();
@@ -147,20 +201,16 @@ CreditPayments::Outcome CreditPayments::payDocument(int creditoId, const Method&
         return Outcome::refused(refusal);
     return data::retryOnConflict(m_db, [&]() -> Outcome {
         data::Transaction tx(m_db);
-        const QDateTime at = now();
-        const data::Rows found =
-            m_db.query(QStringLiteral("select Id, Cliente, Documento, Saldo from Tbl_App_Credito "
-                                      "where Id = ? and Saldo > 0") +
-                           m_db.dialect().forUpdate(),
-                       {creditoId});
+        const QString at = core::dateTimeText(now());
+        const QList<Document> found =
+            heldDocuments(QStringLiteral("Id = ? and Saldo > 0"), {creditoId});
         if (found.isEmpty())
             return Outcome::refused(NothingOwed);
-        const data::Row& d = found.first();
-        const Money saldo = d.money("Saldo");
-        const qint64 payment = insertPayment(d.toInt("Cliente"), saldo, at);
-        apply(payment, d, saldo, method, PaymentMethodColumns::of(method.method), at);
+        const Document& d = found.first();
+        const qint64 payment = insertPayment(int(d.cliente.toLongLong()), d.saldo, at);
+        Applier(*this, payment, method, at).apply(d, d.saldo);
         tx.commit();
-        return {{}, payment, saldo};
+        return {{}, payment, d.saldo};
     });
 }
 

@@ -2,9 +2,12 @@
 
 #include "core/Money.h"
 #include "customers/CreditAccount.h"
+#include "data/Connection.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -65,10 +68,21 @@ public:
     static const QString NothingOwed;
 
 private:
+    // A document being paid, as read under the payment's hold.
+    struct Document
+    {
+        qint64 id = 0;
+        QVariant cliente;
+        QVariant documento;
+        core::Money saldo;
+    };
+    class Applier;
+
     QDateTime now() const;
-    qint64 insertPayment(int cliente, core::Money amount, const QDateTime& at);
-    void apply(qint64 payment, const data::Row& document, core::Money applied, const Method& method,
-               const PaymentMethodColumns& columns, const QDateTime& at);
+    // The documents matching `where` (with its order), held until the commit.
+    QList<Document> heldDocuments(const QString& where, const data::Params& params);
+    // The payment row; `at` in the stored date-time form.
+    qint64 insertPayment(int cliente, core::Money amount, const QString& at);
 
     data::Workstation& m_ws;
     data::Connection& m_db;

@@ -97,12 +97,12 @@ reports::Datasets history(data::Connection& db, int cliente, const QDate& from, 
                        "where p.Cliente = ? and p.Fecha >= ? and p.Fecha <= ? "
                        "order by p.Fecha, p.Id, k.Id"),
         {cliente, first, last}, {QStringLiteral("Importe"), QStringLiteral("Aplicado")});
-    Money total;
-    for (const data::Row& r :
-         db.query(QStringLiteral("select Cantidad from Tbl_App_SaldosCredito "
+    // Summed by the engine in one statement: exact whole ten-thousandths.
+    const Money total = data::convert::money(
+        db.scalar(QStringLiteral("select cast(coalesce(sum(Cantidad), 0) as bigint) "
+                                 "from Tbl_App_SaldosCredito "
                                  "where Cliente = ? and Fecha >= ? and Fecha <= ?"),
-                  {cliente, first, last}))
-        total += r.money("Cantidad");
+                  {cliente, first, last}));
     return {rows, oneAmount(QStringLiteral("FDTotal"), QStringLiteral("Total"), total), company(db),
             customer(db, cliente)};
 }

@@ -7,9 +7,17 @@
 namespace nopalia::data {
 
 namespace {
-// Matches from which a product name search leaves the full-text table for
-// the plain comparison; see productNameContains.
-constexpr int CommonMatches = 2000;
+// "contains" on a product name column, through the stored folded name where
+// the schema keeps one.
+QString nameContains(Connection& db, const QString& nameColumn)
+{
+    if (!Schema::hasFoldedProductName(db))
+        return db.dialect().contains(nameColumn);
+    // The stored column of the same table: "p.Nombre" gives "p.NombreBusqueda".
+    const qsizetype dot = nameColumn.lastIndexOf(u'.');
+    return nameColumn.left(dot + 1) + Schema::FoldedProductNameColumn +
+           QStringLiteral(" LIKE ? ESCAPE '\\'");
+}
 } // namespace
 
 QVariant Connection::scalar(const QString& sql, const Params& params)
@@ -49,11 +57,11 @@ void Connection::insertPlain(const QString& table, const Fields& fields)
 
 Connection::Predicate Connection::productNameContains(const QString& idColumn,
                                                       const QString& nameColumn,
-                                                      const QString& text)
+                                                      const QString& text, int commonMatches)
 {
     // A trigram index answers only texts of three characters or more.
     const QString folded = Dialect::fold(text);
-    const QString plain = m_dialect.contains(nameColumn);
+    const QString plain = nameContains(*this, nameColumn);
     const QString pattern = Dialect::containsPattern(text);
     if (folded.toUcs4().size() < 3)
         return {plain, pattern, {}, {}};
@@ -71,19 +79,19 @@ Connection::Predicate Connection::productNameContains(const QString& idColumn,
     const QString matches =
         QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?").arg(Schema::ProductNameSearchTable);
     const qint64 common =
-        scalar(QStringLiteral("SELECT count(*) FROM (%1 LIMIT %2)").arg(matches).arg(CommonMatches),
+        scalar(QStringLiteral("SELECT count(*) FROM (%1 LIMIT %2)").arg(matches).arg(commonMatches),
                {match})
             .toLongLong();
     const QString narrow = QStringLiteral("%1 IN (%2)").arg(idColumn, matches);
-    if (common >= CommonMatches)
-        return {m_dialect.contains(nameColumn), Dialect::containsPattern(text), narrow, match};
+    if (common >= commonMatches)
+        return {plain, Dialect::containsPattern(text), narrow, match};
     return {narrow, match, narrow, match};
 }
 
 Connection::Predicate Connection::productNameForms(const QString& idColumn,
                                                    const QString& nameColumn, const QString& text)
 {
-    Predicate p{m_dialect.contains(nameColumn), Dialect::containsPattern(text), {}, {}};
+    Predicate p{nameContains(*this, nameColumn), Dialect::containsPattern(text), {}, {}};
     const QString folded = Dialect::fold(text);
     if (folded.toUcs4().size() < 3 || !Schema::hasProductNameSearch(*this))
         return p;

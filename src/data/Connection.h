@@ -75,8 +75,11 @@ public:
         QVariant matchValue;
         bool walksNames() const { return matches != sql; }
     };
+    // Matches from which a text counts as common, unless the caller, whose
+    // walk fills more or fewer rows, says otherwise.
+    static constexpr int CommonMatches = 2000;
     Predicate productNameContains(const QString& idColumn, const QString& nameColumn,
-                                  const QString& text);
+                                  const QString& text, int commonMatches = CommonMatches);
     // Both forms at once, without asking how common the text is: `sql` the
     // plain comparison, `matches` the trigram-table form (empty where there
     // is none), for a caller that walks the names itself.

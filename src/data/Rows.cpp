@@ -3,13 +3,29 @@
 #include "core/DateTimeText.h"
 #include "data/DbError.h"
 
+#include <type_traits>
+
 namespace nopalia::data {
 
 int Columns::indexOf(QAnyStringView name) const
 {
-    for (int i = 0; i < m_names.size(); ++i)
+    // A row is read column by column by name, often thirty names a row: the
+    // length rules out most names before the comparison that ignores case.
+    // Lengths are comparable unless the name is UTF-8 beyond ASCII.
+    const qsizetype length = name.visit([](auto view) -> qsizetype {
+        if constexpr (std::is_same_v<decltype(view), QUtf8StringView>) {
+            for (const auto c : view)
+                if (static_cast<unsigned char>(c) >= 0x80)
+                    return -1;
+        }
+        return view.size();
+    });
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (length >= 0 && m_names[i].size() != length)
+            continue;
         if (QAnyStringView::compare(m_names[i], name, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
 

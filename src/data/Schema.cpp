@@ -380,6 +380,34 @@ void migration10CodeSearch(Connection& db)
     }
 }
 
+// The folded name kept in a column of its own on PostgreSQL, computed by
+// the server as the name changes: a search compares the stored text instead
+// of folding every candidate again (translate() costs about 8 µs a name),
+// and its trigram index takes the place of the one on the expression. A
+// server without generated columns or pg_trgm keeps the expression.
+void migration11FoldedProductName(Connection& db)
+{
+    if (db.engine() != Engine::Postgres)
+        return;
+    db.exec(QStringLiteral("SAVEPOINT nopalia_folded"));
+    try {
+        db.execScript(QStringLiteral("ALTER TABLE Tbl_App_Productos ADD COLUMN IF NOT EXISTS "
+                                     "%1 text GENERATED ALWAYS AS (%2) STORED")
+                          .arg(Schema::FoldedProductNameColumn,
+                               db.dialect().folded(QStringLiteral("Nombre"))));
+        db.execScript(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+        db.execScript(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tbl_app_productos_busqueda_trgm "
+                           "ON Tbl_App_Productos USING gin (%1 gin_trgm_ops)")
+                .arg(Schema::FoldedProductNameColumn));
+        db.execScript(QStringLiteral("DROP INDEX IF EXISTS ix_tbl_app_productos_nombre_trgm"));
+        db.exec(QStringLiteral("RELEASE SAVEPOINT nopalia_folded"));
+    } catch (const DbError&) {
+        db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT nopalia_folded"));
+        db.exec(QStringLiteral("RELEASE SAVEPOINT nopalia_folded"));
+    }
+}
+
 bool tableExists(Connection& db, const QString& table)
 {
     if (db.engine() == Engine::Sqlite)
@@ -470,10 +498,10 @@ QString Schema::createTableSql(const Dialect& dialect, const TableDef& table)
 const std::vector<Schema::Migration>& Schema::migrations()
 {
     static const std::vector<Migration> list = {
-        migration1Tables,          migration2CounterIndexes,   migration3CutDayIndexes,
-        migration4NameSearch,      migration5MerchandiseView,  migration6SqliteNameSearch,
-        migration7UniqueUserNames, migration8MerchandiseValue, migration9ListAndSearchIndexes,
-        migration10CodeSearch,
+        migration1Tables,          migration2CounterIndexes,     migration3CutDayIndexes,
+        migration4NameSearch,      migration5MerchandiseView,    migration6SqliteNameSearch,
+        migration7UniqueUserNames, migration8MerchandiseValue,   migration9ListAndSearchIndexes,
+        migration10CodeSearch,     migration11FoldedProductName,
     };
     return list;
 }
@@ -483,6 +511,18 @@ const QString Schema::ProductNameSearchTable = QStringLiteral("Tbl_App_Productos
 bool Schema::hasProductNameSearch(Connection& db)
 {
     return db.engine() == Engine::Sqlite && tableExists(db, ProductNameSearchTable);
+}
+
+const QString Schema::FoldedProductNameColumn = QStringLiteral("NombreBusqueda");
+
+bool Schema::hasFoldedProductName(Connection& db)
+{
+    return db.engine() == Engine::Postgres &&
+           !db.query(QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = "
+                                    "to_regclass('tbl_app_productos') AND attname = lower(?) AND "
+                                    "NOT attisdropped"),
+                     {FoldedProductNameColumn})
+                .isEmpty();
 }
 
 const QString Schema::ProductCodeSearchTable = QStringLiteral("Tbl_App_ProductosCodigosFts");

@@ -96,6 +96,10 @@ public:
     // SQLite without FTS5, or a database not yet upgraded.
     static const QString ProductNameSearchTable;
     static bool hasProductNameSearch(Connection& db);
+    // PostgreSQL: the folded product name stored beside the name, with its
+    // trigram index (schema 11 on a server that allows it).
+    static const QString FoldedProductNameColumn;
+    static bool hasFoldedProductName(Connection& db);
     // Lays the table's rows again from the products (after a bulk load that
     // went around the triggers); nothing when the table is missing.
     static void refillProductNameSearch(Connection& db);

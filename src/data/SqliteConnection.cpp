@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -270,6 +271,7 @@ sqlite3_stmt* SqliteConnection::prepare(const QString& sql, const Params& params
             for (sqlite3_stmt* s : std::as_const(m_statements))
                 sqlite3_finalize(s);
             m_statements.clear();
+            m_columns.clear();
         }
         m_statements.insert(sql, stmt);
     }
@@ -310,13 +312,23 @@ Rows SqliteConnection::query(const QString& sql, const Params& params)
 {
     sqlite3_stmt* stmt = prepare(sql, params);
     const int n = sqlite3_column_count(stmt);
-    QStringList names;
-    QList<Declared> kinds;
-    for (int c = 0; c < n; ++c) {
-        names << QString::fromUtf8(sqlite3_column_name(stmt, c));
-        kinds << declaredKind(stmt, c);
+    QVarLengthArray<Declared, 64> kinds;
+    for (int c = 0; c < n; ++c)
+        kinds.append(declaredKind(stmt, c));
+    // The names are made once per statement; a statement the engine prepared
+    // again after a change of schema may name other columns.
+    QSharedPointer<const Columns>& columns = m_columns[stmt];
+    bool same = columns && columns->size() == n;
+    for (int c = 0; same && c < n; ++c)
+        same = QAnyStringView::compare(columns->names().at(c),
+                                       QUtf8StringView(sqlite3_column_name(stmt, c))) == 0;
+    if (!same) {
+        QStringList names;
+        for (int c = 0; c < n; ++c)
+            names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+        columns = QSharedPointer<const Columns>::create(names);
     }
-    Rows rows(QSharedPointer<const Columns>::create(names));
+    Rows rows(columns);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         QVariantList values;

@@ -52,6 +52,9 @@ private:
     QString m_path;
     sqlite3* m_db = nullptr;
     QHash<QString, sqlite3_stmt*> m_statements;
+    // The column names each cached statement last returned, shared by every
+    // result it gives while they stay the same.
+    QHash<sqlite3_stmt*, QSharedPointer<const Columns>> m_columns;
 };
 
 } // namespace nopalia::data

@@ -37,18 +37,19 @@ QDateTime Layaways::now() const
     return t.addMSecs(-t.time().msec());
 }
 
-data::Rows Layaways::list(const QString& filter) const
+data::PagedQuery Layaways::list(const QString& filter, int pageSize) const
 {
     QString sql = QStringLiteral(
         "select a.Id, a.Total, a.Fecha, a.Tipo, a.Descuento, a.Efectivo, a.Cambio, a.Cliente, "
         "c.Nombre from Tbl_App_SaldosApartados a "
-        "left join Tbl_App_Clientes c on c.Id = a.Cliente");
+        "left join Tbl_App_Clientes c on c.Id = a.Cliente where a.Id > 0");
     data::Params params;
     if (!filter.isEmpty()) {
-        sql += QStringLiteral(" where ") + m_db.dialect().contains(QStringLiteral("c.Nombre"));
+        sql += QStringLiteral(" and ") + m_db.dialect().contains(QStringLiteral("c.Nombre"));
         params << data::Dialect::containsPattern(filter);
     }
-    return m_db.query(sql + QStringLiteral(" order by a.Id"), params);
+    return data::PagedQuery(m_db, sql, params, {{QStringLiteral("a.Id"), QStringLiteral("Id")}},
+                            data::PagedQuery::Direction::Ascending, pageSize);
 }
 
 data::Rows Layaways::lines(int layawayId) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "data/PagedQuery.h"
 #include "data/Rows.h"
 #include "pos/SaleDraft.h"
 #include "pos/SalePosting.h"
@@ -54,8 +55,9 @@ public:
 
     // Open layaways whose customer's name contains `filter` (all when
     // empty): Id, Total, Fecha, Tipo, Descuento, Efectivo, Cambio, Cliente,
-    // Nombre.
-    data::Rows list(const QString& filter) const;
+    // Nombre. Read a page at a time, by Id.
+    data::PagedQuery list(const QString& filter,
+                          int pageSize = data::PagedQuery::DefaultPageSize) const;
     // The lines of a layaway.
     data::Rows lines(int layawayId) const;
 

@@ -29,6 +29,41 @@ std::optional<Product> ProductLookup::byId(qint64 id) const
     return inventory::ProductStore(m_db).findById(id);
 }
 
+// The matches among the first m_nameWalk names in name order (a prefix of
+// the order, so they come first overall), at most one screenful.
+data::Rows ProductLookup::walkNames(const data::Connection::Predicate& p, qint64 family,
+                                    const QString& order) const
+{
+    const data::Params onlyFamily = family != 0 ? data::Params{family} : data::Params{};
+    const QString whereFamily = family != 0 ? QStringLiteral(" where Familia = ?") : QString();
+    if (m_db.engine() == data::Engine::Postgres)
+        // The stretch as a limited walk of the name index under the test:
+        // the server stops at the screenful or at the end of the stretch.
+        return m_db.query(QStringLiteral("select %1 from (select * from tbl_app_productos%2 "
+                                         "order by Nombre, Id limit %3) w where %4%5")
+                              .arg(ListColumns, whereFamily)
+                              .arg(m_nameWalk)
+                              .arg(p.sql, order),
+                          onlyFamily + data::Params{p.value});
+    // SQLite would read the whole stretch into a table first: the last name
+    // of the stretch instead, and a plain range on the name up to it (ties
+    // included, still a prefix of the order), walked on the name index.
+    const data::Rows boundary = m_db.query(QStringLiteral("select Nombre from tbl_app_productos%1 "
+                                                          "order by Nombre, Id limit 1 offset %2")
+                                               .arg(whereFamily)
+                                               .arg(m_nameWalk - 1),
+                                           onlyFamily);
+    const QString familyOnly = family != 0 ? QStringLiteral(" and Familia = ?") : QString();
+    QString sql = QStringLiteral("select %1 from tbl_app_productos where %2%3")
+                      .arg(ListColumns, p.sql, familyOnly);
+    data::Params params = data::Params{p.value} + onlyFamily;
+    if (!boundary.isEmpty()) { // else the catalogue is no longer than the stretch
+        sql += QStringLiteral(" and Nombre <= ?");
+        params << boundary.first().value("Nombre");
+    }
+    return m_db.query(sql + order, params);
+}
+
 data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
 {
     const data::Connection::Predicate p =
@@ -48,19 +83,7 @@ data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
         return m_db.query(plain + order, params({p.value}));
     // First a bounded stretch of the names in order: a text many names hold
     // fills the screenful there, and reading stops at it.
-    const data::Rows boundary =
-        m_db.query(QStringLiteral("select Nombre, Id from tbl_app_productos%1 order by Nombre, "
-                                  "Id limit 1 offset %2")
-                       .arg(family != 0 ? QStringLiteral(" where Familia = ?") : QString())
-                       .arg(m_nameWalk - 1),
-                   family != 0 ? data::Params{family} : data::Params{});
-    if (boundary.isEmpty()) // a catalogue no longer than the stretch
-        return m_db.query(plain + order, params({p.value}));
-    // Up to the boundary name (ties included, still a prefix of the order):
-    // a plain range on the name, which both planners walk on its index.
-    const data::Rows walked =
-        m_db.query(plain + QStringLiteral(" and Nombre <= ?") + order,
-                   params({p.value}) + data::Params{boundary.first().value("Nombre")});
+    const data::Rows walked = walkNames(p, family, order);
     if (walked.size() == m_maxListed)
         return walked;
     // The rest lies further on (a rare text, or names all in one stretch of
@@ -73,12 +96,10 @@ data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
                               .arg(m_maxListed),
                           params({p.matchValue}));
     if (m_db.engine() == data::Engine::Postgres)
-        // The matches first (the trigram index finds them), then sorted:
-        // ordering by an expression keeps the planner off the name index.
-        return m_db.query(QStringLiteral("with m as materialized (select Id from "
-                                         "tbl_app_productos where %2%3) select %1 from "
-                                         "tbl_app_productos where Id in (select Id from m) "
-                                         "order by Nombre || '', Id limit %4")
+        // Every match through the trigram index, then sorted: ordering by an
+        // expression keeps the planner off the name index.
+        return m_db.query(QStringLiteral("select %1 from tbl_app_productos where %2%3 order by "
+                                         "Nombre || '', Id limit %4")
                               .arg(ListColumns, p.sql, familyOnly)
                               .arg(m_maxListed),
                           params({p.value}));

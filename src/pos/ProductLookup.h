@@ -42,6 +42,9 @@ public:
     static qint64 codeAsId(const QString& code);
 
 private:
+    data::Rows walkNames(const data::Connection::Predicate& p, qint64 family,
+                         const QString& order) const;
+
     data::Connection& m_db;
     int m_maxListed;
     int m_nameWalk;

@@ -22,7 +22,7 @@ data::Rows QuickCatalogue::listByFamily(const QString& condition, const QVariant
 {
     data::Rows out = m_db.query(Select + QStringLiteral(" where 1 = 0"));
     const auto take = [&](const QString& where, data::Params params) {
-        const int left = MaxListed - out.size();
+        const int left = m_maxListed - out.size();
         if (left <= 0)
             return;
         QString sql = Select + QStringLiteral(" where ") + where;
@@ -41,7 +41,7 @@ data::Rows QuickCatalogue::listByFamily(const QString& condition, const QVariant
         take(noFamily, {});
     const data::Rows families =
         m_db.query(QStringLiteral("select Id, Nombre from tbl_app_familias order by Nombre, Id"));
-    for (int i = 0; i < families.size() && out.size() < MaxListed;) {
+    for (int i = 0; i < families.size() && out.size() < m_maxListed;) {
         // Families of the same name interleave their products by Id.
         data::Params ids;
         QStringList marks;
@@ -82,7 +82,7 @@ data::Rows QuickCatalogue::list(Order order) const
         by = QStringLiteral("v.Nombre, p.Id");
         break;
     }
-    return m_db.query(Select + QStringLiteral(" order by %1 limit %2").arg(by).arg(MaxListed));
+    return m_db.query(Select + QStringLiteral(" order by %1 limit %2").arg(by).arg(m_maxListed));
 }
 
 data::Rows QuickCatalogue::listByCode(const QString& code) const
@@ -91,21 +91,26 @@ data::Rows QuickCatalogue::listByCode(const QString& code) const
     return m_db.query(Select + QStringLiteral(" where p.Id = ? or p.CodigoDeBarras = ? or "
                                               "p.CodigoProveedor = ? order by f.Nombre, p.Id "
                                               "limit %1")
-                                   .arg(MaxListed),
+                                   .arg(m_maxListed),
                       {ProductLookup::codeAsId(c), c, c});
 }
 
 data::Rows QuickCatalogue::listByName(const QString& name) const
 {
-    const data::Connection::Predicate p =
-        m_db.productNameContains(QStringLiteral("p.Id"), QStringLiteral("p.Nombre"), name);
+    // Gathering and sorting every match costs what the matches number; the
+    // walk by family costs the names it reads to fill the list, fewer the
+    // more names hold the text. The two cross near the square root of
+    // MaxListed times the catalogue, about 14,000 matches at 100,000
+    // products: below the gathering bound the matches are gathered.
+    const data::Connection::Predicate p = m_db.productNameContains(
+        QStringLiteral("p.Id"), QStringLiteral("p.Nombre"), name, m_gatherMatches);
     // A text many names hold fills the list from the first families.
     if (p.walksNames())
         return listByFamily(p.sql, p.value);
-    return m_db.query(
-        Select +
-            QStringLiteral(" where %1 order by f.Nombre, p.Id limit %2").arg(p.sql).arg(MaxListed),
-        {p.value});
+    return m_db.query(Select + QStringLiteral(" where %1 order by f.Nombre, p.Id limit %2")
+                                   .arg(p.sql)
+                                   .arg(m_maxListed),
+                      {p.value});
 }
 
 bool QuickCatalogue::save(qint64 id, const Changes& c) const

@@ -44,7 +44,15 @@ public:
         }
     };
 
-    explicit QuickCatalogue(data::Connection& db) : m_db(db) {}
+    // Below this many matches a name filter gathers and sorts them all;
+    // from it on, the walk by family stops sooner.
+    static constexpr int GatherMatches = 15000;
+
+    // The list length and the gathering bound can be made small, for tests.
+    explicit QuickCatalogue(data::Connection& db, int maxListed = MaxListed,
+                            int gatherMatches = GatherMatches)
+        : m_db(db), m_maxListed(maxListed), m_gatherMatches(gatherMatches)
+    {}
 
     // Columns Id, Nombre, Existencia, Precio1, Familia, Proveedor, Costo,
     // CodigoDeBarras, CodigoProveedor.
@@ -62,6 +70,8 @@ private:
     // (with its one value).
     data::Rows listByFamily(const QString& condition = {}, const QVariant& value = {}) const;
     data::Connection& m_db;
+    int m_maxListed;
+    int m_gatherMatches;
 };
 
 } // namespace nopalia::pos

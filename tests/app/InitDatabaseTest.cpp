@@ -56,7 +56,9 @@ TEST(InitDatabase, CreatesAWorkingDatabaseWithTheAdministratorFromStandardInput)
             GTEST_SKIP() << "the server already holds a business database; not touching it";
         dropAfter = true;
     } else {
-        place = home.path() + "/datos/"; // a folder that does not exist yet
+        // A folder that does not exist yet, written without its closing
+        // separator: the database still goes inside it.
+        place = home.path() + "/datos";
     }
     const InitRun r =
         initDb(home, {"--init-db", place, "--admin-user", "dueño"}, "Clave Segura\nignored\n");
@@ -65,7 +67,8 @@ TEST(InitDatabase, CreatesAWorkingDatabaseWithTheAdministratorFromStandardInput)
     EXPECT_TRUE(QFileInfo(home.filePath("Reportes/CorteDeCajaMini.fr3")).isFile());
     EXPECT_TRUE(QFileInfo(home.filePath("RestoreReports/CorteDeCajaMini.fr3")).isFile());
     {
-        const auto loc = data::DatabaseLocation::resolve(place);
+        const auto loc = data::DatabaseLocation::resolve(
+            TestDatabase::onPostgres() ? place : place + QLatin1Char('/'));
         auto db = loc.open(TestDatabase::password());
         EXPECT_EQ(data::Schema::version(*db), data::Schema::latestVersion());
         const auto admin = db->query("select * from Tbl_App_Usuarios where Usuario = ?", {"dueño"});

@@ -112,6 +112,7 @@ TEST_F(CreditPaymentsTest, WholeDebtLeavesNoRowsInTheLists)
     ASSERT_TRUE(payments().payByAmount(cliente, m("15"), {PaymentMethod::Tarjeta, {}}));
     const CreditAccount account(db());
     EXPECT_EQ(account.documents(cliente, CreditAccount::Filter::Todos, QDateTime::currentDateTime())
+                  .next()
                   .size(),
               0);
     EXPECT_TRUE(account.debt(cliente, QDateTime::currentDateTime()).total.isZero());
@@ -126,15 +127,64 @@ TEST_F(CreditPaymentsTest, FiltersSplitOverdueFromCurrent)
     db().exec("update Tbl_App_Credito set Pagado = ? where Saldo = 0", {true});
     const CreditAccount account(db());
     const QDateTime now = QDateTime::currentDateTime();
-    EXPECT_EQ(account.documents(cliente, CreditAccount::Filter::Todos, now).size(), 2);
-    const data::Rows overdue = account.documents(cliente, CreditAccount::Filter::Vencidos, now);
+    EXPECT_EQ(account.documents(cliente, CreditAccount::Filter::Todos, now).all().size(), 2);
+    const data::Rows overdue =
+        account.documents(cliente, CreditAccount::Filter::Vencidos, now).all();
     ASSERT_EQ(overdue.size(), 1);
     EXPECT_EQ(overdue.first().money("Saldo"), m("10"));
-    EXPECT_EQ(account.documents(cliente, CreditAccount::Filter::AlCorriente, now).size(), 1);
+    EXPECT_EQ(account.documents(cliente, CreditAccount::Filter::AlCorriente, now).all().size(), 1);
     const auto debt = account.debt(cliente, now);
     EXPECT_EQ(debt.total, m("30"));
     EXPECT_EQ(debt.overdue, m("10"));
     EXPECT_EQ(debt.current, m("20"));
+}
+
+// Every page read after the one before gives the rows of the whole query, in
+// its order, ties in the due date included.
+QList<qint64> pagedIds(data::PagedQuery query)
+{
+    QList<qint64> ids;
+    for (data::Rows page = query.next(); !page.isEmpty(); page = query.next())
+        for (const data::Row& r : page)
+            ids << r.integer("Id");
+    return ids;
+}
+
+QList<qint64> ids(const data::Rows& rows)
+{
+    QList<qint64> out;
+    for (const data::Row& r : rows)
+        out << r.integer("Id");
+    return out;
+}
+
+TEST_F(CreditPaymentsTest, ListsReadInPagesGiveTheWholeQueryInItsOrder)
+{
+    const int cliente = customer("Rosa");
+    const int otro = customer("Beto");
+    // Due dates repeat (several documents opened together), overdue and
+    // current ones interleave with another customer's documents.
+    for (int i = 0; i < 9; ++i) {
+        document(cliente, "10", "10", 40 - i, (i % 3) * 10 - 10);
+        document(otro, "5", "5", 30, 5);
+    }
+    const CreditAccount account(db());
+    const QDateTime now = QDateTime::currentDateTime();
+    for (auto filter : {CreditAccount::Filter::Todos, CreditAccount::Filter::Vencidos,
+                        CreditAccount::Filter::AlCorriente}) {
+        const QList<qint64> whole = ids(account.documents(cliente, filter, now).all());
+        ASSERT_FALSE(whole.isEmpty());
+        EXPECT_EQ(pagedIds(account.documents(cliente, filter, now, 2)), whole);
+    }
+    EXPECT_EQ(ids(account.documents(cliente, CreditAccount::Filter::Todos, now).all()).size(), 9);
+
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(payments().payByAmount(i % 2 ? cliente : otro, m("1"), {}));
+    const CreditCancellation cancellation(ws());
+    const QList<qint64> payments = ids(cancellation.payments().all());
+    ASSERT_EQ(payments.size(), 5);
+    EXPECT_GT(payments.first(), payments.last()); // newest first
+    EXPECT_EQ(pagedIds(cancellation.payments(2)), payments);
 }
 
 TEST_F(CreditPaymentsTest, MethodDecidesAmountColumnTypeAndReference)
@@ -211,7 +261,7 @@ TEST_F(CreditPaymentsTest, CancellingRestoresBalancesPaidAndStatuses)
     ASSERT_EQ(saldo(b), Money());
 
     CreditCancellation cancellation(ws());
-    const data::Rows listed = cancellation.payments();
+    const data::Rows listed = cancellation.payments().all();
     ASSERT_EQ(listed.size(), 2);
     EXPECT_EQ(listed.first().integer("Id"), second.paymentId); // newest first
     EXPECT_EQ(listed.first().text("Nombre"), "Rosa");

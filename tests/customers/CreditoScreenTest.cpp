@@ -5,10 +5,13 @@
 #include "customers/ui/CancelacionesCredito.h"
 #include "customers/ui/Credito.h"
 #include "customers/ui/Plazos.h"
+#include "data/PagedQuery.h"
+#include "data/Transaction.h"
 #include "reports/RecordingOutput.h"
 #include "reports/ShippedTemplates.h"
 #include "ui/Messages.h"
 #include "ui/NumberEdit.h"
+#include "ui/RowsModel.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -137,6 +140,39 @@ TEST_F(CreditoScreenTest, CustomerByNumberShowsDebtAndOverdueRowsInOrange)
     search.id = cliente;
     QTest::keyClick(named<QLineEdit>(screen.get(), "numero"), Qt::Key_Return);
     EXPECT_EQ(search.asked, 1);
+}
+
+TEST_F(CreditoScreenTest, ALongDebtOpensOnePageWithTheWholeDebtAndScrollsForTheRest)
+{
+    const int cliente = customer("Rosa");
+    const int documents = data::PagedQuery::DefaultPageSize + 50;
+    {
+        data::Transaction tx(db());
+        for (int i = 0; i < documents; ++i)
+            document(cliente, "1.25", "1.25", 400 - i, i - 100);
+        tx.commit();
+    }
+    auto screen = open();
+    ASSERT_TRUE(screen->loadCustomer(cliente));
+    // "Adeudo Total:" is every document's balance, not the rows read.
+    EXPECT_EQ(named<QLabel>(screen.get(), "adeudo")->text(), "$312.50");
+    QAbstractItemModel* model = screen->grid()->model();
+    EXPECT_EQ(model->rowCount(), data::PagedQuery::DefaultPageSize);
+    for (int i = 0; i < 10 && model->canFetchMore({}); ++i) {
+        screen->grid()->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(model->rowCount(), documents);
+    // Oldest due first across the page boundary, overdue ones orange.
+    const int overdue = 100;
+    EXPECT_TRUE(model->index(overdue - 1, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(model->index(overdue + 1, 0).data(Qt::BackgroundRole).isValid());
+    const auto* rows = dynamic_cast<ui::RowsModel*>(model);
+    ASSERT_NE(rows, nullptr);
+    for (int r = 1; r < documents; ++r)
+        ASSERT_LT(rows->row(r - 1).dateTime("FechaVencimiento"),
+                  rows->row(r).dateTime("FechaVencimiento"))
+            << "row " << r;
 }
 
 TEST_F(CreditoScreenTest, EnterInTheAmountPaysPrintsTwoCopiesAndRefills)

@@ -30,10 +30,13 @@ TEST(ProductNameSearch, AnUpgradeIndexesTheProductsAlreadyThere)
     const qint64 id = db.insertRow("Tbl_App_Productos", {{"Nombre", "Piñata Grande"}});
     db.insertRow("Tbl_App_Productos", {{"Nombre", QVariant()}});
     EXPECT_FALSE(data::Schema::hasProductNameSearch(db));
+    EXPECT_FALSE(data::Schema::hasFoldedProductName(db));
     EXPECT_EQ(idsContaining(db, "PINATA"), QList<qint64>({id}));
 
     data::Schema::upgrade(db);
     EXPECT_EQ(data::Schema::hasProductNameSearch(db), db.engine() == data::Engine::Sqlite);
+    // PostgreSQL keeps the folded name in a column the server computes.
+    EXPECT_EQ(data::Schema::hasFoldedProductName(db), db.engine() == data::Engine::Postgres);
     EXPECT_EQ(idsContaining(db, "PINATA"), QList<qint64>({id}));
     EXPECT_EQ(idsContaining(db, "ata gr"), QList<qint64>({id}));
     EXPECT_EQ(idsContaining(db, "chica"), QList<qint64>());

@@ -169,13 +169,34 @@ TEST_F(LayawaysTest, FailureWhileOpeningLeavesNothing)
     EXPECT_EQ(count("Tbl_App_Saldos"), 0);
 }
 
+TEST_F(LayawaysTest, ListReadInPagesGivesTheWholeListInItsOrder)
+{
+    const int otro = addCustomer("Pedro Núñez");
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(layaways().open(ticketOf(50), cash(10), cliente));
+        ASSERT_TRUE(layaways().open(draft({line(0, "Mesa", 1, 90, 90)}, otro), cash(10), otro));
+    }
+    for (const QString& filter : {QString(), QStringLiteral("ramirez")}) {
+        const data::Rows whole = layaways().list(filter).all();
+        QList<qint64> expected, paged;
+        for (const data::Row& r : whole)
+            expected << r.integer("Id");
+        data::PagedQuery pages = layaways().list(filter, 3);
+        for (data::Rows page = pages.next(); !page.isEmpty(); page = pages.next())
+            for (const data::Row& r : page)
+                paged << r.integer("Id");
+        EXPECT_EQ(expected.size(), filter.isEmpty() ? 10 : 5);
+        EXPECT_EQ(paged, expected) << filter.toStdString();
+    }
+}
+
 TEST_F(LayawaysTest, ListFiltersByCustomerNameAndRightIsAsked)
 {
     const int otro = addCustomer("Pedro Núñez");
     ASSERT_TRUE(layaways().open(ticketOf(500), cash(100), cliente));
     ASSERT_TRUE(layaways().open(draft({line(0, "Mesa", 1, 90, 90)}, otro), cash(10), otro));
-    EXPECT_EQ(layaways().list({}).size(), 2);
-    const data::Rows found = layaways().list("nunez");
+    EXPECT_EQ(layaways().list({}).all().size(), 2);
+    const data::Rows found = layaways().list("nunez").all();
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first().text("Nombre"), "Pedro Núñez");
     EXPECT_EQ(layaways().lines(found.first().toInt("Id")).first().text("Nombre"), "Mesa");

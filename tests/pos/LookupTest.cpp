@@ -108,6 +108,35 @@ TEST_F(LookupTest, NameSearchGivesTheFirstScreenfulWhereverTheNamesFall)
     }
 }
 
+// The quick catalogue's filter, whether it gathers every match or walks
+// the families, lists the first rows by family name then Id, as the whole
+// filter gives them; products without a family included.
+TEST_F(LookupTest, QuickCatalogueFilterGivesTheSameRowsWalkingOrGathering)
+{
+    data::Connection& db = t.db();
+    const qint64 zapateria = db.insertRow("Tbl_App_Familias", {{"Nombre", "Zapatería"}});
+    const qint64 abarrotes = db.insertRow("Tbl_App_Familias", {{"Nombre", "Abarrotes"}});
+    const QStringList goods = {"Tortillas", "Arroz", "Café", "Jabón"};
+    for (const QString& good : goods)
+        for (int i = 0; i < 6; ++i)
+            addProduct(db, {.nombre = QStringLiteral("%1 %2 %3")
+                                          .arg(good, i % 2 ? QStringLiteral("Molido")
+                                                           : QStringLiteral("Entero"))
+                                          .arg(i),
+                            .familia = i % 3 == 0   ? zapateria
+                                       : i % 3 == 1 ? abarrotes
+                                                    : 0});
+    const pos::QuickCatalogue whole(db, 1000, 1'000'000);
+    const pos::QuickCatalogue gathering(db, 5, 1'000'000);
+    const pos::QuickCatalogue walking(db, 5, 1);
+    for (const char* text : {"molido", "tortillas", "jabón entero 4", "ca", "zz", "entero"}) {
+        const QString name = QString::fromUtf8(text);
+        const QStringList expected = names(whole.listByName(name)).mid(0, 5);
+        EXPECT_EQ(names(gathering.listByName(name)), expected) << text;
+        EXPECT_EQ(names(walking.listByName(name)), expected) << text;
+    }
+}
+
 TEST_F(LookupTest, FamilyOneListsFamilyOneOnly)
 {
     for (qint64 f = 1; f <= 19; ++f)

@@ -44,7 +44,7 @@ TFrmCancelacionesCredito::TFrmCancelacionesCredito(data::Workstation& ws, ui::Me
 void TFrmCancelacionesCredito::reload()
 {
     try {
-        m_model->setRows(CreditCancellation(m_ws).payments());
+        m_model->setQuery(std::make_unique<data::PagedQuery>(CreditCancellation(m_ws).payments()));
         if (m_model->rowCount() > 0)
             m_grid->setCurrentIndex(m_model->index(0, 0));
     } catch (const data::DbError& e) {

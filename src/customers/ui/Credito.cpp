@@ -35,16 +35,17 @@ const QString TFrmCredito::ChooseCustomer =
     QStringLiteral("Por favor selecciona un cliente, gracias!");
 const QColor TFrmCredito::OverdueColor = QColor(255, 128, 0);
 
-// The unpaid documents, overdue ones painted orange.
+// The unpaid documents, overdue ones painted orange, read a page at a time
+// as the grid scrolls.
 class CreditDocumentsModel final : public ui::RowsModel
 {
 public:
     using ui::RowsModel::RowsModel;
 
-    void show(data::Rows rows, QDateTime now)
+    void show(data::PagedQuery documents, QDateTime now)
     {
         m_now = std::move(now);
-        setRows(std::move(rows));
+        setQuery(std::make_unique<data::PagedQuery>(std::move(documents)));
     }
     bool overdue(int row) const
     {
@@ -284,6 +285,7 @@ void TFrmCredito::showDocuments(CreditAccount::Filter filter)
     const QDateTime now = QDateTime::currentDateTime();
     const CreditAccount account(m_ws.cnn());
     m_model->show(account.documents(m_cliente, filter, now), now);
+    // The whole debt, whatever part of the list is read so far.
     m_adeudo->setText(account.debt(m_cliente, now).total.format(m_ws.locale()));
 }
 

@@ -91,7 +91,13 @@ void TFrmApartados::reload()
 {
     const int keep = currentLayaway();
     try {
-        m_layawaysModel->setRows(Layaways(m_ws).list(m_filter->text()));
+        m_layawaysModel->setQuery(
+            std::make_unique<data::PagedQuery>(Layaways(m_ws).list(m_filter->text())));
+        // The list runs by Id: the pages up to the one chosen before are
+        // read so it stays chosen.
+        while (keep != 0 && m_layawaysModel->canFetchMore() && m_layawaysModel->rowCount() > 0 &&
+               m_layawaysModel->row(m_layawaysModel->rowCount() - 1).toInt("Id") < keep)
+            m_layawaysModel->fetchMore();
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
     }
