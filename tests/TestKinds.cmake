@@ -48,8 +48,10 @@ set(NOPALIA_SCREEN_TESTS
     ClientesTest.NavigationDeleteAndSearch
     ClientesTest.CustomerRegisteredFromASaleGoesBackToTheSale
     ClientesTest.HistoryOfACustomerWithoutSalesIsEmpty
+    CatVendedoresTest.*
     # pos
     VentasScreenTest.* CobroTest.* SearchScreensTest.* CorteDeCajaScreenTest.*
+    QuotationScreensTest.* FollowUpScreenTest.*
     CancellationTest.ScreenAsksFirstAndNoLeavesEverything
     CancellationTest.ScreenSaysWhenAnotherRegisterCancelledFirst
     CashCutSimplifiedTest.ScreenPreviewsAndDesignNeedsRight90
@@ -58,7 +60,7 @@ set(NOPALIA_SCREEN_TESTS
     ReprintTest.ScreenReprintsWithEnterAndCloses
     # app
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
-    KeyboardSaleTest.* ScreenshotsTest.*
+    KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes
     FirstRun.WindowRefusesMismatchAndCreatesOnMatch
     SignInTest.ChangingUserNeedsThatUsersPassword

@@ -16,6 +16,9 @@ namespace {
 const QHash<QString, QStringList>& moneyColumnsByDataset()
 {
     static const QHash<QString, QStringList> columns = {
+        // The quotation's lines.
+        {QStringLiteral("frxdbdataset1"),
+         {"Precio", "Subtotal", "Total", "Costo", "PrecioEspecial"}},
         // The withdrawal (voucher) or the sales totals (cash cut).
         {QStringLiteral("frxdbdataset2"),
          {"Cantidad", "total1", "efectivo1", "tarjeta1", "cheque1"}},

@@ -18,9 +18,11 @@
 #include "pos/ui/CheckoutActions.h"
 #include "pos/ui/Cobro.h"
 #include "pos/ui/CorteDeCaja.h"
+#include "pos/ui/Cotizaciones.h"
 #include "pos/ui/Reimpresion.h"
 #include "pos/ui/RepCorteCajaSimplificado.h"
 #include "pos/ui/Retiros.h"
+#include "pos/ui/SeguimientoCot.h"
 #include "pos/ui/Ventas.h"
 #include "ui/Messages.h"
 
@@ -129,6 +131,37 @@ void openCashCut(TFrmPrincipal& principal)
     }));
 }
 
+// The follow-up of quotations, one window however often it is asked for.
+void openQuotationFollowUp(TFrmPrincipal& principal)
+{
+    QMdiSubWindow* sub =
+        principal.openSingle(QStringLiteral("TFrmSeguimientoCot"), [&principal]() -> QWidget* {
+            return new pos::TFrmSeguimientoCot(principal.workstation(), principal.messages());
+        });
+    if (!sub)
+        return;
+    auto* screen = qobject_cast<pos::TFrmSeguimientoCot*>(sub->widget());
+    if (!screen || screen->property("wired").toBool())
+        return;
+    screen->setProperty("wired", true);
+    onActivation(principal, sub, screen, [screen] { screen->FormActivate(); });
+    TFrmPrincipal::centre(sub);
+}
+
+// The quotations window over the sales screen whose ticket it works on; the
+// customer search it opens is in its quotation mode.
+void openQuotations(TFrmPrincipal& principal, pos::TFrmVentas* screen)
+{
+    auto* search = new CustomerSearch(principal, pos::ClienteCotizaciones, nullptr);
+    auto* window = new pos::TFrmCotizaciones(principal.workstation(), principal.messages(), *screen,
+                                             CounterPrinting::of(principal), *search, screen);
+    search->setParent(window);
+    QObject::connect(window, &pos::TFrmCotizaciones::seguimientoRequested, &principal,
+                     [&principal] { openQuotationFollowUp(principal); });
+    QObject::connect(window, &pos::TFrmCotizaciones::closed, screen, &pos::TFrmVentas::focusCode);
+    showModal(window);
+}
+
 void openWithdrawal(TFrmPrincipal& principal)
 {
     TFrmPrincipal::centre(principal.openNew([&principal]() -> QWidget* {
@@ -212,9 +245,10 @@ public:
         connect(screen, &TFrmVentas::corteRequested, this, [this] { openCashCut(m_principal); });
         connect(screen, &TFrmVentas::retiroRequested, this,
                 [this] { openWithdrawal(m_principal); });
-        connect(screen, &TFrmVentas::cotizacionRequested, this, [this] { notYet(m_screen); });
+        connect(screen, &TFrmVentas::cotizacionRequested, this,
+                [this] { openQuotations(m_principal, m_screen); });
         connect(screen, &TFrmVentas::seguimientoCotizacionesRequested, this,
-                [this] { notYet(m_screen); });
+                [this] { openQuotationFollowUp(m_principal); });
     }
 
 private:
@@ -235,12 +269,6 @@ private:
     {
         m_screen->resetTicket();
         m_screen->setCustomer(0);
-    }
-
-    // Quotations come with their own screens.
-    void notYet(QWidget* parent)
-    {
-        m_principal.messages().info(parent, TFrmPrincipal::NotAvailableYet);
     }
 
     void cobrar()

@@ -8,6 +8,7 @@
 #include "app/ui/Principal.h"
 #include "app/ui/SalesWiring.h"
 #include "app/ui/Sucursales.h"
+#include "customers/ui/CatVendedores.h"
 #include "inventory/ui/Familias.h"
 #include "inventory/ui/Productos.h"
 #include "inventory/ui/Proveedores.h"
@@ -98,6 +99,11 @@ void wireScreens(TFrmPrincipal& principal)
     on(principal, QStringLiteral("cmdProveedores"), [&principal] {
         principal.openSingle(QStringLiteral("cmdProveedores"), [&principal]() -> QWidget* {
             return new inventory::TFrmProveedores(principal.workstation(), principal.messages());
+        });
+    });
+    on(principal, QStringLiteral("cmdVendedores"), [&principal] {
+        principal.openSingle(QStringLiteral("cmdVendedores"), [&principal]() -> QWidget* {
+            return new customers::TFrmCatVendedores(principal.workstation(), principal.messages());
         });
     });
     on(principal, QStringLiteral("cmdSucursales"), [&principal] {
