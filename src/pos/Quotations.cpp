@@ -48,15 +48,23 @@ QString Quotations::deleteQuestion(const QString& listText)
     return QStringLiteral("Estas seguro(a) de querer borrar la cotización: ") + listText + u'?';
 }
 
-QList<QuotationListItem> Quotations::list() const
+data::PagedQuery Quotations::listPages(int pageSize) const
+{
+    return data::PagedQuery(
+        m_ws.cnn(),
+        QStringLiteral(
+            "select s.Id, s.Nombre, s.Fecha, coalesce(c.Nombre, '') as Cliente "
+            "from Tbl_App_SaldosCotizaciones s "
+            "left join Tbl_App_Clientes c on c.Id = s.Cliente where s.Fecha is not null"),
+        {},
+        {{QStringLiteral("s.Fecha"), QStringLiteral("Fecha")},
+         {QStringLiteral("s.Id"), QStringLiteral("Id")}},
+        data::PagedQuery::Direction::Descending, pageSize);
+}
+
+QList<QuotationListItem> Quotations::listItems(const data::Rows& rows)
 {
     QList<QuotationListItem> out;
-    const data::Rows rows = m_ws.cnn().query(
-        QStringLiteral("select s.Id, s.Nombre, s.Fecha, coalesce(c.Nombre, '') as Cliente "
-                       "from Tbl_App_SaldosCotizaciones s "
-                       "left join Tbl_App_Clientes c on c.Id = s.Cliente "
-                       "order by s.Fecha desc, s.Id desc limit ?"),
-        {ListLimit});
     for (const data::Row& r : rows)
         out.append({r.integer("Id"),
                     r.text("Nombre") + QStringLiteral(" - ") +
@@ -65,23 +73,30 @@ QList<QuotationListItem> Quotations::list() const
     return out;
 }
 
-QList<QuotationSummary> Quotations::summaries(std::optional<int> vendedor) const
+data::PagedQuery Quotations::summaryPages(std::optional<int> vendedor, int pageSize) const
 {
-    QString sql = QStringLiteral("select s.Id, s.Nombre, s.Fecha, s.Total, s.Tipo, s.Vendedor, "
+    QString sql = QStringLiteral("select s.Id, coalesce(s.Nombre, '') as Nombre, s.Fecha, s.Total, "
+                                 "s.Tipo, s.Vendedor, "
                                  "coalesce(v.Nombre, '') as NombreVendedor, "
                                  "coalesce(c.Nombre, '') as NombreCliente "
                                  "from Tbl_App_SaldosCotizaciones s "
                                  "left join Tbl_App_Vendedores v on v.Id = s.Vendedor "
-                                 "left join Tbl_App_Clientes c on c.Id = s.Cliente ");
+                                 "left join Tbl_App_Clientes c on c.Id = s.Cliente where 1 = 1");
     data::Params params;
     if (vendedor) {
-        sql += QStringLiteral("where s.Vendedor = ? ");
+        sql += QStringLiteral(" and s.Vendedor = ?");
         params.append(*vendedor);
     }
-    sql += QStringLiteral("order by s.Nombre, s.Id limit ?");
-    params.append(ListLimit);
+    return data::PagedQuery(m_ws.cnn(), sql, params,
+                            {{QStringLiteral("coalesce(s.Nombre, '')"), QStringLiteral("Nombre")},
+                             {QStringLiteral("s.Id"), QStringLiteral("Id")}},
+                            data::PagedQuery::Direction::Ascending, pageSize);
+}
+
+QList<QuotationSummary> Quotations::summariesOf(const data::Rows& rows)
+{
     QList<QuotationSummary> out;
-    for (const data::Row& r : m_ws.cnn().query(sql, params)) {
+    for (const data::Row& r : rows) {
         QuotationSummary q;
         q.id = r.integer("Id");
         q.nombre = r.text("Nombre");

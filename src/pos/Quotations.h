@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "data/PagedQuery.h"
 #include "pos/CutPrinting.h"
 
 #include <QDateTime>
@@ -71,17 +72,26 @@ public:
     static const QString DeleteCommentQuestion;
     // "Activa", "Postergada", "Aceptada", "Cancelada", in the screen's order.
     static const QStringList Statuses;
-    // Lists are bounded: the newest this many.
-    static constexpr int ListLimit = 500;
 
     static QString deleteQuestion(const QString& listText);
 
     explicit Quotations(data::Workstation& ws) : m_ws(ws) {}
 
-    // Newest first.
-    QList<QuotationListItem> list() const;
-    // By name; `vendedor` restricts to that salesperson's quotations.
-    QList<QuotationSummary> summaries(std::optional<int> vendedor = std::nullopt) const;
+    // The saved quotations newest first, a page at a time, and the items
+    // of a page as the window lists them.
+    data::PagedQuery listPages(int pageSize = data::PagedQuery::DefaultPageSize) const;
+    static QList<QuotationListItem> listItems(const data::Rows& rows);
+    // Every one, in the same order.
+    QList<QuotationListItem> list() const { return listItems(listPages().all()); }
+    // By name, a page at a time; `vendedor` restricts to that salesperson's
+    // quotations.
+    data::PagedQuery summaryPages(std::optional<int> vendedor = std::nullopt,
+                                  int pageSize = data::PagedQuery::DefaultPageSize) const;
+    static QList<QuotationSummary> summariesOf(const data::Rows& rows);
+    QList<QuotationSummary> summaries(std::optional<int> vendedor = std::nullopt) const
+    {
+        return summariesOf(summaryPages(vendedor).all());
+    }
 
     // Header with status "Activa" and one line per ticket line. `cliente` 0
     // is none; `name` is stored as typed.

@@ -141,6 +141,37 @@ TEST_F(QuotationsTest, ListIsNewestFirstWithTheCustomerNameOrNothing)
               "Estas seguro(a) de querer borrar la cotización: Nueva - 14/03/2026 10:30:00 ?");
 }
 
+TEST_F(QuotationsTest, PagesJoinedAreTheWholeListInItsOrder)
+{
+    // Equal dates and names, so the Id decides between them across pages.
+    for (const char* name : {"Beta", "Alfa", "Beta", "Gama", "Alfa"}) {
+        saveOne(name);
+        saveOne(name, Now.addDays(-2));
+    }
+    auto byDate = quotations.listPages(3);
+    QList<qint64> paged;
+    for (data::Rows page = byDate.next(); !page.isEmpty(); page = byDate.next())
+        for (const pos::QuotationListItem& q : Quotations::listItems(page))
+            paged << q.id;
+    QList<qint64> whole;
+    for (const pos::QuotationListItem& q : quotations.list())
+        whole << q.id;
+    EXPECT_EQ(whole.size(), 10);
+    EXPECT_EQ(paged, whole);
+
+    auto byName = quotations.summaryPages(std::nullopt, 3);
+    QList<qint64> pagedNames;
+    for (data::Rows page = byName.next(); !page.isEmpty(); page = byName.next())
+        for (const pos::QuotationSummary& q : Quotations::summariesOf(page))
+            pagedNames << q.id;
+    QList<qint64> wholeNames;
+    for (const pos::QuotationSummary& q : quotations.summaries())
+        wholeNames << q.id;
+    EXPECT_EQ(pagedNames, wholeNames);
+    ASSERT_EQ(wholeNames.size(), 10);
+    EXPECT_EQ(quotations.summaries().first().nombre, "Alfa");
+}
+
 TEST_F(QuotationsTest, DeletingTakesHeaderAndLinesAndKeepsComments)
 {
     const qint64 kept = saveOne("Otra");

@@ -101,6 +101,11 @@ void showModal(QWidget* window)
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlag(Qt::Dialog);
     window->setWindowModality(Qt::ApplicationModal);
+    // Centred over the window it belongs to, as a dialog would be.
+    if (QWidget* parent = window->parentWidget()) {
+        const QRect over = parent->window()->geometry();
+        window->move(over.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
     window->show();
     window->activateWindow();
 }

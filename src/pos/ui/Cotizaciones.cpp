@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace nopalia::pos {
@@ -44,6 +45,11 @@ TFrmCotizaciones::TFrmCotizaciones(data::Workstation& ws, ui::Messages& messages
     auto* listLayout = new QVBoxLayout(listBox);
     m_list = new QListWidget;
     listLayout->addWidget(m_list);
+    // Older quotations are read as the list is scrolled to its end.
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int at) {
+        if (m_pages && !m_pages->atEnd() && at == m_list->verticalScrollBar()->maximum())
+            guarded([&] { appendPage(0); });
+    });
     layout->addWidget(listBox, 3);
 
     auto* right = new QVBoxLayout;
@@ -123,13 +129,22 @@ void TFrmCotizaciones::FormActivate()
     guarded([&] {
         const qint64 selected = selectedId();
         m_list->clear();
-        for (const QuotationListItem& q : m_quotations.list()) {
-            auto* item = new QListWidgetItem(q.text, m_list);
-            item->setData(Qt::UserRole, q.id);
-            if (q.id == selected)
-                m_list->setCurrentItem(item);
-        }
+        m_pages = std::make_unique<data::PagedQuery>(m_quotations.listPages());
+        // Pages up to the one holding the chosen quotation, so it stays chosen.
+        do
+            appendPage(selected);
+        while (selected && !m_list->currentItem() && !m_pages->atEnd());
     });
+}
+
+void TFrmCotizaciones::appendPage(qint64 selected)
+{
+    for (const QuotationListItem& q : Quotations::listItems(m_pages->next())) {
+        auto* item = new QListWidgetItem(q.text, m_list);
+        item->setData(Qt::UserRole, q.id);
+        if (q.id == selected)
+            m_list->setCurrentItem(item);
+    }
 }
 
 bool TFrmCotizaciones::event(QEvent* e)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -69,6 +71,8 @@ private:
     void seguimiento();
     // The selected quotation's Id, 0 when none is selected.
     qint64 selectedId() const;
+    // Lists the next page of quotations, choosing `selected` when it comes.
+    void appendPage(qint64 selected);
     template <typename F> bool guarded(F&& work);
 
     data::Workstation& m_ws;
@@ -80,6 +84,7 @@ private:
     int m_cliente = 0;
     QList<int> m_vendedorIds;
 
+    std::unique_ptr<data::PagedQuery> m_pages;
     QListWidget* m_list = nullptr;
     QList<QPushButton*> m_buttons;
     QFrame* m_panel = nullptr;

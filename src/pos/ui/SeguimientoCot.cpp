@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -74,6 +75,14 @@ TFrmSeguimientoCot::TFrmSeguimientoCot(data::Workstation& ws, ui::Messages& mess
         grid({QStringLiteral("Nombre"), QStringLiteral("Fecha"), QStringLiteral("Total"),
               QStringLiteral("Vendedor"), QStringLiteral("Cliente"), QStringLiteral("Status")});
     layout->addWidget(m_quotationsGrid, 3);
+    // Further quotations are read as the grid is scrolled to its end.
+    connect(m_quotationsGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int at) {
+        if (m_pages && !m_pages->atEnd() && at == m_quotationsGrid->verticalScrollBar()->maximum())
+            guarded([&] {
+                QSignalBlocker block(m_quotationsGrid);
+                appendPage(0);
+            });
+    });
 
     m_commentsGrid =
         grid({QStringLiteral("Fecha"), QStringLiteral("Usuario"), QStringLiteral("Comentario")});
@@ -181,27 +190,39 @@ void TFrmSeguimientoCot::fillQuotations()
 {
     const qint64 keep = selectedQuotation();
     guarded([&] {
-        const QList<QuotationSummary> rows = m_quotations.summaries(m_filter);
         QSignalBlocker block(m_quotationsGrid);
         m_quotationsGrid->clearSelection();
-        m_quotationsGrid->setRowCount(int(rows.size()));
-        int select = rows.isEmpty() ? -1 : 0;
-        for (int i = 0; i < rows.size(); ++i) {
-            const QuotationSummary& q = rows[i];
-            m_quotationsGrid->setItem(i, 0, cell(q.nombre, q.id));
-            m_quotationsGrid->setItem(i, 1, cell(q.fecha.toString(DateTimeFormat)));
-            m_quotationsGrid->setItem(i, 2, cell(q.total.format(m_ws.locale())));
-            m_quotationsGrid->setItem(i, 3, cell(q.vendedorNombre));
-            m_quotationsGrid->setItem(i, 4, cell(q.clienteNombre));
-            m_quotationsGrid->setItem(i, 5, cell(q.tipo));
-            if (q.id == keep)
-                select = i;
-        }
+        m_quotationsGrid->setRowCount(0);
+        m_pages = std::make_unique<data::PagedQuery>(m_quotations.summaryPages(m_filter));
+        // Pages up to the one holding the chosen quotation, so it stays chosen.
+        int select = appendPage(keep);
+        while (keep && select < 0 && !m_pages->atEnd())
+            select = appendPage(keep);
         m_quotationsGrid->resizeColumnsToContents();
+        if (select < 0 && m_quotationsGrid->rowCount() > 0)
+            select = 0;
         if (select >= 0)
             m_quotationsGrid->selectRow(select);
     });
     quotationChanged();
+}
+
+int TFrmSeguimientoCot::appendPage(qint64 keep)
+{
+    int found = -1;
+    for (const QuotationSummary& q : Quotations::summariesOf(m_pages->next())) {
+        const int i = m_quotationsGrid->rowCount();
+        m_quotationsGrid->insertRow(i);
+        m_quotationsGrid->setItem(i, 0, cell(q.nombre, q.id));
+        m_quotationsGrid->setItem(i, 1, cell(q.fecha.toString(DateTimeFormat)));
+        m_quotationsGrid->setItem(i, 2, cell(q.total.format(m_ws.locale())));
+        m_quotationsGrid->setItem(i, 3, cell(q.vendedorNombre));
+        m_quotationsGrid->setItem(i, 4, cell(q.clienteNombre));
+        m_quotationsGrid->setItem(i, 5, cell(q.tipo));
+        if (q.id == keep)
+            found = i;
+    }
+    return found;
 }
 
 void TFrmSeguimientoCot::quotationChanged()

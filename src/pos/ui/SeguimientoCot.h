@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -44,6 +46,9 @@ protected:
 
 private:
     void fillQuotations();
+    // Adds the next page of quotations to the grid; the row of `keep` when
+    // it came, else -1.
+    int appendPage(qint64 keep);
     void quotationChanged();
     void fillComments();
     void statusChosen(int index);
@@ -62,6 +67,7 @@ private:
 
     QComboBox* m_vendedor = nullptr;
     QPushButton* m_todos = nullptr;
+    std::unique_ptr<data::PagedQuery> m_pages;
     QTableWidget* m_quotationsGrid = nullptr;
     QComboBox* m_status = nullptr;
     QTableWidget* m_commentsGrid = nullptr;
