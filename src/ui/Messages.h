@@ -1,6 +1,8 @@
 #pragma once
 
 // Screen code: a logic library, built without QtWidgets, cannot include it.
+#include "data/DbError.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -22,6 +24,19 @@ public:
     // so a cashier typing ahead loses nothing.
     virtual bool destructiveQuestion(QWidget* parent, const QString& text) = 0;
 };
+
+// Runs `work`; a database failure becomes an error message over `parent`.
+// False when it failed, so the caller stops there.
+template <typename F> bool guarded(Messages& messages, QWidget* parent, F&& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const data::DbError& e) {
+        messages.error(parent, e.message());
+        return false;
+    }
+}
 
 // Message boxes titled with the program's name, with Spanish buttons. When a
 // box closes, the window that asked is activated again: without a window

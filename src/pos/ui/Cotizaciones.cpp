@@ -105,17 +105,6 @@ TFrmCotizaciones::TFrmCotizaciones(data::Workstation& ws, ui::Messages& messages
     FormActivate();
 }
 
-template <typename F> bool TFrmCotizaciones::guarded(F&& work)
-{
-    try {
-        work();
-        return true;
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-        return false;
-    }
-}
-
 QPushButton* TFrmCotizaciones::button(const QString& caption) const
 {
     for (QPushButton* b : m_buttons)

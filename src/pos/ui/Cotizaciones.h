@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pos/Quotations.h"
+#include "ui/Messages.h"
 
 #include <QList>
 #include <QWidget>
@@ -73,7 +74,10 @@ private:
     qint64 selectedId() const;
     // Lists the next page of quotations, choosing `selected` when it comes.
     void appendPage(qint64 selected);
-    template <typename F> bool guarded(F&& work);
+    template <typename F> bool guarded(F&& work)
+    {
+        return ui::guarded(m_messages, this, std::forward<F>(work));
+    }
 
     data::Workstation& m_ws;
     ui::Messages& m_messages;

@@ -126,17 +126,6 @@ TFrmSeguimientoCot::TFrmSeguimientoCot(data::Workstation& ws, ui::Messages& mess
     FormActivate();
 }
 
-template <typename F> bool TFrmSeguimientoCot::guarded(F&& work)
-{
-    try {
-        work();
-        return true;
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-        return false;
-    }
-}
-
 QPushButton* TFrmSeguimientoCot::button(const QString& caption) const
 {
     for (QPushButton* b : {m_todos, m_agregar, m_borrar})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pos/Quotations.h"
+#include "ui/Messages.h"
 
 #include <QList>
 #include <QWidget>
@@ -56,7 +57,10 @@ private:
     void borrar();
     void storeEditedComment(int row);
     qint64 selectedQuotation() const;
-    template <typename F> bool guarded(F&& work);
+    template <typename F> bool guarded(F&& work)
+    {
+        return ui::guarded(m_messages, this, std::forward<F>(work));
+    }
 
     data::Workstation& m_ws;
     ui::Messages& m_messages;
