@@ -10,7 +10,7 @@ packages=(
   libpq-dev postgresql postgresql-client
   libsodium-dev libzint-dev libfreexl-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  poppler-utils zbar-tools unzip python3 xvfb xauth fonts-dejavu-core
+  poppler-utils zbar-tools unzip python3 xvfb xauth x11-utils fonts-dejavu-core
 )
 
 missing=()
