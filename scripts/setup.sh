@@ -8,9 +8,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-translations-l10n libgl-dev
   libsqlite3-dev sqlite3
   libpq-dev postgresql postgresql-client
-  libsodium-dev libzint-dev libfreexl-dev libcurl4-openssl-dev
+  libsodium-dev libzint-dev libfreexl-dev libzip-dev libxlsxwriter-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  poppler-utils zbar-tools unzip python3 xvfb xauth x11-utils fonts-dejavu-core
+  poppler-utils zbar-tools unzip python3 python3-xlwt python3-openpyxl python3-aiosmtpd openssl
+  xvfb xauth x11-utils fonts-dejavu-core
 )
 
 missing=()
