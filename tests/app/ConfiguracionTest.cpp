@@ -522,8 +522,10 @@ TEST(ConfiguracionScreenshots, EveryPanel)
         {"Catálogo Web", "Configuración General", "configuracion-catalogo-web"}};
     for (const auto& [section, node, name] : nodes) {
         screen->showNode(QString::fromUtf8(section), QString::fromUtf8(node));
-        if (QString::fromUtf8(name).endsWith("imagenes"))
+        if (QString::fromUtf8(name).endsWith("imagenes")) {
             screen->button("Seleccionar Imagen...")->click();
+            screen->check("Transparente")->setChecked(true);
+        }
         if (QString::fromUtf8(name).endsWith("usuarios"))
             screen->moduleList()->setCurrentRow(0);
         QTest::qWait(30);

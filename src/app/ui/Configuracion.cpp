@@ -174,7 +174,7 @@ TFrmConfiguracion::TFrmConfiguracion(data::Workstation& workstation, ui::Message
 
     m_tree = new QTreeWidget(this);
     m_tree->setHeaderHidden(true);
-    m_tree->setFixedWidth(240);
+    m_tree->setFixedWidth(220);
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(new QWidget(m_pages)); // the nodes without a panel
     m_pages->addWidget(buildCompany());
@@ -200,7 +200,9 @@ TFrmConfiguracion::TFrmConfiguracion(data::Workstation& workstation, ui::Message
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
-    resize(1000, 600);
+    // Wide enough for the seven document tabs side by side.
+    setMinimumSize(1060, 560);
+    resize(1100, 600);
 
     connect(m_accept, &QPushButton::clicked, this, [this] { AceptarClick(); });
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
@@ -589,9 +591,11 @@ QWidget* TFrmConfiguracion::buildTickets()
         c.printer->setEditable(true);
         c.printer->addItems(printers);
         c.printer->setMinimumWidth(280);
+        c.printer->setMaximumWidth(420);
         c.printer->lineEdit()->setAccessibleName(QStringLiteral("Nombre de la Impresora"));
         c.copies = new QSpinBox(tab);
         c.copies->setRange(1, 5);
+        c.copies->setMaximumWidth(80);
         c.design = new QPushButton(QString::fromUtf8(def.designCaption), tab);
 
         auto* form = new QFormLayout;

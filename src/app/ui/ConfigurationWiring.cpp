@@ -29,7 +29,7 @@ void wireConfigurationCommands(TFrmPrincipal& principal)
             return screen;
         });
         if (sub)
-            sub->resize(sub->widget()->size() + QSize(16, 40));
+            sub->resize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
     });
 }
 
