@@ -235,7 +235,7 @@ TEST_F(ConfigurationSaveTest, ABoxThatIsNoWholeNumberIsNamedAndNothingIsWritten)
 
 TEST_F(ConfigurationSaveTest, AFailingConfigurationDatabaseKeepsTheBusinessWritesOnly)
 {
-    configuration.db().exec("drop table Tbl_App_Configuracion");
+    configuration.db().exec("alter table Tbl_App_Configuracion rename column Valor to Otro");
     EXPECT_THROW(app::ConfigurationSave::save(ws, allPanels()), data::DbError);
     EXPECT_EQ(stored(business, Setting::NombreEmpresa), "Abarrotes Lupita");
 }
