@@ -7,7 +7,9 @@ namespace nopalia::app {
 const QString DiscountOffers::DeleteQuestion =
     QStringLiteral("¿De verdad quieres borrar el descuento?");
 const QString DiscountOffers::NotWhole =
-    QStringLiteral("El valor de \"Descuento\" debe ser un número entero; no se guardó.");
+    QStringLiteral("El valor de \"Descuento\" debe ser un número entero de 0 a 100; no se guardó.");
+const QString DiscountOffers::NameTooLong =
+    QStringLiteral("El nombre del descuento admite hasta 50 caracteres; no se guardó.");
 
 QList<DiscountOffer> DiscountOffers::all() const
 {
@@ -24,9 +26,13 @@ QString DiscountOffers::save(DiscountOffer& offer, const QString& descuento) con
         !refused.isEmpty())
         return refused;
     bool ok = false;
-    offer.descuento = descuento.trimmed().toInt(&ok);
-    if (!ok)
+    const int percent = descuento.trimmed().toInt(&ok);
+    // Above 100 a customer's prices would turn negative.
+    if (!ok || percent < 0 || percent > 100)
         return NotWhole;
+    if (offer.nombre.size() > 50)
+        return NameTooLong;
+    offer.descuento = percent;
     data::Connection& db = m_workstation.cnn();
     if (offer.id > 0)
         db.exec(

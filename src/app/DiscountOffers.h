@@ -26,9 +26,11 @@ public:
 
     static const QString DeleteQuestion;
     static const QString NotWhole;
+    static const QString NameTooLong;
 
     QList<DiscountOffer> all() const;
-    // Adds (id 0) or updates; `descuento` as typed must be a whole number.
+    // Adds (id 0) or updates; `descuento` as typed must be a whole number
+    // from 0 to 100, the name at most 50 characters.
     // Empty when saved, the refusal otherwise; `offer` gets the new Id.
     QString save(DiscountOffer& offer, const QString& descuento) const;
     QString remove(int id) const;

@@ -15,6 +15,8 @@ const QString UserAccounts::PasswordRequired =
     QStringLiteral("Por favor captura el password del usuario; no se guardó.");
 const QString UserAccounts::UsuarioRequired =
     QStringLiteral("Por favor captura el usuario; no se guardó.");
+const QString UserAccounts::TooLong =
+    QStringLiteral("El nombre admite hasta 250 caracteres y el usuario hasta 50; no se guardó.");
 const QString UserAccounts::UsuarioTaken =
     QStringLiteral("Ya existe otro usuario con ese nombre de usuario; no se guardó.");
 
@@ -40,6 +42,10 @@ QString UserAccounts::save(UserAccount& user, const QString& password) const
         return no;
     if (user.usuario.isEmpty())
         return UsuarioRequired;
+    if (user.nombre.size() > 250 || user.usuario.size() > 50)
+        return TooLong;
+    // Hashed before the write lock is taken: the hash takes a while on purpose.
+    const QString hashed = password.isEmpty() ? QString() : data::PasswordHash::hash(password);
     data::Connection& db = m_workstation.cnn();
     data::Transaction transaction(db);
     if (!db.query(QStringLiteral("select Id from tbl_app_usuarios where Usuario = ? and Id <> ?"),
@@ -61,18 +67,17 @@ QString UserAccounts::save(UserAccount& user, const QString& password) const
         db.exec(QStringLiteral("update tbl_app_usuarios set Nombre = ?, Usuario = ? where Id = ?"),
                 {user.nombre, user.usuario, user.id});
     } else {
-        user.id =
-            int(db.insertRow(QStringLiteral("Tbl_App_Usuarios"),
-                             {{QStringLiteral("Nombre"), user.nombre},
-                              {QStringLiteral("Usuario"), user.usuario},
-                              {QStringLiteral("Password"), data::PasswordHash::hash(password)},
-                              {QStringLiteral("Activo"), true},
-                              {QStringLiteral("Fecha"), QDateTime::currentDateTime()},
-                              {QStringLiteral("Estilo"), 0}}));
+        user.id = int(db.insertRow(QStringLiteral("Tbl_App_Usuarios"),
+                                   {{QStringLiteral("Nombre"), user.nombre},
+                                    {QStringLiteral("Usuario"), user.usuario},
+                                    {QStringLiteral("Password"), hashed},
+                                    {QStringLiteral("Activo"), true},
+                                    {QStringLiteral("Fecha"), QDateTime::currentDateTime()},
+                                    {QStringLiteral("Estilo"), 0}}));
     }
     if (!added && !password.isEmpty())
         db.exec(QStringLiteral("update tbl_app_usuarios set Password = ? where Id = ?"),
-                {data::PasswordHash::hash(password), user.id});
+                {hashed, user.id});
     transaction.commit();
     user.hasPassword = true;
     return {};

@@ -40,6 +40,7 @@ public:
     static const QString PasswordRequired;
     static const QString UsuarioRequired;
     static const QString UsuarioTaken;
+    static const QString TooLong;
 
     // Ordered by Nombre.
     QList<UserAccount> all() const;

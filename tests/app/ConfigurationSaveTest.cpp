@@ -311,6 +311,8 @@ TEST_F(UserAccountsTest, APasswordIsStoredHashedAndAUserWithoutOneIsRefused)
 
     app::UserAccount twin{0, "Otra María", "maria", false};
     EXPECT_EQ(users.save(twin, "x"), app::UserAccounts::UsuarioTaken);
+    app::UserAccount longUsuario{0, "Largo", QString(51, u'u'), false};
+    EXPECT_EQ(users.save(longUsuario, "x"), app::UserAccounts::TooLong);
     app::UserAccount nameless{0, "Sin usuario", "", false};
     EXPECT_EQ(users.save(nameless, "x"), app::UserAccounts::UsuarioRequired);
 
@@ -385,7 +387,10 @@ TEST_F(ConfigurationSaveTest, DiscountOffersAreAddedChangedAndRemoved)
 {
     app::DiscountOffers offers(ws);
     app::DiscountOffer mayoreo{0, "Mayoreo", 0};
-    EXPECT_EQ(offers.save(mayoreo, "diez"), app::DiscountOffers::NotWhole);
+    for (const char* bad : {"diez", "", "7.5", "-1", "101"})
+        EXPECT_EQ(offers.save(mayoreo, bad), app::DiscountOffers::NotWhole) << bad;
+    app::DiscountOffer longName{0, QString(51, u'x'), 0};
+    EXPECT_EQ(offers.save(longName, "5"), app::DiscountOffers::NameTooLong);
     EXPECT_TRUE(offers.all().isEmpty());
     ASSERT_EQ(offers.save(mayoreo, "10"), "");
     app::DiscountOffer socio{0, "Socio", 0};
