@@ -186,6 +186,8 @@ TFrmConfiguracion::TFrmConfiguracion(data::Workstation& workstation, ui::Message
     m_pages->addWidget(buildDiscounts());
     m_pages->addWidget(buildUpdater());
     buildTree();
+    // The screen opens on the section tree; no panel counts as shown yet.
+    setFocusProxy(m_tree);
 
     m_accept = new QPushButton(QStringLiteral("Aceptar"), this);
     m_close = new QPushButton(QStringLiteral("Cerrar"), this);
