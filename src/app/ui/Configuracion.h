@@ -94,8 +94,8 @@ public:
     QTreeWidget* tree() const { return m_tree; }
     QPushButton* acceptButton() const { return m_accept; }
     QPushButton* closeButton() const { return m_close; }
-    // A box, check box or button by its caption within the current panel's
-    // widgets (for tests and the refusal's focus).
+    // A box (by the name a refusal gives it), check box or button (by its
+    // caption) anywhere on the screen.
     QLineEdit* box(const QString& caption) const;
     QCheckBox* check(const QString& caption) const;
     QPushButton* button(const QString& caption) const;
