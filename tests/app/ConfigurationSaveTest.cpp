@@ -240,6 +240,34 @@ TEST_F(ConfigurationSaveTest, AFailingConfigurationDatabaseKeepsTheBusinessWrite
     EXPECT_EQ(stored(business, Setting::NombreEmpresa), "Abarrotes Lupita");
 }
 
+TEST_F(ConfigurationSaveTest, AFailureHalfwayLeavesNothingOfThatDatabase)
+{
+    // The business database refuses the RFC, written after the sales
+    // screen, inventory, pictures and company name.
+    if (TestDatabase::onPostgres()) {
+        business.db().execScript(
+            "create function refuse_rfc() returns trigger as $$ begin "
+            "if new.Id = 16 then raise exception 'RFC rechazado'; end if; return new; end; "
+            "$$ language plpgsql");
+        business.db().execScript(
+            "create trigger refuse_rfc before update on "
+            "Tbl_App_Configuracion for each row execute function refuse_rfc()");
+    } else {
+        business.db().execScript(
+            "create trigger refuse_rfc before update on Tbl_App_Configuracion "
+            "when new.Id = 16 begin select raise(abort, 'RFC rechazado'); end");
+    }
+    const auto businessBefore = stored(business);
+    const auto configurationBefore = stored(configuration);
+    const QString nameInMemory = ws.settings().text(Setting::NombreEmpresa);
+    EXPECT_THROW(app::ConfigurationSave::save(ws, allPanels()), data::DbError);
+    EXPECT_EQ(stored(business), businessBefore);
+    // The configuration database comes after; it is not reached.
+    EXPECT_EQ(stored(configuration), configurationBefore);
+    EXPECT_EQ(ws.settings().text(Setting::NombreEmpresa), nameInMemory);
+    EXPECT_EQ(ws.settings().whole(Setting::AlturaRenglon), 0);
+}
+
 TEST_F(ConfigurationSaveTest, EveryChangeNeedsTheConfigurationRight)
 {
     const int clerk = int(business.db().insertRow(
