@@ -3,6 +3,7 @@
 #include "invoicing/BridgeFile.h"
 #include "invoicing/InvoiceJournal.h"
 
+#include "core/AmountInWords.h"
 #include "data/DbError.h"
 #include "data/Retry.h"
 #include "data/Transaction.h"
@@ -22,23 +23,6 @@ using core::Money;
 QVariant db(Money m)
 {
     return QVariant::fromValue(m);
-}
-
-// "?, ?, ?" for `n` bound values.
-QString marks(qsizetype n)
-{
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QStringLiteral(", "));
-}
-
-data::Params idParams(const QList<qint64>& ids)
-{
-    data::Params p;
-    for (qint64 id : ids)
-        p << id;
-    return p;
 }
 
 // Serialises every invoice number handed out: whoever holds the counter row
@@ -131,6 +115,15 @@ QString InvoiceIssuing::refusal(const InvoiceRequest& request) const
     return {};
 }
 
+std::optional<std::pair<QString, QString>> InvoiceIssuing::customer(qint64 id) const
+{
+    const data::Rows rows = m_ws.cnn().query(
+        QStringLiteral("select Nombre, Direccion from Tbl_App_Clientes where Id = ?"), {id});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return std::make_pair(rows.first().text("Nombre"), rows.first().text("Direccion"));
+}
+
 std::vector<SaleLine> InvoiceIssuing::linesOf(const QList<qint64>& sales) const
 {
     std::vector<SaleLine> lines;
@@ -150,10 +143,10 @@ std::vector<SaleLine> InvoiceIssuing::linesOf(const QList<qint64>& sales) const
 InvoiceOutcome InvoiceIssuing::issueNumbered(const InvoiceRequest& request) const
 {
     if (const QString refused = refusal(request); !refused.isEmpty())
-        return {refused};
+        return InvoiceOutcome::refused(refused);
     const QString number = request.number.trimmed();
     if (number.isEmpty())
-        return {NoNumero};
+        return InvoiceOutcome::refused(NoNumero);
     data::Connection& cnn = m_ws.cnn();
     const QDateTime fecha =
         request.fecha.isValid()
@@ -177,9 +170,9 @@ InvoiceOutcome InvoiceIssuing::issueNumbered(const InvoiceRequest& request) cons
             tx.commit();
         });
     } catch (const Refused& r) {
-        return {r.message};
+        return InvoiceOutcome::refused(r.message);
     }
-    return {{}, true, number};
+    return InvoiceOutcome::issued(number);
 }
 
 StampingRequest InvoiceIssuing::stampingRequest(qint64 cliente, const ElectronicFigures& f,
@@ -241,10 +234,10 @@ InvoiceOutcome InvoiceIssuing::issueElectronic(StampingClient& client,
                                                const std::function<void()>& beforeStore) const
 {
     if (const QString refused = refusal(request); !refused.isEmpty())
-        return {refused};
+        return InvoiceOutcome::refused(refused);
     const std::optional<core::Rate> rate = core::Rate::fromText(request.ivaText.trimmed());
     if (!rate || rate->millionths() < 0)
-        return {IvaInvalido};
+        return InvoiceOutcome::refused(IvaInvalido);
     data::Connection& cnn = m_ws.cnn();
 
     StampedInvoice invoice;
@@ -256,18 +249,18 @@ InvoiceOutcome InvoiceIssuing::issueElectronic(StampingClient& client,
         const data::Rows r = cnn.query(
             QStringLiteral("select Credito, Factura from Tbl_App_Saldos where Id = ?"), {sale});
         if (r.isEmpty() || r.first().text("Factura") != u"0")
-            return {YaFacturada.arg(sale)};
+            return InvoiceOutcome::refused(YaFacturada.arg(sale));
         invoice.sales.append({sale, r.first().boolean("Credito")});
     }
     invoice.figures = ElectronicFigures::of(linesOf(request.sales), *rate, invoice.ivaText,
                                             request.pricesIncludeIva);
     if (invoice.figures.totalConLetra == core::AmountInWordsError)
-        return {core::AmountInWordsError};
+        return InvoiceOutcome::refused(core::AmountInWordsError);
 
     const StampingRequest sent = stampingRequest(request.cliente, invoice.figures, invoice.ivaText);
     const StampingReply stamped = client.stamp(sent, request.prueba);
     if (!stamped.ok())
-        return {ErrorConexion};
+        return InvoiceOutcome::refused(ErrorConexion);
     const bool isStamped = stamped.items.value(0) == u"True";
     invoice.reply = stamped.items;
     while (invoice.reply.size() < 15)
@@ -281,13 +274,13 @@ InvoiceOutcome InvoiceIssuing::issueElectronic(StampingClient& client,
         QString error;
         entry = journal.write(invoice, &error);
         if (entry.isEmpty())
-            return {error};
+            return InvoiceOutcome::refused(error);
     }
     const StampingReply code = client.barcode(sent.datosUsuario, invoice.uuid());
     if (!isStamped) {
         if (!code.ok())
-            return {ErrorConexion};
-        return {FallidaInicio + stamped.items.value(1) + FallidaFin};
+            return InvoiceOutcome::refused(ErrorConexion);
+        return InvoiceOutcome::refused(FallidaInicio + stamped.items.value(1) + FallidaFin);
     }
     // The stamp stands even without its picture.
     if (code.ok()) {
@@ -302,24 +295,21 @@ InvoiceOutcome InvoiceIssuing::issueElectronic(StampingClient& client,
     if (beforeStore)
         beforeStore();
     if (!invoice.folio())
-        return {QStringLiteral("El folio \"%1\" de la factura timbrada no es un número entero; "
-                               "el timbre quedó guardado en %2")
-                    .arg(invoice.folioText(), entry),
-                false,
-                {},
-                entry};
+        return InvoiceOutcome::pending(
+            QStringLiteral("El folio \"%1\" de la factura timbrada no es un número entero; "
+                           "el timbre quedó guardado en %2")
+                .arg(invoice.folioText(), entry),
+            entry);
     qint64 folio = 0;
     try {
         folio = store(invoice);
     } catch (const data::DbError& e) {
-        return {e.message() + QStringLiteral("\nEl timbre quedó guardado en %1").arg(entry),
-                false,
-                {},
-                entry};
+        return InvoiceOutcome::pending(
+            e.message() + QStringLiteral("\nEl timbre quedó guardado en %1").arg(entry), entry);
     }
     journal.remove(entry);
     saveBarcode(invoice);
-    return {{}, true, QString::number(folio)};
+    return InvoiceOutcome::issued(QString::number(folio));
 }
 
 qint64 InvoiceIssuing::store(const StampedInvoice& invoice) const
@@ -448,7 +438,7 @@ QString InvoiceIssuing::bridgePath(qint64 folio) const
 InvoiceOutcome InvoiceIssuing::issueBridge(const InvoiceRequest& request) const
 {
     if (const QString refused = refusal(request); !refused.isEmpty())
-        return {refused};
+        return InvoiceOutcome::refused(refused);
     data::Connection& cnn = m_ws.cnn();
     const data::Rows customer =
         cnn.query(QStringLiteral("select * from Tbl_App_Clientes where Id = ?"), {request.cliente});
@@ -509,9 +499,9 @@ InvoiceOutcome InvoiceIssuing::issueBridge(const InvoiceRequest& request) const
             tx.commit();
         });
     } catch (const Refused& r) {
-        return {r.message};
+        return InvoiceOutcome::refused(r.message);
     }
-    return {BridgeTerminado, true, QString::number(folio)};
+    return InvoiceOutcome::issued(QString::number(folio), BridgeTerminado);
 }
 
 QString InvoiceIssuing::cancel(const QString& number) const

@@ -53,6 +53,16 @@ struct InvoiceOutcome
     // A stamped invoice that could not be stored yet: where its journal
     // entry waits.
     QString journalEntry;
+
+    static InvoiceOutcome refused(QString why) { return {std::move(why), false, {}, {}}; }
+    static InvoiceOutcome issued(QString invoice, QString note = {})
+    {
+        return {std::move(note), true, std::move(invoice), {}};
+    }
+    static InvoiceOutcome pending(QString why, QString entry)
+    {
+        return {std::move(why), false, {}, std::move(entry)};
+    }
 };
 
 // What the invoicing screen asks for, one ticked selection at a time.
@@ -103,6 +113,11 @@ public:
     QList<PendingSale> pendingSales(const QDate& today) const;
     // One item per invoice number, in descending order of its text.
     QList<IssuedInvoice> invoices() const;
+
+    // The name and street of customer `id`; nothing when there is none.
+    std::optional<std::pair<QString, QString>> customer(qint64 id) const;
+    static inline const QString ClienteNoEncontrado =
+        QStringLiteral("El cliente no fue encontrado, gracias");
 
     InvoiceOutcome issueNumbered(const InvoiceRequest& request) const;
     // `beforeStore` runs once the stamp is in the journal and before the

@@ -69,7 +69,7 @@ TEST_F(BridgeInvoiceTest, Folio123WritesTheFileByteForByteAndStoresTheCounter)
     EXPECT_EQ(db().scalar("select Iva from Tbl_App_Saldos where Id = ?", {tarde}).toInt(), 16);
 }
 
-TEST_F(BridgeInvoiceTest, FileCodesKeepTheLastFiveDigits)
+TEST(BridgeFileText, FileCodesKeepTheLastFiveDigitsAndTextIsInTheCodePage)
 {
     EXPECT_EQ(InvoiceIssuing::bridgeFileCode(7), "NUM00007");
     EXPECT_EQ(InvoiceIssuing::bridgeFileCode(1234567), "NUM34567");
