@@ -1,6 +1,7 @@
 #include "FakeProvider.h"
 #include "InvoicingFixture.h"
 
+#include "core/AmountInWords.h"
 #include "invoicing/InvoiceJournal.h"
 
 #include <QDir>
@@ -63,20 +64,19 @@ TEST_F(ElectronicInvoiceTest, ThePriceOf116WithAndWithoutNoAumentarIva)
         const qint64 folio = out.number.toLongLong();
 
         EXPECT_EQ(moneyAt("select PUnitario from Tbl_App_KardexCFDI where Folio = ?", {folio}),
-                  *core::Money::fromText(QString::fromLatin1(c.unit)));
+                  amount(c.unit));
         const data::Rows head =
             db().query("select * from Tbl_App_SaldosCFDI where Folio = ?", {folio});
         ASSERT_EQ(head.size(), 1);
-        EXPECT_EQ(head.first().money("Subtotal"),
-                  *core::Money::fromText(QLatin1String(c.subtotal)));
-        EXPECT_EQ(head.first().money("IVA"), *core::Money::fromText(QLatin1String(c.iva)));
-        EXPECT_EQ(head.first().money("Total"), *core::Money::fromText(QLatin1String(c.total)));
+        EXPECT_EQ(head.first().money("Subtotal"), amount(c.subtotal));
+        EXPECT_EQ(head.first().money("IVA"), amount(c.iva));
+        EXPECT_EQ(head.first().money("Total"), amount(c.total));
         EXPECT_EQ(head.first().text("ImpuestoNombre"), "IVA (IVA 16%)");
         EXPECT_EQ(head.first().integer("Cliente"), cliente);
         EXPECT_EQ(moneyAt("select Cantidad from Tbl_App_Credito where Id = ?", {doc}),
-                  *core::Money::fromText(QLatin1String(c.raisedCredit)));
+                  amount(c.raisedCredit));
         EXPECT_EQ(moneyAt("select Saldo from Tbl_App_Credito where Id = ?", {doc}),
-                  *core::Money::fromText(QLatin1String(c.raisedCredit)));
+                  amount(c.raisedCredit));
 
         const data::Rows saleRow =
             db().query("select Factura, Iva, TipoIva from Tbl_App_Saldos where Id = ?", {s});
@@ -86,10 +86,8 @@ TEST_F(ElectronicInvoiceTest, ThePriceOf116WithAndWithoutNoAumentarIva)
 
         const QJsonObject sent = provider.requests().at(provider.requests().size() - 2);
         const QStringList cfdi = FakeProvider::items(sent, "datosCFDI");
-        EXPECT_EQ(
-            cfdi.mid(12),
-            (QStringList{c.iva, c.subtotal, c.total,
-                         core::totalInWords(*core::Money::fromText(QLatin1String(c.total)))}));
+        EXPECT_EQ(cfdi.mid(12),
+                  (QStringList{c.iva, c.subtotal, c.total, core::totalInWords(amount(c.total))}));
     }
 }
 
@@ -153,9 +151,11 @@ TEST_F(ElectronicInvoiceTest, ARequestCarriesEveryPositionAndTheCodeIsSavedUnder
         db().query("select * from Tbl_App_CFDIs where Folio = ?", {out.number});
     ASSERT_EQ(stored.size(), 1);
     const QString uuid = stored.first().text("UUID");
-    for (const QJsonValue& a : code["args"].toArray())
-        if (a.toArray().at(0).toString() == "UUID")
-            EXPECT_EQ(a.toArray().at(1).toString(), uuid);
+    for (const QJsonValue& arg : code["args"].toArray()) {
+        if (arg.toArray().at(0).toString() == "UUID") {
+            EXPECT_EQ(arg.toArray().at(1).toString(), uuid);
+        }
+    }
     EXPECT_EQ(stored.first().text("Serie"), "A");
     EXPECT_EQ(stored.first().text("CreditosRestantes"), "97");
     EXPECT_TRUE(stored.first().text("CFDI").contains("total=\"360.18\""));
@@ -274,8 +274,7 @@ TEST_F(ElectronicInvoiceTest, AStampLostBetweenStampingAndStoringIsStoredAtTheNe
     EXPECT_EQ(factura(s), "101");
     EXPECT_EQ(count("Tbl_App_CFDIs"), 1);
     EXPECT_EQ(count("Tbl_App_KardexCFDI"), 1);
-    EXPECT_EQ(moneyAt("select Saldo from Tbl_App_Credito where Id = ?", {doc}),
-              *core::Money::fromText(u"134.56"));
+    EXPECT_EQ(moneyAt("select Saldo from Tbl_App_Credito where Id = ?", {doc}), amount("134.56"));
     EXPECT_TRUE(InvoiceIssuing(next.ws()).recoverJournal().stored.isEmpty());
 }
 

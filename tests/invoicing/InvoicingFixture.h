@@ -14,6 +14,11 @@
 
 namespace nopalia::test {
 
+inline core::Money amount(const char* text)
+{
+    return *core::Money::fromText(QString::fromLatin1(text));
+}
+
 inline QVariant money(const char* text)
 {
     return QVariant::fromValue(*core::Money::fromText(QString::fromLatin1(text)));

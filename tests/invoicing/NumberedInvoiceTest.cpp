@@ -91,7 +91,11 @@ TEST_F(NumberedInvoiceTest, ASaleInvoicedOnAnotherRegisterMeanwhileIsRefused)
     const qint64 a = sale("10");
     const qint64 b = sale("20");
     Register other(t.openAnother());
-    ASSERT_TRUE(InvoiceIssuing(other.ws()).issueNumbered({{b}, cliente, {}, "X1"}).done);
+    InvoiceRequest first;
+    first.sales = {b};
+    first.cliente = cliente;
+    first.number = "X1";
+    ASSERT_TRUE(InvoiceIssuing(other.ws()).issueNumbered(first).done);
     EXPECT_EQ(issue("X2", {a, b}, cliente).message, InvoiceIssuing::YaFacturada.arg(b));
     EXPECT_EQ(factura(a), "0");
     EXPECT_EQ(factura(b), "X1");
