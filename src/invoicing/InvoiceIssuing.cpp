@@ -148,11 +148,9 @@ InvoiceOutcome InvoiceIssuing::issueNumbered(const InvoiceRequest& request) cons
     if (number.isEmpty())
         return InvoiceOutcome::refused(NoNumero);
     data::Connection& cnn = m_ws.cnn();
-    const QDateTime fecha =
-        request.fecha.isValid()
-            ? QDateTime(request.fecha.date(),
-                        QTime(request.fecha.time().hour(), request.fecha.time().minute()))
-            : QDateTime();
+    // "Fecha de Factura:" to the minute; now when the screen gave none.
+    const QDateTime chosen = request.fecha.isValid() ? request.fecha : QDateTime::currentDateTime();
+    const QDateTime fecha(chosen.date(), QTime(chosen.time().hour(), chosen.time().minute()));
     try {
         data::retryOnConflict(cnn, [&] {
             data::Transaction tx = cnn.transaction();
