@@ -216,4 +216,32 @@ TEST_F(FacturacionScreenTest, ConfigurationStoresTheModeLayoutsAndAccessData)
     EXPECT_EQ(count("TblApp_Cat_LayFacturas"), 0);
 }
 
+// Pictures of the screens, taken only when NOPALIA_SHOTS_DIR names a folder.
+TEST_F(FacturacionScreenTest, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("NOPALIA_SHOTS_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "NOPALIA_SHOTS_DIR not set";
+    const qint64 ana = customer("Ana Pérez");
+    const qint64 luis = customer("Ferretería López");
+    for (const char* total : {"116", "1234.5", "89.9"})
+        sale(total);
+    sale("560", true, luis);
+    const qint64 old = sale("300", false, ana);
+    db().exec("update Tbl_App_Saldos set Factura = 'A-15' where Id = ?", {old});
+    for (const int mode : {1, 3, 4}) {
+        auto s = screen(mode);
+        s->notesList()->item(1)->setCheckState(Qt::Checked);
+        s->customerBox()->setText(QString::number(luis));
+        s->loadCustomer();
+        s->grab().save(dir + QStringLiteral("/facturacion-modo%1.png").arg(mode));
+    }
+    ws().settings().setInMemory(data::Setting::ModoFacturacion, "3");
+    db().insertRow("TblApp_Cat_LayFacturas", {{"Nombre", "Carta"}, {"\"default\"", 1}});
+    invoicing::TFrmConfigFactura dialog(ws(), messages, output);
+    dialog.show();
+    dialog.configure();
+    dialog.grab().save(dir + "/configuracion-factura.png");
+}
+
 } // namespace
