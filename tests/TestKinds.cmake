@@ -28,7 +28,7 @@ set(NOPALIA_UNIT_TESTS
     # installer: the medium's SQLite database, files, packages
     DesktopEntry.* Installation.* Packages.* InstalledProgram.*
     # invoicing
-    BridgeFileText.*
+    BridgeFileText.* StampingService.*
     # app, bench
     Ean13.* InitDatabase.RefusesMissingArgumentsAndUnreachablePlaces
     FirstRun.RefusesEmptyOrMismatchedPasswordsAndAMissingUser
@@ -65,6 +65,7 @@ set(NOPALIA_SCREEN_TESTS
     # app
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
+    InvoicingWiringTest.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes
     FirstRun.WindowRefusesMismatchAndCreatesOnMatch
     SignInTest.ChangingUserNeedsThatUsersPassword

@@ -1,6 +1,7 @@
 #include "app/ui/InvoicingWiring.h"
 #include "app/ui/ScreenWiring.h"
 
+#include "app/ui/BackgroundArea.h"
 #include "app/ui/CounterPrinting.h"
 #include "app/ui/Principal.h"
 #include "customers/CustomerChooser.h"
