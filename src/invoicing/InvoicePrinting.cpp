@@ -44,7 +44,7 @@ reports::Datasets InvoicePrinting::numberedDatasets(InvoiceMode mode, const QStr
                                  "s.InfoDescuento "
                                  "from Tbl_App_Kardex k join Tbl_App_Saldos s "
                                  "on s.Id = k.Saldo where s.Factura = ? "
-                                 "order by k.Saldo desc, k.Id"),
+                                 "order by k.Id"),
                   {number});
     QStringList names = lines.columns().names();
     names << QStringLiteral("SubtotalIVA");
