@@ -80,6 +80,16 @@ TEST_F(InvoicePrintingTest, APreprintedInvoiceOfTwoSalesShowsTheirLinesTotalsAnd
     EXPECT_EQ(reports::ReportExport::write(*job.report, reports::ReportExport::Format::Png,
                                            picturesFolder(pictures) + "/factura-preimpresa.png"),
               QString());
+    // The bar-code invoice carries the code its template builds from the data.
+    ASSERT_TRUE(InvoicePrinting(ws(), output).numbered(InvoiceMode::CodigoDeBarras, "A-7").ok());
+    ASSERT_EQ(output.jobs.size(), 2u);
+    EXPECT_EQ(output.jobs.back().job.templateName, "FacturaCB.fr3");
+    const QString png = picturesFolder(pictures) + "/factura-codigo-de-barras.png";
+    ASSERT_EQ(reports::ReportExport::write(*output.jobs.back().job.report,
+                                           reports::ReportExport::Format::Png, png),
+              QString());
+    EXPECT_EQ(decodedCodes(png),
+              "FEN990101AB1|FEL010203AB4|A-7|DOSCIENTOS CUARENTA Y DOS PESOS 50/100 M.N.");
 }
 
 TEST_F(InvoicePrintingTest, AStampedInvoicePrintsItsStampAndAReadableCode)
