@@ -58,6 +58,8 @@ set(NOPALIA_SCREEN_TESTS
     CashWithdrawalTest.ScreenPrintsTheVoucherByItsSettingsAndCloses
     ExchangeTest.ScreenLooksUpMovesOnAndAsksBeforeWriting
     ReprintTest.ScreenReprintsWithEnterAndCloses
+    # purchasing
+    PurchasingScreensTest.*
     # app
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*

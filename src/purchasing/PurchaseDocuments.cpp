@@ -15,13 +15,16 @@ reports::Datasets voucher(data::Connection& db, int compra)
 {
     return {Dataset::fromQuery(
         QStringLiteral("FDCompra"), db,
-        QStringLiteral("select k.*, s.Id as numcompra, p.Nombre as NomProveedor, "
-                       "s.Documento as numfactura, s.TipoPago as condicionfac "
-                       "from Tbl_App_KardexCompras k "
-                       "join Tbl_App_SaldosCompras s on s.Id = k.Saldo "
-                       "left join Tbl_App_Proveedores p on p.Id = s.Proveedor "
-                       "where k.Saldo = ? order by k.Nombre, k.Id"),
-        {compra}, {QStringLiteral("Precio"), QStringLiteral("Subtotal"), QStringLiteral("Total")})};
+        QStringLiteral(
+            "select k.*, s.Id as numcompra, p.Nombre as NomProveedor, "
+            "s.Documento as numfactura, s.TipoPago as condicionfac, s.Total as TotalCompra "
+            "from Tbl_App_KardexCompras k "
+            "join Tbl_App_SaldosCompras s on s.Id = k.Saldo "
+            "left join Tbl_App_Proveedores p on p.Id = s.Proveedor "
+            "where k.Saldo = ? order by k.Nombre, k.Id"),
+        {compra},
+        {QStringLiteral("Precio"), QStringLiteral("Subtotal"), QStringLiteral("Total"),
+         QStringLiteral("TotalCompra")})};
 }
 
 reports::Datasets order(data::Connection& db, int orden)

@@ -24,7 +24,7 @@ inline constexpr const char* PaymentReceipt = "CuentasXPagarPago.fr3";
 inline constexpr const char* Statement = "EstadoDeCuentaCXP.fr3";
 
 // "FDCompra": the purchase's lines by name, each with numcompra,
-// NomProveedor, numfactura and condicionfac of its header.
+// NomProveedor, numfactura, condicionfac and TotalCompra of its header.
 reports::Datasets voucher(data::Connection& db, int compra);
 // "FDOrden" (the header with the supplier's name as Tipo) and
 // "FDKardexOrden" (its lines).

@@ -438,8 +438,8 @@ bool TFrmCompras::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            closePriceEditor();
             m_grid->setFocus();
+            closePriceEditor();
             return true;
         }
     }
