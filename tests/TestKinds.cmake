@@ -59,7 +59,7 @@ set(NOPALIA_SCREEN_TESTS
     ExchangeTest.ScreenLooksUpMovesOnAndAsksBeforeWriting
     ReprintTest.ScreenReprintsWithEnterAndCloses
     # purchasing
-    PurchasingScreensTest.*
+    PurchasingScreensTest.* PurchasingWiringTest.*
     # app
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*

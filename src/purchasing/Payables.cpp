@@ -40,7 +40,9 @@ data::Rows Payables::list(const PayableFilter& filter)
         return {};
     const QString unpaid = QStringLiteral("a.Pagado = %1").arg(m_db.dialect().falseLiteral());
     const QString select =
-        QStringLiteral("select a.*, b.Nombre as nomproveedor from TblCtrl_CuentasxPagar a "
+        QStringLiteral("select a.Id, a.Documento, a.Cantidad, a.Fecha, a.FechaVencimiento, "
+                       "a.Saldo, b.Nombre as nomproveedor, a.Proveedor, a.Pagado, a.Status, "
+                       "a.Compra from TblCtrl_CuentasxPagar a "
                        "left join Tbl_App_Proveedores b on a.Proveedor = b.Id where ");
     if (filter.todos)
         return m_db.query(select + unpaid + QStringLiteral(" order by a.FechaVencimiento, a.Id"));

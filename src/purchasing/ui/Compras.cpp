@@ -133,6 +133,10 @@ TFrmCompras::TFrmCompras(data::Workstation& ws, ui::Messages& messages,
     m_ivaLabel->setObjectName(QStringLiteral("IvaTotal"));
     m_total = new QLabel(this);
     m_total->setObjectName(QStringLiteral("TotalFactura"));
+    for (QLabel* figure : {m_ivaLabel, m_total}) {
+        figure->setMinimumWidth(120);
+        figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
     m_descuentoLabel = new QLabel(this);
     m_descuentoLabel->hide();
     m_aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
@@ -232,7 +236,6 @@ TFrmCompras::TFrmCompras(data::Workstation& ws, ui::Messages& messages,
     connect(m_priceEditor, &QLineEdit::textEdited, this, &TFrmCompras::priceEdited);
     m_clave->installEventFilter(this);
     m_priceEditor->installEventFilter(this);
-    m_grid->installEventFilter(this);
 
     ui::guarded(m_messages, this, [this] {
         loadSuppliers();
@@ -477,7 +480,9 @@ void TFrmCompras::accept()
         draft.proveedor = m_proveedor->currentData().toInt();
     draft.documento = m_documento->text();
     draft.credito = m_credito->isChecked();
-    draft.fecha = m_credito->isChecked() ? m_fecha->dateTime() : m_opened;
+    // The screen's date: the moment it was opened unless changed while
+    // "Crédito" showed it; never reset after a save.
+    draft.fecha = m_fecha->dateTime();
     draft.toWarehouse = m_almacen->isChecked();
     if (draft.toWarehouse && m_almacenes->currentIndex() >= 0)
         draft.almacen = m_almacenes->currentData().toInt();

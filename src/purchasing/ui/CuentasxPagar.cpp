@@ -72,6 +72,7 @@ TFrmCuentasxPagar::TFrmCuentasxPagar(data::Workstation& ws, ui::Messages& messag
     m_todos = new QCheckBox(QStringLiteral("Todos"), this);
     m_adeudo = new QLabel(this);
     m_adeudo->setObjectName(QStringLiteral("Adeudo"));
+    m_adeudo->setMinimumWidth(120);
     m_cantidadLabel = new QLabel(QStringLiteral("Cantidad a Pagar:"), this);
     m_cantidad = new ui::NumberEdit(this, ws.locale());
     m_parcial = new QPushButton(QStringLiteral("Pagar Parcialmente"), this);
