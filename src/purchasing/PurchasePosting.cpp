@@ -118,17 +118,15 @@ PostingOutcome PurchasePosting::post(const PurchaseDraft& draft, bool includeFre
              {"Documento", draft.documento},
              {"TipoPago", draft.credito ? QStringLiteral("Crédito") : QStringLiteral("Contado")},
              {"Almacen", draft.toWarehouse ? QVariant(*draft.almacen) : QVariant()}}));
+        // One fixed statement for every line, no key asked back.
+        const QString lineSql = QStringLiteral(
+            "INSERT INTO Tbl_App_KardexCompras (Codigo, Nombre, Precio, Cantidad, Subtotal, "
+            "Total, Fecha, Tipo, Saldo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const QVariant subtotal = money(figures.subtotal);
+        const QVariant tipo = QStringLiteral("Compra");
         for (const PurchaseLine& l : lines)
-            m_db.insertRow(QStringLiteral("Tbl_App_KardexCompras"),
-                           {{"Codigo", l.codigo},
-                            {"Nombre", l.nombre},
-                            {"Precio", money(l.costoReal)},
-                            {"Cantidad", l.cantidad.toDouble()},
-                            {"Subtotal", money(l.costoReal.times(l.cantidad))},
-                            {"Total", money(figures.subtotal)},
-                            {"Fecha", stamp},
-                            {"Tipo", QStringLiteral("Compra")},
-                            {"Saldo", id}});
+            m_db.exec(lineSql, {l.codigo, l.nombre, money(l.costoReal), l.cantidad.toDouble(),
+                                money(l.costoReal.times(l.cantidad)), subtotal, stamp, tipo, id});
         raiseStock(saved);
         if (draft.credito) {
             m_db.insertRow(QStringLiteral("TblCtrl_CuentasxPagar"),
