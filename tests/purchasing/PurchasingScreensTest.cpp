@@ -1,9 +1,14 @@
 #include "PurchasingFixture.h"
 
+#include "purchasing/Payables.h"
+#include "purchasing/PurchaseCancellation.h"
 #include "purchasing/PurchasePosting.h"
+#include "purchasing/ui/CancelCompras2.h"
+#include "purchasing/ui/CancelaCuentasxpagar.h"
 #include "purchasing/ui/Compras.h"
 #include "purchasing/ui/CuentasxPagar.h"
 #include "purchasing/ui/OrdenDeCompra.h"
+#include "purchasing/ui/ReimpresionCompras.h"
 #include "reports/RecordingOutput.h"
 #include "reports/ShippedTemplates.h"
 #include "ui/Messages.h"
@@ -249,6 +254,48 @@ TEST_F(PurchasingScreensTest, OrderFooterCountsQuantities)
     EXPECT_EQ(count("Tbl_App_Saldos_OrdenesDeCompra"), 1);
     EXPECT_EQ(s.grid()->rowCount(), 0);
     EXPECT_EQ(output.count(RecordingOutput::Kind::Preview), 1);
+}
+
+TEST_F(PurchasingScreensTest, ReprintCancelAndPaymentCancellationWindows)
+{
+    purchasing::PurchaseDraft d;
+    d.proveedor = proveedor;
+    d.documento = "77";
+    d.credito = true;
+    d.fecha = QDateTime::currentDateTime();
+    d.lines << purchasing::PurchaseLine::added(a, "Arroz Morelos 1 kg",
+                                               core::Quantity::fromWhole(4), pesos("10"),
+                                               pesos("15"), core::Rate(), 1);
+    const int compra = purchasing::PurchasePosting(ws()).post(d, false).compra;
+    const int cuenta = db().scalar("select Id from TblCtrl_CuentasxPagar").toInt();
+    const qint64 pago = purchasing::Payables(ws()).payTotal(cuenta).pago;
+
+    purchasing::TFrmReimpresionCompras reprint(ws(), messages);
+    ASSERT_EQ(reprint.list()->model()->rowCount(), 1);
+    button(reprint, "&Reimprimir")->click();
+    EXPECT_EQ(reprint.chosen(), compra);
+
+    purchasing::TFrmCancelaCuentasxpagar payments(ws(), messages);
+    payments.reload();
+    messages.answers = {false};
+    payments.cancelSelected();
+    EXPECT_EQ(messages.askedDestructive,
+              QStringList{purchasing::TFrmCancelaCuentasxpagar::Question});
+    EXPECT_EQ(count("TblCtrl_KardexCuentasxPagar"), 1);
+    payments.cancelSelected();
+    EXPECT_EQ(count("TblCtrl_KardexCuentasxPagar"), 0);
+    EXPECT_EQ(moneyOf("select Saldo from TblCtrl_CuentasxPagar where Id = ?", {cuenta}),
+              pesos("40"));
+    EXPECT_NE(pago, 0);
+
+    purchasing::TFrmCancelCompras2 cancel(ws(), messages);
+    messages.askedDestructive.clear();
+    cancel.cancelSelected();
+    EXPECT_EQ(messages.askedDestructive,
+              QStringList{purchasing::PurchaseCancellation::question(compra)});
+    EXPECT_EQ(count("Tbl_App_SaldosCompras"), 0);
+    EXPECT_DOUBLE_EQ(stockOf(a), 5);
+    EXPECT_EQ(cancel.list()->model()->rowCount(), 0);
 }
 
 } // namespace
