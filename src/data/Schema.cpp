@@ -522,6 +522,16 @@ void migration12ProductWords(Connection& db)
 // store), so its cancellation takes them back from there.
 void migration13PurchaseDestination(Connection& db)
 {
+    if (db.engine() == Engine::Postgres) {
+        db.execScript(QStringLiteral(
+            "ALTER TABLE Tbl_App_SaldosCompras ADD COLUMN IF NOT EXISTS Almacen INTEGER"));
+        return;
+    }
+    // Run again over a database that has it (a version set back): nothing to do.
+    if (!db.query(QStringLiteral("SELECT 1 FROM pragma_table_info('Tbl_App_SaldosCompras') "
+                                 "WHERE lower(name) = 'almacen'"))
+             .isEmpty())
+        return;
     db.execScript(QStringLiteral("ALTER TABLE Tbl_App_SaldosCompras ADD COLUMN Almacen INTEGER"));
 }
 
