@@ -63,6 +63,8 @@ set(NOPALIA_SCREEN_TESTS
     CashWithdrawalTest.ScreenPrintsTheVoucherByItsSettingsAndCloses
     ExchangeTest.ScreenLooksUpMovesOnAndAsksBeforeWriting
     ReprintTest.ScreenReprintsWithEnterAndCloses
+    # purchasing
+    PurchasingScreensTest.* PurchasingWiringTest.*
     # app
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*

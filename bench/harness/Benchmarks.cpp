@@ -328,6 +328,7 @@ std::vector<Figure> Benchmarks::runAll()
     lists();
     posting();
     credit();
+    purchase();
     if (m_setup.big.engine() == data::Engine::Postgres && m_setup.concurrentRegisters > 0) {
         const double without = concurrentPosting(false);
         const double with = concurrentPosting(true);
@@ -350,6 +351,8 @@ std::vector<Figure> Benchmarks::runOnly(const QString& group)
 {
     if (group == QStringLiteral("credit"))
         credit();
+    else if (group == QStringLiteral("purchase"))
+        purchase();
     else if (group == QStringLiteral("search"))
         nameSearch();
     else if (group == QStringLiteral("cut"))

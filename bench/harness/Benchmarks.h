@@ -36,7 +36,7 @@ public:
 
     Benchmarks(Setup setup, QTextStream& log);
     std::vector<Figure> runAll();
-    // Only the benchmarks of one group ("credit").
+    // Only the benchmarks of one group ("credit", "purchase").
     std::vector<Figure> runOnly(const QString& group);
 
 private:
@@ -53,6 +53,9 @@ private:
     // A payment walked over a customer with 1 000 open documents, and the
     // credit screen's list of that customer.
     void credit();
+    // A 100-line cash purchase saved against the same writes raw, and the
+    // merchandise value of its families on its own.
+    void purchase();
     void report(const Figure& f);
 
     Setup m_setup;

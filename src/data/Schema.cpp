@@ -518,6 +518,23 @@ void migration12ProductWords(Connection& db)
     Schema::refillProductWords(db);
 }
 
+// A purchase remembers the warehouse its goods went to (none: the main
+// store), so its cancellation takes them back from there.
+void migration13PurchaseDestination(Connection& db)
+{
+    if (db.engine() == Engine::Postgres) {
+        db.execScript(QStringLiteral(
+            "ALTER TABLE Tbl_App_SaldosCompras ADD COLUMN IF NOT EXISTS Almacen INTEGER"));
+        return;
+    }
+    // Run again over a database that has it (a version set back): nothing to do.
+    if (!db.query(QStringLiteral("SELECT 1 FROM pragma_table_info('Tbl_App_SaldosCompras') "
+                                 "WHERE lower(name) = 'almacen'"))
+             .isEmpty())
+        return;
+    db.execScript(QStringLiteral("ALTER TABLE Tbl_App_SaldosCompras ADD COLUMN Almacen INTEGER"));
+}
+
 bool tableExists(Connection& db, const QString& table)
 {
     if (db.engine() == Engine::Sqlite)
@@ -608,10 +625,19 @@ QString Schema::createTableSql(const Dialect& dialect, const TableDef& table)
 const std::vector<Schema::Migration>& Schema::migrations()
 {
     static const std::vector<Migration> list = {
-        migration1Tables,          migration2CounterIndexes,     migration3CutDayIndexes,
-        migration4NameSearch,      migration5MerchandiseView,    migration6SqliteNameSearch,
-        migration7UniqueUserNames, migration8MerchandiseValue,   migration9ListAndSearchIndexes,
-        migration10CodeSearch,     migration11FoldedProductName, migration12ProductWords,
+        migration1Tables,
+        migration2CounterIndexes,
+        migration3CutDayIndexes,
+        migration4NameSearch,
+        migration5MerchandiseView,
+        migration6SqliteNameSearch,
+        migration7UniqueUserNames,
+        migration8MerchandiseValue,
+        migration9ListAndSearchIndexes,
+        migration10CodeSearch,
+        migration11FoldedProductName,
+        migration12ProductWords,
+        migration13PurchaseDestination,
     };
     return list;
 }

@@ -8,6 +8,7 @@
 #include "app/ui/InvoicingWiring.h"
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
+#include "app/ui/PurchasingWiring.h"
 #include "app/ui/SalesWiring.h"
 #include "app/ui/Sucursales.h"
 #include "customers/ui/CatVendedores.h"
@@ -84,6 +85,7 @@ void wireScreens(TFrmPrincipal& principal)
     wireSalesCommands(principal);
     wireCreditCommands(principal);
     wireConfigurationCommands(principal);
+    wirePurchasingCommands(principal);
     wireInvoicingCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
