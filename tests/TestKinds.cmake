@@ -25,6 +25,8 @@ set(NOPALIA_UNIT_TESTS
     HostileTemplates.* ReportLayoutTest.* ShippedTemplatesInstall.* TemplateLineHeightTest.*
     # inventory, pos
     ProductForm.* ProductPicture.* ScaleLabel.* CancellationQuestions.*
+    # exchange: files of the test's own making
+    WorkbookFiles.*
     # installer: the medium's SQLite database, files, packages
     DesktopEntry.* Installation.* Packages.* InstalledProgram.*
     # app, bench
