@@ -54,6 +54,8 @@ set(NOPALIA_SCREEN_TESTS
     # pos
     VentasScreenTest.* CobroTest.* SearchScreensTest.* CorteDeCajaScreenTest.*
     QuotationScreensTest.* FollowUpScreenTest.*
+    # exchange
+    ImportarScreen.*
     CancellationTest.ScreenAsksFirstAndNoLeavesEverything
     CancellationTest.ScreenSaysWhenAnotherRegisterCancelledFirst
     CashCutSimplifiedTest.ScreenPreviewsAndDesignNeedsRight90
