@@ -55,7 +55,7 @@ set(NOPALIA_SCREEN_TESTS
     VentasScreenTest.* CobroTest.* SearchScreensTest.* CorteDeCajaScreenTest.*
     QuotationScreensTest.* FollowUpScreenTest.*
     # exchange
-    ImportarScreen.*
+    ImportarScreen.* CorreoMasivoScreen.*
     CancellationTest.ScreenAsksFirstAndNoLeavesEverything
     CancellationTest.ScreenSaysWhenAnotherRegisterCancelledFirst
     CashCutSimplifiedTest.ScreenPreviewsAndDesignNeedsRight90

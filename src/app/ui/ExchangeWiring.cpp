@@ -2,6 +2,8 @@
 #include "app/ui/ScreenWiring.h"
 
 #include "app/ui/Principal.h"
+#include "exchange/MailAccount.h"
+#include "exchange/ui/CorreoMasivo.h"
 #include "exchange/ui/Importar.h"
 
 namespace nopalia::app {
@@ -12,6 +14,14 @@ void wireExchangeCommands(TFrmPrincipal& principal)
         principal.openSingle(QStringLiteral("cmdImportarExcel"), [&principal]() -> QWidget* {
             return new exchange::TFrmImportar(principal.workstation(), principal.messages(),
                                               principal.fileDialogs());
+        });
+    });
+    wireCommand(principal, QStringLiteral("cmdCorreoMasivo"), [&principal] {
+        principal.openSingle(QStringLiteral("cmdCorreoMasivo"), [&principal]() -> QWidget* {
+            // Read at each opening, so a changed nopalia.conf counts at once.
+            return new exchange::TFrmCorreoMasivo(
+                principal.workstation(), principal.messages(),
+                exchange::MailAccount::load(principal.workstation().CarpetaSistema()));
         });
     });
 }
