@@ -55,7 +55,7 @@ set(NOPALIA_SCREEN_TESTS
     VentasScreenTest.* CobroTest.* SearchScreensTest.* CorteDeCajaScreenTest.*
     QuotationScreensTest.* FollowUpScreenTest.*
     # exchange
-    ImportarScreen.* CorreoMasivoScreen.*
+    ImportarScreen.* CorreoMasivoScreen.* ImportarDBScreen.*
     CancellationTest.ScreenAsksFirstAndNoLeavesEverything
     CancellationTest.ScreenSaysWhenAnotherRegisterCancelledFirst
     CashCutSimplifiedTest.ScreenPreviewsAndDesignNeedsRight90
@@ -65,6 +65,7 @@ set(NOPALIA_SCREEN_TESTS
     # app
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
+    ExchangeWiringTest.* ExchangeScreenshots.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes
     FirstRun.WindowRefusesMismatchAndCreatesOnMatch
     SignInTest.ChangingUserNeedsThatUsersPassword

@@ -5,6 +5,7 @@
 #include "exchange/MailAccount.h"
 #include "exchange/ui/CorreoMasivo.h"
 #include "exchange/ui/Importar.h"
+#include "exchange/ui/ImportarDB.h"
 
 namespace nopalia::app {
 
@@ -14,6 +15,12 @@ void wireExchangeCommands(TFrmPrincipal& principal)
         principal.openSingle(QStringLiteral("cmdImportarExcel"), [&principal]() -> QWidget* {
             return new exchange::TFrmImportar(principal.workstation(), principal.messages(),
                                               principal.fileDialogs());
+        });
+    });
+    wireCommand(principal, QStringLiteral("cmdImportarBaseDeDatos"), [&principal] {
+        principal.openSingle(QStringLiteral("cmdImportarBaseDeDatos"), [&principal]() -> QWidget* {
+            return new exchange::TFrmImportarDB(principal.workstation(), principal.messages(),
+                                                principal.fileDialogs());
         });
     });
     wireCommand(principal, QStringLiteral("cmdCorreoMasivo"), [&principal] {
