@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 
 #include "app/DemoShop.h"
+#include "app/ui/BackgroundArea.h"
 #include "app/ui/Principal.h"
 #include "app/ui/ScreenWiring.h"
 #include "exchange/ui/CorreoMasivo.h"
@@ -91,6 +92,10 @@ TEST(ExchangeScreenshots, ImportWithAMappedSheetAndBulkMailAfterARun)
         conf.write("\n[mail]\nserver=127.0.0.1\nport=" + QByteArray::number(server.port()) +
                    "\nsender=ofertas@abarrotes-lupita.mx\n");
     }
+    // Every demo customer but the third with an address.
+    ws.cnn().exec("update Tbl_App_Clientes set Correo = 'cliente' || Id || '@ejemplo.mx'");
+    ws.cnn().exec("update Tbl_App_Clientes set Correo = null where Id = (select min(Id) + 2 "
+                  "from Tbl_App_Clientes)");
     principal.setGeometry(0, 0, 1366, 768);
     principal.show();
     QApplication::setActiveWindow(&principal);

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -160,19 +161,8 @@ TFrmImportar::TFrmImportar(data::Workstation& ws, ui::Messages& messages, ui::Fi
         mapLayout->addWidget(label, line, 0);
         mapLayout->addWidget(list, line, 1);
         mapLayout->addWidget(clear, line, 2);
-        if (row.datum == Datum::IdInterno) {
-            // One widget per row part so the row hides as a whole.
-            m_idRow = new QWidget(mapping);
-            label->setParent(m_idRow);
-            list->setParent(m_idRow);
-            clear->setParent(m_idRow);
-            auto* idLayout = new QHBoxLayout(m_idRow);
-            idLayout->setContentsMargins(0, 0, 0, 0);
-            idLayout->addWidget(label, 1);
-            idLayout->addWidget(list, 1);
-            idLayout->addWidget(clear);
-            mapLayout->addWidget(m_idRow, line, 0, 1, 3);
-        }
+        if (row.datum == Datum::IdInterno)
+            m_idRow = {label, list, clear};
         ++line;
     }
     mapLayout->setColumnStretch(1, 1);
@@ -183,9 +173,13 @@ TFrmImportar::TFrmImportar(data::Workstation& ws, ui::Messages& messages, ui::Fi
     m_progress->setObjectName(QStringLiteral("progreso"));
     m_progress->setValue(0);
 
+    // The lists scroll on a small screen; "Importar" and the bar stay in sight.
+    auto* mappingArea = new QScrollArea(this);
+    mappingArea->setWidget(mapping);
+    mappingArea->setWidgetResizable(true);
+    mappingArea->setFrameShape(QFrame::NoFrame);
     auto* right = new QVBoxLayout;
-    right->addWidget(mapping);
-    right->addStretch(1);
+    right->addWidget(mappingArea, 1);
     right->addWidget(m_import);
     auto* body = new QHBoxLayout;
     body->addWidget(m_grid, 3);
@@ -206,7 +200,8 @@ TFrmImportar::TFrmImportar(data::Workstation& ws, ui::Messages& messages, ui::Fi
 
 void TFrmImportar::modeChanged()
 {
-    m_idRow->setVisible(m_update->isChecked());
+    for (QWidget* w : m_idRow)
+        w->setVisible(m_update->isChecked());
     if (!m_update->isChecked())
         mappingList(Datum::IdInterno)->setCurrentIndex(-1);
 }
@@ -245,6 +240,7 @@ void TFrmImportar::showSheet(int index)
                              ? &m_book->sheets()[index]
                              : nullptr;
     m_model->setSheet(sheet);
+    m_grid->resizeColumnsToContents();
     for (QComboBox* list : m_lists) {
         if (!list)
             continue;

@@ -3,6 +3,7 @@
 #include "exchange/ProductImport.h"
 #include "exchange/Workbook.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <array>
@@ -64,7 +65,8 @@ private:
     QRadioButton* m_replace = nullptr;
     QRadioButton* m_update = nullptr;
     std::array<QComboBox*, DatumCount> m_lists{};
-    QWidget* m_idRow = nullptr;
+    // Label, list and "X" of "ID Interno", shown in the update mode only.
+    QList<QWidget*> m_idRow;
     QPushButton* m_import = nullptr;
     QProgressBar* m_progress = nullptr;
 };
