@@ -3,13 +3,15 @@
 // transaction, and M e-mails to a loopback SMTP server beside a plain libcurl
 // loop sending the same messages over one connection.
 //
-// usage: nopalia_exchange_bench [products] [mails]
+// usage: nopalia_exchange_bench [products] [mails] [rounds]
 // PostgreSQL too when NOPALIA_BENCH_PG names a server prefix
 // ("postgresql://user@host:port/", password in NOPALIA_BENCH_PG_PASSWORD).
 
 #include "data/DatabaseLocation.h"
 #include "data/PgConnection.h"
 #include "data/Schema.h"
+#include "data/SqliteConnection.h"
+#include "data/Transaction.h"
 #include "data/Workstation.h"
 #include "exchange/BulkMail.h"
 #include "exchange/ProductImport.h"
@@ -116,6 +118,8 @@ public:
     {
         sqlite3_open(path.toUtf8().constData(), &m_db);
         sqlite3_busy_timeout(m_db, 5000);
+        // The schema's triggers call the program's folding functions.
+        data::SqliteConnection::addFunctions(m_db);
     }
     ~RawSqlite() override
     {
@@ -124,7 +128,11 @@ public:
     }
     void begin() override { exec("BEGIN IMMEDIATE"); }
     void commit() override { exec("COMMIT"); }
-    void exec(const char* sql) override { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+    void exec(const char* sql) override
+    {
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::printf("sqlite3: %s: %s\n", sql, sqlite3_errmsg(m_db));
+    }
     void prepare(const char* sql) override
     {
         sqlite3_finalize(m_stmt);
@@ -135,13 +143,17 @@ public:
         for (int i = 0; i < values.size(); ++i)
             sqlite3_bind_text(m_stmt, i + 1, values[i].constData(), int(values[i].size()),
                               SQLITE_STATIC);
-        sqlite3_step(m_stmt);
+        if (sqlite3_step(m_stmt) != SQLITE_DONE && !m_told) {
+            m_told = true;
+            std::printf("sqlite3: %s\n", sqlite3_errmsg(m_db));
+        }
         sqlite3_reset(m_stmt);
     }
 
 private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
+    bool m_told = false;
 };
 
 class RawPg final : public Raw
@@ -284,6 +296,16 @@ void importBench(const Engine& engine, const QList<Item>& items, const QString& 
         });
         rawUpd << timed(rawUpdate);
     }
+    // Both sides must have written every row, or the comparison means nothing.
+    const int oursRows = ws.cnn().scalar("select count(*) from Tbl_App_Productos").toInt();
+    const int rawRows = rawDb->scalar("select count(*) from Tbl_App_Productos").toInt();
+    const int rawUpdated = rawDb
+                               ->scalar("select count(*) from Tbl_App_Productos where Precio1 = ?",
+                                        {items.first().precio + 100})
+                               .toInt();
+    if (oursRows != items.size() || rawRows != items.size())
+        std::printf("%-10s ROWS DIFFER: ours %d, raw %d (raw updated %d)\n",
+                    qPrintable(engine.label), oursRows, rawRows, rawUpdated);
     std::printf("%-10s replace %d products: import %.0f ms (+ reading the .xls %.0f ms), raw "
                 "insert %.0f ms, ratio %.2f\n",
                 qPrintable(engine.label), int(items.size()), median(ours), median(oursRead),
@@ -382,7 +404,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int products = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int mails = argc > 2 ? std::atoi(argv[2]) : 5000;
-    const int rounds = 3;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
     const QList<Item> items = itemsOf(products);
