@@ -14,6 +14,13 @@
 
 namespace nopalia::test {
 
+// A helper script of tests/exchange (the folder comes from the build, since
+// tests run in the build folder).
+inline QString exchangeScript(const char* name)
+{
+    return QStringLiteral(NOPALIA_EXCHANGE_FIXTURES "/") + QLatin1String(name);
+}
+
 // A sheet as tests write it: rows of cells, a cell being a number, a text or
 // an empty QJsonValue.
 using SheetRows = QList<QJsonArray>;
@@ -32,8 +39,7 @@ inline QString writeWorkbook(const QTemporaryDir& dir, const QString& kind,
         all.append(QJsonArray{name, grid});
     }
     const QString path = dir.filePath(baseName + u'.' + kind);
-    const QString script =
-        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/write_workbook.py");
+    const QString script = exchangeScript("write_workbook.py");
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {script, kind, path});
     python.waitForStarted();
@@ -63,8 +69,7 @@ class SmtpSink
 public:
     SmtpSink()
     {
-        const QString script =
-            QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/smtp_sink.py");
+        const QString script = exchangeScript("smtp_sink.py");
         m_server.start(QStringLiteral("/usr/bin/python3"), {script, m_dir.path()});
         m_server.waitForStarted();
         while (m_port == 0 && m_server.waitForReadyRead(20000))
