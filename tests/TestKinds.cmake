@@ -25,6 +25,8 @@ set(NOPALIA_UNIT_TESTS
     HostileTemplates.* ReportLayoutTest.* ShippedTemplatesInstall.* TemplateLineHeightTest.*
     # inventory, pos
     ProductForm.* ProductPicture.* ScaleLabel.* CancellationQuestions.*
+    # exchange: files of the test's own making
+    WorkbookFiles.* MailAccountFile.*
     # installer: the medium's SQLite database, files, packages
     DesktopEntry.* Installation.* Packages.* InstalledProgram.*
     # invoicing
@@ -57,6 +59,8 @@ set(NOPALIA_SCREEN_TESTS
     QuotationScreensTest.* FollowUpScreenTest.*
     # invoicing
     FacturacionScreenTest.* InvoicePrintingTest.*
+    # exchange
+    ImportarScreen.* CorreoMasivoScreen.* ImportarDBScreen.*
     CancellationTest.ScreenAsksFirstAndNoLeavesEverything
     CancellationTest.ScreenSaysWhenAnotherRegisterCancelledFirst
     CashCutSimplifiedTest.ScreenPreviewsAndDesignNeedsRight90
@@ -69,6 +73,7 @@ set(NOPALIA_SCREEN_TESTS
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
     InvoicingWiringTest.*
+    ExchangeWiringTest.* ExchangeScreenshots.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes
     FirstRun.WindowRefusesMismatchAndCreatesOnMatch
     SignInTest.ChangingUserNeedsThatUsersPassword

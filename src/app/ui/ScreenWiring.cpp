@@ -6,6 +6,7 @@
 #include "app/ui/ConfigurationWiring.h"
 #include "app/ui/CreditWiring.h"
 #include "app/ui/InvoicingWiring.h"
+#include "app/ui/ExchangeWiring.h"
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
 #include "app/ui/PurchasingWiring.h"
@@ -87,6 +88,7 @@ void wireScreens(TFrmPrincipal& principal)
     wireConfigurationCommands(principal);
     wirePurchasingCommands(principal);
     wireInvoicingCommands(principal);
+    wireExchangeCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
             return new pos::TFrmQuickPRod(principal.workstation(), principal.messages());
