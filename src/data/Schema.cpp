@@ -518,6 +518,20 @@ void migration12ProductWords(Connection& db)
     Schema::refillProductWords(db);
 }
 
+// The reports over finance, purchases, transfers and the balance sheet's
+// histories select by day or by the latest row at or before a day.
+const QStringList ReportIndexes = {
+    "Tbl_App_MovimientosFinanzas (Fecha)",   "TblCtrl_KardexCuentasxPagar (Fecha)",
+    "Tbl_App_KardexTraspasos (Fecha)",       "tbl_app_KardexTraspasosAlmacenes (Fecha)",
+    "Tbl_Hist_Bancos (cuenta, fecha)",       "Tbl_Hist_Pasivos (pasivo, fecha)",
+    "Tbl_Hist_CuentasXPagarXCobrar (Fecha)", "tbl_app_activos (Fecha)",
+};
+
+void migration13ReportIndexes(Connection& db)
+{
+    createIndexes(db, ReportIndexes);
+}
+
 bool tableExists(Connection& db, const QString& table)
 {
     if (db.engine() == Engine::Sqlite)
@@ -612,6 +626,7 @@ const std::vector<Schema::Migration>& Schema::migrations()
         migration4NameSearch,      migration5MerchandiseView,    migration6SqliteNameSearch,
         migration7UniqueUserNames, migration8MerchandiseValue,   migration9ListAndSearchIndexes,
         migration10CodeSearch,     migration11FoldedProductName, migration12ProductWords,
+        migration13ReportIndexes,
     };
     return list;
 }
