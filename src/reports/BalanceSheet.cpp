@@ -104,7 +104,8 @@ Datasets BalanceSheet::datasets(data::Connection& db, QDate day)
         {end}, {QStringLiteral("Saldo")});
     out << Dataset::fromQuery(
         QStringLiteral("FDCuentasXPagarXCobrar"), db,
-        QStringLiteral("select Id, Fecha, SaldoXPagar, SaldoXCobrar from "
+        QStringLiteral("select Id, Fecha, coalesce(SaldoXPagar, 0) as SaldoXPagar, "
+                       "coalesce(SaldoXCobrar, 0) as SaldoXCobrar from "
                        "Tbl_Hist_CuentasXPagarXCobrar where Fecha <= ? order by Fecha desc, Id "
                        "desc limit 1"),
         {end}, {QStringLiteral("SaldoXPagar"), QStringLiteral("SaldoXCobrar")});

@@ -81,6 +81,12 @@ int Labels::addSupplier(data::Connection& db, qint64 supplier)
                    1);
 }
 
+void Labels::setQuantity(data::Connection& db, qint64 identificador, int quantity)
+{
+    db.exec(QStringLiteral("update tbl_Tmp_etiquetas set Cantidad = ? where Identificador = ?"),
+            {quantity, identificador});
+}
+
 void Labels::remove(data::Connection& db, qint64 identificador)
 {
     db.exec(QStringLiteral("delete from tbl_Tmp_etiquetas where Identificador = ?"),

@@ -64,6 +64,7 @@ public:
     // how many were added.
     static int addFamily(data::Connection& db, qint64 family);
     static int addSupplier(data::Connection& db, qint64 supplier);
+    static void setQuantity(data::Connection& db, qint64 identificador, int quantity);
     static void remove(data::Connection& db, qint64 identificador);
     static void clear(data::Connection& db);
     // The working list in the order it was made.

@@ -84,9 +84,10 @@ QString StockReports::inventorySql(bool byWarehouse)
         QStringLiteral("p.Id, p.Nombre, p.CodigoDeBarras, p.CodigoProveedor, p.Costo, "
                        "p.Precio1, p.Minimo, p.Maximo, p.Familia, f.Nombre as NombreFamilia, ");
     if (!byWarehouse)
-        return QStringLiteral("select %1 p.Existencia from Tbl_App_Productos p left join "
-                              "Tbl_App_Familias f on f.Id = p.Familia where "
-                              "coalesce(p.TipoProducto, 0) <> 3 order by f.Nombre, p.Id")
+        return QStringLiteral(
+                   "select %1 p.Existencia, '' as Almacen from Tbl_App_Productos p left join "
+                   "Tbl_App_Familias f on f.Id = p.Familia where "
+                   "coalesce(p.TipoProducto, 0) <> 3 order by f.Nombre, p.Id")
             .arg(columns);
     return QStringLiteral("select %1 e.Existencia, a.Almacen from tbl_app_existencias e join "
                           "Tbl_App_Productos p on p.Id = e.Producto join tbl_app_almacenes a on "
