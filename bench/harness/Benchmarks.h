@@ -53,6 +53,8 @@ private:
     // A payment walked over a customer with 1 000 open documents, and the
     // credit screen's list of that customer.
     void credit();
+    // "Balance General": its datasets against the same statements raw.
+    void balanceSheet();
     void report(const Figure& f);
 
     Setup m_setup;

@@ -72,48 +72,54 @@ void BalanceSheet::recordBalances(data::Connection& db, const QDateTime& now)
                   {QStringLiteral("SaldoXCobrar"), cobrar}});
 }
 
+std::vector<BalanceSheet::Query> BalanceSheet::queries()
+{
+    // Families come from the kept values: they include the products without
+    // a family (0) and every family that ever had stock.
+    return {
+        {QStringLiteral("FDMercancias"),
+         QStringLiteral("select m.Familia, coalesce(f.Nombre, 'Sin familia') as Nombre, m.Saldo "
+                        "as Total from (select i.Familia, (select h.total from "
+                        "Tbl_Hist_Mercancias h where h.familia = i.Familia and h.fecha <= ? "
+                        "order by h.fecha desc limit 1) as Saldo from %1 i) m left join "
+                        "Tbl_App_Familias f on f.Id = m.Familia where m.Saldo is not null "
+                        "order by Nombre, m.Familia")
+             .arg(data::MerchandiseValue::Table),
+         {QStringLiteral("Total")}},
+        {QStringLiteral("FDBancos"),
+         latestPerItem(QStringLiteral("i.Id, i.Cuenta, i.Banco"),
+                       QStringLiteral("Tbl_App_CuentasBancos"), QStringLiteral("Tbl_Hist_Bancos"),
+                       QStringLiteral("cuenta"), QStringLiteral("saldo"),
+                       QStringLiteral("Banco, Cuenta, Id")),
+         {QStringLiteral("Saldo")}},
+        {QStringLiteral("FDPasivos"),
+         latestPerItem(QStringLiteral("i.Id, i.Nombre"), QStringLiteral("tbl_app_pasivos"),
+                       QStringLiteral("Tbl_Hist_Pasivos"), QStringLiteral("pasivo"),
+                       QStringLiteral("saldo"), QStringLiteral("Nombre, Id")),
+         {QStringLiteral("Saldo")}},
+        {QStringLiteral("FDCuentasXPagarXCobrar"),
+         QStringLiteral("select Id, Fecha, coalesce(SaldoXPagar, 0) as SaldoXPagar, "
+                        "coalesce(SaldoXCobrar, 0) as SaldoXCobrar from "
+                        "Tbl_Hist_CuentasXPagarXCobrar where Fecha <= ? order by Fecha desc, Id "
+                        "desc limit 1"),
+         {QStringLiteral("SaldoXPagar"), QStringLiteral("SaldoXCobrar")}},
+        {QStringLiteral("FDActivos"),
+         QStringLiteral("select Id, Nombre, Precio, PrecioReVenta, TiempoVida, Fecha from "
+                        "tbl_app_activos where Fecha <= ? order by Fecha, Id"),
+         {}},
+    };
+}
+
 Datasets BalanceSheet::datasets(data::Connection& db, QDate day)
 {
     const QDateTime end = core::DayRange::day(day).to();
+    const std::vector<Query> all = queries();
     Datasets out;
+    for (std::size_t i = 0; i + 1 < all.size(); ++i)
+        out << Dataset::fromQuery(all[i].dataset, db, all[i].sql, {end}, all[i].money);
 
-    // Families come from the kept values: they include the products without
-    // a family (0) and every family that ever had stock.
-    out << Dataset::fromQuery(
-        QStringLiteral("FDMercancias"), db,
-        QStringLiteral("select m.Familia, coalesce(f.Nombre, 'Sin familia') as Nombre, m.Saldo "
-                       "as Total from (select i.Familia, (select h.total from "
-                       "Tbl_Hist_Mercancias h where h.familia = i.Familia and h.fecha <= ? "
-                       "order by h.fecha desc limit 1) as Saldo from %1 i) m left join "
-                       "Tbl_App_Familias f on f.Id = m.Familia where m.Saldo is not null "
-                       "order by Nombre, m.Familia")
-            .arg(data::MerchandiseValue::Table),
-        {end}, {QStringLiteral("Total")});
-    out << Dataset::fromQuery(QStringLiteral("FDBancos"), db,
-                              latestPerItem(QStringLiteral("i.Id, i.Cuenta, i.Banco"),
-                                            QStringLiteral("Tbl_App_CuentasBancos"),
-                                            QStringLiteral("Tbl_Hist_Bancos"),
-                                            QStringLiteral("cuenta"), QStringLiteral("saldo"),
-                                            QStringLiteral("Banco, Cuenta, Id")),
-                              {end}, {QStringLiteral("Saldo")});
-    out << Dataset::fromQuery(
-        QStringLiteral("FDPasivos"), db,
-        latestPerItem(QStringLiteral("i.Id, i.Nombre"), QStringLiteral("tbl_app_pasivos"),
-                      QStringLiteral("Tbl_Hist_Pasivos"), QStringLiteral("pasivo"),
-                      QStringLiteral("saldo"), QStringLiteral("Nombre, Id")),
-        {end}, {QStringLiteral("Saldo")});
-    out << Dataset::fromQuery(
-        QStringLiteral("FDCuentasXPagarXCobrar"), db,
-        QStringLiteral("select Id, Fecha, coalesce(SaldoXPagar, 0) as SaldoXPagar, "
-                       "coalesce(SaldoXCobrar, 0) as SaldoXCobrar from "
-                       "Tbl_Hist_CuentasXPagarXCobrar where Fecha <= ? order by Fecha desc, Id "
-                       "desc limit 1"),
-        {end}, {QStringLiteral("SaldoXPagar"), QStringLiteral("SaldoXCobrar")});
-
-    const data::Rows assets =
-        db.query(QStringLiteral("select Id, Nombre, Precio, PrecioReVenta, TiempoVida, Fecha from "
-                                "tbl_app_activos where Fecha <= ? order by Fecha, Id"),
-                 {end});
+    // The assets' present value is computed exactly here, one division each.
+    const data::Rows assets = db.query(all.back().sql, {end});
     data::Rows rows(QSharedPointer<const data::Columns>::create(
         QStringList{"Id", "Nombre", "Precio", "PrecioReVenta", "TiempoVida", "Fecha", "Meses",
                     "ValorActual", "Nota"}));

@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace nopalia::data {
 class Connection;
@@ -38,6 +41,16 @@ public:
     // by customers now, as the main window does when it closes. Throws
     // DbError.
     static void recordBalances(data::Connection& db, const QDateTime& now);
+
+    // The statements of the five datasets, each with one bound value: the
+    // last second of the chosen day.
+    struct Query
+    {
+        QString dataset;
+        QString sql;
+        QStringList money;
+    };
+    static std::vector<Query> queries();
 
     // The five datasets for `day` (the histories up to its last second).
     static Datasets datasets(data::Connection& db, QDate day);

@@ -166,7 +166,12 @@ TEST_F(LabelsTest, PrintedSheetsDecodeWithAScanner)
         ASSERT_TRUE(runner.prepare()) << runner.error().toStdString();
         ASSERT_EQ(runner.prepared().pages.size(), 1u);
         const QString png = dir.filePath(QStringLiteral("hoja%1.png").arg(int(sheet)));
-        ASSERT_TRUE(ReportPainter::image(runner.prepared().pages.front(), 300).save(png));
+        const QImage page = ReportPainter::image(runner.prepared().pages.front(), 300);
+        ASSERT_TRUE(page.save(png));
+        const QString shots = qEnvironmentVariable("NOPALIA_SHOTS_DIR");
+        if (!shots.isEmpty())
+            page.save(shots + QStringLiteral("/hoja-%1-etiquetas.png")
+                                  .arg(sheet == Labels::Sheet::Thirty ? 30 : 80));
         const auto decoded = runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png});
         ASSERT_TRUE(decoded.has_value()) << "zbarimg is missing (zbar-tools)";
         QSet<QString> read;

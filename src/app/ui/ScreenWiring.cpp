@@ -7,6 +7,7 @@
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
 #include "app/ui/SalesWiring.h"
+#include "app/ui/StockReportsWiring.h"
 #include "app/ui/Sucursales.h"
 #include "customers/ui/CatVendedores.h"
 #include "inventory/ui/Familias.h"
@@ -81,6 +82,7 @@ void wireScreens(TFrmPrincipal& principal)
     });
     wireSalesCommands(principal);
     wireCreditCommands(principal);
+    wireStockReportCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
             return new pos::TFrmQuickPRod(principal.workstation(), principal.messages());

@@ -373,7 +373,7 @@ void TFrmRepEtiquetasCB::productChosen(int mode, qint64 id)
 
 void TFrmRepEtiquetasCB::agregarClick()
 {
-    if (!m_found)
+    if (!m_found && !m_codigo->text().trimmed().isEmpty())
         lookUp();
     const int quantity = m_cantidad->text().toInt();
     if (!m_found || quantity <= 0)
