@@ -62,7 +62,7 @@ set(NOPALIA_SCREEN_TESTS
     # app
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
-    StockReportsWiringTest.*
+    StockReportsWiringTest.* StockReportsPictures.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes
     FirstRun.WindowRefusesMismatchAndCreatesOnMatch
     SignInTest.ChangingUserNeedsThatUsersPassword

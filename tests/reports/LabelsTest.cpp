@@ -214,6 +214,17 @@ TEST_F(LabelsTest, SheetsLayTheirLabelsInColumnsOnLetterPaper)
             }
         EXPECT_EQ(barcodes, c.perSheet);
         EXPECT_EQ(lefts.size(), c.columns);
+
+        // A save from the designer keeps the columns.
+        const QString copy = folder.path() + QStringLiteral("/copia.fr3");
+        ASSERT_TRUE(TemplateFile::write(runner.report(), copy).isEmpty());
+        const auto read = TemplateFile::read(copy);
+        ASSERT_TRUE(read.ok());
+        const Band* master = read.report.findBand(QStringLiteral("MasterData1"));
+        ASSERT_NE(master, nullptr);
+        EXPECT_EQ(master->columns, c.columns);
+        EXPECT_EQ(master->objects[1].barcode, BarcodeType::Code128B);
+        EXPECT_FALSE(master->objects[1].showText);
     }
 }
 
