@@ -19,6 +19,11 @@ void Benchmarks::balanceSheet()
     // the payables snapshot and the datasets) rolled back so it repeats.
     data::Workstation ws(QDir::tempPath() + u'/');
     ws.setCnn(m_setup.big.open(m_setup.password));
+    ws.setIdUsuario(1);
+    if (!ws.refusedWithout({data::Right::BalanceGeneral}).isEmpty())
+        ws.cnn().insertRow(
+            QStringLiteral("tbl_app_permisos"),
+            {{"Usuario", 1}, {"Modulo", int(data::Right::BalanceGeneral)}, {"Opcion", 0}});
     auto raw = RawEngine::open(m_setup.big, m_setup.password);
     const QDate day = QDate::currentDate();
     const QByteArray end = (day.toString(QStringLiteral("yyyy-MM-dd")) + " 23:59:59").toUtf8();
@@ -43,21 +48,17 @@ void Benchmarks::balanceSheet()
 
     auto whole = [&] {
         data::Transaction tx(ws.cnn());
-        ws.recordAllMerchandise();
-        reports::BalanceSheet::recordBalances(ws.cnn(), QDateTime::currentDateTime());
-        ws.recordAllMerchandise();
-        reports::BalanceSheet::datasets(ws.cnn(), day);
+        reports::BalanceSheet::run(ws, day);
         tx.rollback();
     };
     auto records = [&] {
         data::Transaction tx(ws.cnn());
         ws.recordAllMerchandise();
-        ws.recordAllMerchandise();
         tx.rollback();
     };
     const auto w = sideBySide(3 * m_setup.repeat, 1, {whole, records});
     report({QStringLiteral("«Balance General» completo (registros y conjuntos, deshecho)"),
-            products, w[0].median(), QStringLiteral("solo los dos recálculos de la mercancía"),
+            products, w[0].median(), QStringLiteral("solo el recálculo completo de la mercancía"),
             w[1].median(), QString(), 0, false,
             QStringLiteral("el recálculo completo es lo que cuesta")});
 }

@@ -56,7 +56,11 @@ BalanceSheet::Outcome BalanceSheet::run(const data::Workstation& ws, QDate day)
     } catch (const data::DbError&) {
         out.warning = NoBalances;
     }
-    ws.recordAllMerchandise();
+    // The kept values are current after the full record: the second set is
+    // appended from them instead of reading every product again.
+    db.exec(QStringLiteral("insert into Tbl_Hist_Mercancias (familia, total, fecha) select "
+                           "Familia, Total, %1 from %2 order by Familia")
+                .arg(db.dialect().now(), data::MerchandiseValue::Table));
     out.datasets = datasets(db, day);
     return out;
 }
