@@ -27,6 +27,8 @@ set(NOPALIA_UNIT_TESTS
     ProductForm.* ProductPicture.* ScaleLabel.* CancellationQuestions.*
     # installer: the medium's SQLite database, files, packages
     DesktopEntry.* Installation.* Packages.* InstalledProgram.*
+    # invoicing
+    BridgeFileText.* StampingService.*
     # app, bench
     Ean13.* InitDatabase.RefusesMissingArgumentsAndUnreachablePlaces
     FirstRun.RefusesEmptyOrMismatchedPasswordsAndAMissingUser
@@ -53,6 +55,8 @@ set(NOPALIA_SCREEN_TESTS
     # pos
     VentasScreenTest.* CobroTest.* SearchScreensTest.* CorteDeCajaScreenTest.*
     QuotationScreensTest.* FollowUpScreenTest.*
+    # invoicing
+    FacturacionScreenTest.* InvoicePrintingTest.*
     CancellationTest.ScreenAsksFirstAndNoLeavesEverything
     CancellationTest.ScreenSaysWhenAnotherRegisterCancelledFirst
     CashCutSimplifiedTest.ScreenPreviewsAndDesignNeedsRight90
@@ -63,6 +67,7 @@ set(NOPALIA_SCREEN_TESTS
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
     StockReportsWiringTest.* StockReportsPictures.*
+    InvoicingWiringTest.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes
     FirstRun.WindowRefusesMismatchAndCreatesOnMatch
     SignInTest.ChangingUserNeedsThatUsersPassword
