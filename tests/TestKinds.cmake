@@ -44,7 +44,8 @@ set(NOPALIA_SCREEN_TESTS
     NumberEdit.* GuardedApplicationTest.* Instalador.*
     MessagesTest.* QtTranslationsTest.* FocusHighlightTest.* SharedMnemonicsTest.*
     # reports, inventory, customers
-    ScreensTest.* GridScreens.* ProductosScreen.* Fotografia.*
+    ScreensTest.* ReportScreenTest.* StockReportScreensTest.* EtiquetasScreenTest.*
+    GridScreens.* ProductosScreen.* Fotografia.*
     ClientesTest.RightsGovernAddModifyAndDelete
     ClientesTest.SavingWithoutStateAsksForOneAndStoresNothing
     ClientesTest.CreditFieldsFollowTheCreditBoxWhileEditing
@@ -72,6 +73,7 @@ set(NOPALIA_SCREEN_TESTS
     # app
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
+    StockReportsWiringTest.* StockReportsPictures.*
     InvoicingWiringTest.*
     ExchangeWiringTest.* ExchangeScreenshots.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes

@@ -325,6 +325,7 @@ std::vector<Figure> Benchmarks::runAll()
     cashCut();
     salesByDay();
     merchandiseSnapshot();
+    balanceSheet();
     lists();
     posting();
     credit();
@@ -357,6 +358,8 @@ std::vector<Figure> Benchmarks::runOnly(const QString& group)
         nameSearch();
     else if (group == QStringLiteral("cut"))
         cashCut();
+    else if (group == QStringLiteral("balance"))
+        balanceSheet();
     return m_figures;
 }
 

@@ -56,6 +56,8 @@ private:
     // A 100-line cash purchase saved against the same writes raw, and the
     // merchandise value of its families on its own.
     void purchase();
+    // "Balance General": its datasets against the same statements raw.
+    void balanceSheet();
     void report(const Figure& f);
 
     Setup m_setup;

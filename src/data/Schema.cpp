@@ -535,6 +535,20 @@ void migration13PurchaseDestination(Connection& db)
     db.execScript(QStringLiteral("ALTER TABLE Tbl_App_SaldosCompras ADD COLUMN Almacen INTEGER"));
 }
 
+// The reports over finance, purchases, transfers and the balance sheet's
+// histories select by day or by the latest row at or before a day.
+const QStringList ReportIndexes = {
+    "Tbl_App_MovimientosFinanzas (Fecha)",   "TblCtrl_KardexCuentasxPagar (Fecha)",
+    "Tbl_App_KardexTraspasos (Fecha)",       "tbl_app_KardexTraspasosAlmacenes (Fecha)",
+    "Tbl_Hist_Bancos (cuenta, fecha)",       "Tbl_Hist_Pasivos (pasivo, fecha)",
+    "Tbl_Hist_CuentasXPagarXCobrar (Fecha)", "tbl_app_activos (Fecha)",
+};
+
+void migration14ReportIndexes(Connection& db)
+{
+    createIndexes(db, ReportIndexes);
+}
+
 bool tableExists(Connection& db, const QString& table)
 {
     if (db.engine() == Engine::Sqlite)
@@ -638,6 +652,7 @@ const std::vector<Schema::Migration>& Schema::migrations()
         migration11FoldedProductName,
         migration12ProductWords,
         migration13PurchaseDestination,
+        migration14ReportIndexes,
     };
     return list;
 }

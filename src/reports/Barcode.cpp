@@ -63,6 +63,9 @@ Barcode::Symbol Barcode::encode(BarcodeType type, const QString& data)
     switch (type) {
     case BarcodeType::Code128:
         break;
+    case BarcodeType::Code128B:
+        symbology = BARCODE_CODE128B;
+        break;
     case BarcodeType::Ean13:
         symbology = retailSymbology(code);
         break;

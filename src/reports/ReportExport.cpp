@@ -1,12 +1,18 @@
 #include "reports/ReportExport.h"
 
 #include "reports/ReportPainter.h"
-#include "reports/ZipWriter.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace nopalia::reports {
 
@@ -48,12 +54,70 @@ QString csvField(const QString& text)
     return t;
 }
 
-QString columnName(int index)
+// A cell's text read as the number it shows: an amount in the workstation's
+// currency, a percentage or a plain number with its grouping. Codes with a
+// leading zero and long digit runs (bar codes) stay text, as do dates.
+struct CellNumber
 {
-    QString name;
-    for (int n = index + 1; n > 0; n = (n - 1) / 26)
-        name.prepend(QChar(u'A' + (n - 1) % 26));
-    return name;
+    enum class Kind
+    {
+        None,
+        Plain,
+        Amount,
+        Percent
+    };
+    Kind kind = Kind::None;
+    double value = 0;
+    bool decimals = false;
+};
+
+CellNumber cellNumber(QString text, const QLocale& locale)
+{
+    CellNumber out;
+    if (text.isEmpty() || text.size() > 24)
+        return out;
+    bool negative = false;
+    if (text.startsWith(u'-')) {
+        negative = true;
+        text.remove(0, 1);
+    }
+    CellNumber::Kind kind = CellNumber::Kind::Plain;
+    const QString symbol = locale.currencySymbol();
+    if (!symbol.isEmpty() && text.startsWith(symbol)) {
+        kind = CellNumber::Kind::Amount;
+        text.remove(0, symbol.size());
+        if (!negative && text.startsWith(u'-')) {
+            negative = true;
+            text.remove(0, 1);
+        }
+    } else if (text.endsWith(u'%')) {
+        kind = CellNumber::Kind::Percent;
+        text.chop(1);
+    }
+    const QString point = QRegularExpression::escape(locale.decimalPoint());
+    const QString group = QRegularExpression::escape(locale.groupSeparator());
+    static thread_local QString pattern;
+    static thread_local QRegularExpression shape;
+    const QString wanted =
+        QStringLiteral("^(\\d{1,3}(?:%1\\d{3})+|\\d+)(?:%2(\\d+))?$").arg(group, point);
+    if (pattern != wanted) {
+        pattern = wanted;
+        shape.setPattern(wanted);
+    }
+    const QRegularExpressionMatch m = shape.match(text);
+    if (!m.hasMatch())
+        return out;
+    QString whole = m.captured(1);
+    whole.remove(locale.groupSeparator());
+    const QString fraction = m.captured(2);
+    if (kind == CellNumber::Kind::Plain && fraction.isEmpty() &&
+        ((whole.size() > 1 && whole.startsWith(u'0')) || whole.size() > 9))
+        return out;
+    const double value = (whole + (fraction.isEmpty() ? QString() : u'.' + fraction)).toDouble();
+    out.kind = kind;
+    out.value = negative ? -value : value;
+    out.decimals = !fraction.isEmpty();
+    return out;
 }
 
 QString xmlText(const QString& text)
@@ -108,7 +172,8 @@ QString ReportExport::suffix(Format format)
     return {};
 }
 
-QString ReportExport::write(const PreparedReport& report, Format format, const QString& path)
+QString ReportExport::write(const PreparedReport& report, Format format, const QString& path,
+                            const QLocale& locale)
 {
     switch (format) {
     case Format::Pdf:
@@ -126,8 +191,12 @@ QString ReportExport::write(const PreparedReport& report, Format format, const Q
         return saveBytes(csv(report), path);
     case Format::Text:
         return saveBytes(report.plainText().toUtf8(), path);
-    case Format::Xlsx:
-        return saveBytes(xlsx(report), path);
+    case Format::Xlsx: {
+        const QByteArray bytes = xlsx(report, locale);
+        if (bytes.isEmpty())
+            return QStringLiteral("No se pudo escribir la hoja de cálculo %1").arg(path);
+        return saveBytes(bytes, path);
+    }
     }
     return {};
 }
@@ -219,65 +288,61 @@ QByteArray ReportExport::csv(const PreparedReport& report)
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
-QByteArray ReportExport::xlsx(const PreparedReport& report)
+QByteArray ReportExport::xlsx(const PreparedReport& report, const QLocale& locale)
 {
-    QString sheet = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-        "<sheetData>");
-    int r = 0;
+    // libxlsxwriter writes a file when the workbook closes; the bytes come
+    // back from a private temporary folder.
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return {};
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("reporte.xlsx")));
+    lxw_workbook* book = workbook_new(path.constData());
+    if (book == nullptr)
+        return {};
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Reporte");
+    lxw_format* amount = workbook_add_format(book);
+    format_set_num_format(amount, "\"$\"#,##0.00;-\"$\"#,##0.00");
+    lxw_format* decimals = workbook_add_format(book);
+    format_set_num_format(decimals, "#,##0.00##");
+    lxw_format* percent = workbook_add_format(book);
+    format_set_num_format(percent, "0.00%");
+    std::vector<double> widths;
+    lxw_row_t r = 0;
     for (const PreparedPage& page : report.pages)
         for (const auto& row : page.textRows()) {
-            ++r;
-            sheet += QStringLiteral("<row r=\"%1\">").arg(r);
-            int c = 0;
+            lxw_col_t c = 0;
             for (const PreparedItem* item : row) {
-                sheet +=
-                    QStringLiteral("<c r=\"%1%2\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
-                                   "%3</t></is></c>")
-                        .arg(columnName(c++))
-                        .arg(r)
-                        .arg(xmlText(item->text));
+                const QString text = item->text.trimmed();
+                const CellNumber n = cellNumber(text, locale);
+                switch (n.kind) {
+                case CellNumber::Kind::None:
+                    worksheet_write_string(sheet, r, c, item->text.toUtf8().constData(), nullptr);
+                    break;
+                case CellNumber::Kind::Plain:
+                    worksheet_write_number(sheet, r, c, n.value, n.decimals ? decimals : nullptr);
+                    break;
+                case CellNumber::Kind::Amount:
+                    worksheet_write_number(sheet, r, c, n.value, amount);
+                    break;
+                case CellNumber::Kind::Percent:
+                    worksheet_write_number(sheet, r, c, n.value / 100, percent);
+                    break;
+                }
+                if (widths.size() <= c)
+                    widths.resize(c + 1, 8);
+                widths[c] = std::min(60.0, std::max(widths[c], double(text.size()) + 2));
+                ++c;
             }
-            sheet += QStringLiteral("</row>");
+            ++r;
         }
-    sheet += QStringLiteral("</sheetData></worksheet>");
-
-    ZipWriter zip;
-    zip.add(QStringLiteral("[Content_Types].xml"),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-            "<Default Extension=\"rels\" "
-            "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-            "<Override PartName=\"/xl/workbook.xml\" "
-            "ContentType=\"application/"
-            "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-            "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-            "ContentType=\"application/"
-            "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-            "</Types>");
-    zip.add(QStringLiteral("_rels/.rels"),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-            "<Relationship Id=\"rId1\" "
-            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-            "officeDocument\" "
-            "Target=\"xl/workbook.xml\"/></Relationships>");
-    zip.add(QStringLiteral("xl/workbook.xml"),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-            "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-            "<sheets><sheet name=\"Reporte\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
-    zip.add(
-        QStringLiteral("xl/_rels/workbook.xml.rels"),
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-        "Target=\"worksheets/sheet1.xml\"/></Relationships>");
-    zip.add(QStringLiteral("xl/worksheets/sheet1.xml"), sheet.toUtf8());
-    return zip.archive();
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+    if (workbook_close(book) != LXW_NO_ERROR)
+        return {};
+    QFile file(dir.filePath(QStringLiteral("reporte.xlsx")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }
 
 } // namespace nopalia::reports

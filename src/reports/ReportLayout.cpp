@@ -318,7 +318,7 @@ private:
             }
             m_scope = {levels > 0 ? open[levels - 1].from : 0, r + 1};
             m_line = r + 1;
-            place(*s.master);
+            placeInColumns(*s.master);
             auto& pageRange = m_pageRows[s.master];
             if (pageRange.to <= pageRange.from)
                 pageRange = {r, r + 1};
@@ -333,6 +333,7 @@ private:
                 }
             }
         }
+        closeColumnRow();
         m_line = 0;
         if (s.footer != nullptr) {
             m_scope = {0, n};
@@ -414,8 +415,54 @@ private:
         }
     }
 
+    // A master band of several columns fills a line left to right and moves
+    // down once the line is full (or another band comes).
+    void placeInColumns(const Band& band)
+    {
+        if (band.columns <= 1) {
+            place(band);
+            return;
+        }
+        checkTime();
+        Instance instance = build(band);
+        if (m_column == 0) {
+            const double top = units(m_page->topMargin);
+            if (!m_page->endlessHeight && m_y + instance.height > bottomLimit() &&
+                m_y > top + 0.5) {
+                newPage();
+                instance = build(band);
+            }
+        }
+        const double width =
+            band.columnWidth > 0 ? band.columnWidth : m_page->contentWidth() / band.columns;
+        appendAt(instance, m_column * width);
+        m_columnHeight = std::max(m_columnHeight, instance.height);
+        if (++m_column == band.columns)
+            closeColumnRow();
+    }
+
+    void closeColumnRow()
+    {
+        if (m_column == 0)
+            return;
+        m_y += m_columnHeight;
+        m_column = 0;
+        m_columnHeight = 0;
+    }
+
+    void appendAt(const Instance& instance, double dx)
+    {
+        const double left = units(m_page->leftMargin) + dx;
+        auto& items = m_out.pages.back().items;
+        for (PreparedItem item : instance.items) {
+            item.rect.translate(left, m_y);
+            items.push_back(std::move(item));
+        }
+    }
+
     void place(const Band& band)
     {
+        closeColumnRow();
         checkTime();
         Instance instance = build(band);
         const double top = units(m_page->topMargin);
@@ -597,6 +644,8 @@ private:
     QHash<const Band*, Range> m_pageRows;
     mutable QHash<QString, int> m_rowOf;
     int m_line = 0;
+    int m_column = 0;
+    double m_columnHeight = 0;
     double m_y = 0;
     // Rows visited by aggregates: sums nested in sums can take long.
     quint32 m_steps = 0;

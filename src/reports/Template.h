@@ -56,7 +56,8 @@ enum class BarcodeType
 {
     Code128,
     Ean13, // a retail code: EAN-8, UPC-A or EAN-13 by its length, else Code 128
-    Qr
+    Qr,
+    Code128B // Code 128 kept in code set B: the labels' own choice
 };
 
 // Sides of a memo's frame, as bits.
@@ -138,6 +139,10 @@ struct Band
     QString condition;             // group header: the expression that starts a new group
     bool stretch = false;          // grows with its auto-height memos
     bool reprintOnNewPage = false; // master and group headers
+    // Master data: rows laid side by side, `columns` across, each column
+    // `columnWidth` units wide (label sheets); 1 is one row per line.
+    int columns = 1;
+    double columnWidth = 0;
     std::vector<ReportObject> objects;
 
     bool operator==(const Band&) const = default;

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -55,8 +56,9 @@ const std::array<std::pair<DisplayFormat::Kind, const char*>, 5> formatKinds = {
     {DisplayFormat::Kind::Text, "fkText"},
 }};
 
-const std::array<std::pair<BarcodeType, const char*>, 3> barcodeTypes = {{
+const std::array<std::pair<BarcodeType, const char*>, 4> barcodeTypes = {{
     {BarcodeType::Code128, "bcCode128"},
+    {BarcodeType::Code128B, "bcCode128B"},
     {BarcodeType::Ean13, "bcCodeEAN13"},
     {BarcodeType::Qr, "bcCodeQR"},
 }};
@@ -154,6 +156,8 @@ Band readBand(BandType type, const QXmlStreamAttributes& a)
     b.condition = text(a, "Condition");
     b.stretch = flag(a, "Stretched", false);
     b.reprintOnNewPage = flag(a, "ReprintOnNewPage", false);
+    b.columns = std::clamp(int(number(a, "Columns", 1)), 1, 20);
+    b.columnWidth = std::max(0.0, number(a, "ColumnWidth", 0));
     return b;
 }
 
@@ -236,6 +240,10 @@ void writeBand(QXmlStreamWriter& w, const Band& b)
         w.writeAttribute("Stretched", "True");
     if (b.reprintOnNewPage)
         w.writeAttribute("ReprintOnNewPage", "True");
+    if (b.type == BandType::MasterData && b.columns > 1) {
+        w.writeAttribute("Columns", QString::number(b.columns));
+        w.writeAttribute("ColumnWidth", num(b.columnWidth));
+    }
     for (const ReportObject& o : b.objects)
         writeObject(w, o);
     w.writeEndElement();

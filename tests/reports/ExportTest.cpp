@@ -10,6 +10,14 @@ using namespace nopalia::test;
 
 namespace {
 
+// The workbook reader is the Debian package's (python3-openpyxl): the
+// system interpreter, not one a user's PATH may put first.
+QString systemPython()
+{
+    const QString debian = QStringLiteral("/usr/bin/python3");
+    return QFileInfo(debian).isExecutable() ? debian : QStringLiteral("python3");
+}
+
 PreparedReport twoPages()
 {
     PreparedReport report;
@@ -70,18 +78,73 @@ TEST(ReportExportTest, EveryFormatKeepsTheText)
     ASSERT_TRUE(pdf.has_value());
     EXPECT_TRUE(pdf->contains(QStringLiteral("soluble\" 2")));
 
-    // A real zip reader checks the archive and its checksums.
+    // Another program's reader opens the workbook: texts stay texts, amounts
+    // and plain numbers are numeric cells.
     const QString xlsx = dir.filePath(QStringLiteral("ventas.xlsx"));
-    const auto tested = runTool(QStringLiteral("unzip"), {QStringLiteral("-t"), xlsx});
-    ASSERT_TRUE(tested.has_value());
-    EXPECT_TRUE(tested->contains(QStringLiteral("No errors detected"))) << tested->toStdString();
-    const auto sheet =
-        runTool(QStringLiteral("unzip"),
-                {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
-    ASSERT_TRUE(sheet.has_value());
-    EXPECT_TRUE(sheet->contains(
-        QStringLiteral("<c r=\"B4\" t=\"inlineStr\"><is><t xml:space=\"preserve\">$1,250.00</t>")))
-        << sheet->toStdString();
+    const auto cells =
+        runTool(systemPython(),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, openpyxl\n"
+                                "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                "cell = lambda v: f'num:{float(v)}' if isinstance(v, (int, float)) "
+                                "else f'{type(v).__name__}:{v}'\n"
+                                "for row in ws.iter_rows():\n"
+                                "    print('|'.join(cell(c.value) for c in row))\n"),
+                 xlsx});
+    ASSERT_TRUE(cells.has_value());
+    EXPECT_EQ(cells->toStdString(), QStringLiteral("str:Producto|str:Importe\n"
+                                                   "str:Café, \"soluble\" 1|num:1250.0\n"
+                                                   "str:Producto|str:Importe\n"
+                                                   "str:Café, \"soluble\" 2|num:1250.0\n")
+                                        .toStdString());
+}
+
+TEST(ReportExportTest, SpreadsheetCellsAreNumbersOnlyWhereTheTextIsOne)
+{
+    struct Case
+    {
+        const char* text;
+        const char* cell; // as openpyxl reads it back
+    };
+    const QList<Case> cases = {
+        {"$1,250.00", "num:1250.0"},
+        {"-$3.50", "num:-3.5"},
+        {"12", "num:12.0"},
+        {"1,234.567", "num:1234.567"},
+        {"16%", "num:0.16"},
+        {"0042", "str:0042"},
+        {"7501055300075", "str:7501055300075"},
+        {"15/03/2024", "str:15/03/2024"},
+        {"1,23", "str:1,23"},
+        {"Total: $5.00", "str:Total: $5.00"},
+    };
+    PreparedReport report;
+    PreparedPage page;
+    for (int i = 0; i < cases.size(); ++i) {
+        PreparedItem item;
+        item.rect = QRectF(40, 20 + 20 * i, 150, 18);
+        item.text = QString::fromUtf8(cases[i].text);
+        page.items.push_back(item);
+    }
+    report.pages.push_back(page);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("celdas.xlsx"));
+    ASSERT_TRUE(ReportExport::write(report, ReportExport::Format::Xlsx, path).isEmpty());
+    const auto cells =
+        runTool(systemPython(),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, openpyxl\n"
+                                "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                "cell = lambda v: f'num:{float(v)}' if isinstance(v, (int, float)) "
+                                "else f'{type(v).__name__}:{v}'\n"
+                                "for (c,) in ws.iter_rows():\n"
+                                "    print(cell(c.value))\n"),
+                 path});
+    ASSERT_TRUE(cells.has_value());
+    const QStringList lines = cells->split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), cases.size()) << cells->toStdString();
+    for (int i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(lines[i].toStdString(), cases[i].cell) << cases[i].text;
 }
 
 } // namespace

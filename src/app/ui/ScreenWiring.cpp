@@ -11,6 +11,7 @@
 #include "app/ui/Principal.h"
 #include "app/ui/PurchasingWiring.h"
 #include "app/ui/SalesWiring.h"
+#include "app/ui/StockReportsWiring.h"
 #include "app/ui/Sucursales.h"
 #include "customers/ui/CatVendedores.h"
 #include "inventory/ui/Familias.h"
@@ -87,6 +88,7 @@ void wireScreens(TFrmPrincipal& principal)
     wireCreditCommands(principal);
     wireConfigurationCommands(principal);
     wirePurchasingCommands(principal);
+    wireStockReportCommands(principal);
     wireInvoicingCommands(principal);
     wireExchangeCommands(principal);
     on(principal, command::Ajustes, [&principal] {

@@ -333,8 +333,8 @@ TFrmDesigner::TFrmDesigner(DesignRequest request, ui::Messages& messages, QWidge
     m_dataSet = new QLineEdit(panel);
     m_condition = new QLineEdit(panel);
     m_barcodeType = new QComboBox(panel);
-    m_barcodeType->addItems(
-        {QStringLiteral("Code 128"), QStringLiteral("EAN-13"), QStringLiteral("QR")});
+    m_barcodeType->addItems({QStringLiteral("Code 128"), QStringLiteral("EAN-13"),
+                             QStringLiteral("QR"), QStringLiteral("Code 128 B")});
     form->addRow(QStringLiteral("Nombre"), m_name);
     form->addRow(QStringLiteral("Texto / expresión"), m_text);
     form->addRow(QStringLiteral("Izquierda"), m_left);

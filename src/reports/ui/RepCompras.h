@@ -1,0 +1,20 @@
+#pragma once
+
+#include "reports/ui/StockReportScreen.h"
+
+namespace nopalia::reports {
+
+// "Compras".
+class TFrmRepCompras final : public StockReportScreen
+{
+    Q_OBJECT
+public:
+    TFrmRepCompras(data::Workstation& workstation, ui::Messages& messages, ReportOutput& output,
+                   QWidget* parent = nullptr);
+
+protected:
+    QString templateFile() const override;
+    bool buildRun(ReportRun& run) override;
+};
+
+} // namespace nopalia::reports
