@@ -101,7 +101,7 @@ MassPriceChange::Outcome MassPriceChange::apply(const MassPriceRequest& request)
             Statement s;
             s.sql = QStringLiteral("update Tbl_App_Productos set %1 = %1 %2 ?")
                         .arg(column, request.amountUp ? QStringLiteral("+") : QStringLiteral("-"));
-            s.params << request.amount->raw();
+            s.params << qint64(request.amount->raw());
             s.sql += condition;
             s.params += where;
             statements << s;

@@ -19,9 +19,13 @@ QString BranchTransferCancellation::question(qint64 saldo)
            QString::number(saldo) + QStringLiteral("???");
 }
 
-QString BranchTransferCancellation::notesQuery()
+data::PagedQuery BranchTransferCancellation::notes() const
 {
-    return QStringLiteral("select * from tbl_app_saldostraspasos order by Id desc");
+    return data::PagedQuery(m_ws.cnn(),
+                            QStringLiteral("select Id, Total, Fecha, Cliente from "
+                                           "tbl_app_saldostraspasos where 1 = 1"),
+                            {}, {{QStringLiteral("Id"), QStringLiteral("Id")}},
+                            data::PagedQuery::Direction::Descending);
 }
 
 data::Rows BranchTransferCancellation::lines(qint64 saldo)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/PagedQuery.h"
 #include "data/Rows.h"
 
 #include <QString>
@@ -24,7 +25,7 @@ public:
     explicit BranchTransferCancellation(data::Workstation& ws) : m_ws(ws) {}
 
     // Notes newest first, a page at a time for the history screen.
-    static QString notesQuery();
+    data::PagedQuery notes() const;
     data::Rows lines(qint64 saldo);
     // Empty when cancelled; otherwise the refusal to show.
     QString cancel(qint64 saldo);

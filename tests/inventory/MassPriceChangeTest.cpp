@@ -98,7 +98,7 @@ TEST_F(MassPriceChangeTest, PercentThenAmountInEitherDirection)
 
 TEST_F(MassPriceChangeTest, OnlyTickedPricesOfTickedFamiliesOutsideTheExceptionsMove)
 {
-    const qint64 a = priced(familia, {"100", "100", nullptr, "100", "100"});
+    const qint64 a = priced(familia, {"100", "100", std::nullopt, "100", "100"});
     const qint64 exception = priced(familia, {"100", "100", "100", "100", "100"});
     const qint64 other = priced(otra, {"100", "100", "100", "100", "100"});
     const Money costBefore =

@@ -141,9 +141,9 @@ TEST_F(ProductionOrdersTest, MaterialSearchFiltersByNameCategoryAndCode)
         return out;
     };
     EXPECT_EQ(ids(materials.search({}, 0)), (QList<qint64>{lona, pino, tornillo}));
+    const QList<qint64> byCategory{tornillo, pino, lona};
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(ids(materials.search({}, cats[i])),
-                  QList<qint64>{QList{tornillo, pino, lona}[i]});
+        EXPECT_EQ(ids(materials.search({}, cats[i])), QList<qint64>{byCategory[i]});
     EXPECT_EQ(materials.search({}, cats[1]).first().text("NomCategoria"), "Maderas");
     EXPECT_EQ(ids(materials.search("PINO", 0)), QList<qint64>{pino});
     EXPECT_TRUE(materials.search("pino", cats[0]).isEmpty());

@@ -70,8 +70,9 @@ TEST_F(WarehouseTransferTest, PlacesStockAndHistoryAcrossTheCases)
         EXPECT_DOUBLE_EQ(mainStock(p), c.mainAfter);
         const QVariant row = placeStock(p, a);
         EXPECT_EQ(row.isNull(), !c.rowAfter.has_value());
-        if (c.rowAfter)
+        if (c.rowAfter) {
             EXPECT_DOUBLE_EQ(row.toDouble(), *c.rowAfter);
+        }
 
         const auto history = db().query("select * from tbl_app_KardexTraspasosAlmacenes");
         ASSERT_EQ(history.size(), c.moved ? 1 : 0);
