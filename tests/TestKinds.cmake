@@ -40,7 +40,7 @@ set(NOPALIA_SCREEN_TESTS
     NumberEdit.* GuardedApplicationTest.* Instalador.*
     MessagesTest.* QtTranslationsTest.* FocusHighlightTest.* SharedMnemonicsTest.*
     # reports, inventory, customers
-    ScreensTest.* GridScreens.* ProductosScreen.* Fotografia.*
+    ScreensTest.* GridScreens.* ProductosScreen.* Fotografia.* InventoryScreens.*
     ClientesTest.RightsGovernAddModifyAndDelete
     ClientesTest.SavingWithoutStateAsksForOneAndStoresNothing
     ClientesTest.CreditFieldsFollowTheCreditBoxWhileEditing
@@ -53,6 +53,7 @@ set(NOPALIA_SCREEN_TESTS
     VentasScreenTest.* CobroTest.* SearchScreensTest.* CorteDeCajaScreenTest.*
     QuotationScreensTest.* FollowUpScreenTest.*
     CancellationTest.ScreenAsksFirstAndNoLeavesEverything
+    BranchTransferCancellationTest.ScreenAsksFirstAndNoLeavesTheTransfer
     CancellationTest.ScreenSaysWhenAnotherRegisterCancelledFirst
     CashCutSimplifiedTest.ScreenPreviewsAndDesignNeedsRight90
     CashWithdrawalTest.ScreenPrintsTheVoucherByItsSettingsAndCloses

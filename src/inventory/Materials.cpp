@@ -43,9 +43,86 @@ void Materials::removeCategory(qint64 id)
     m_db.exec(QStringLiteral("delete from Tbl_App_CategoriasMateriales where Id = ?"), {id});
 }
 
-data::Rows Materials::all()
+namespace {
+
+MaterialRecord recordOf(const data::Row& r)
 {
-    return m_db.query(QStringLiteral("select * from Tbl_App_Materiales order by Id"));
+    MaterialRecord m;
+    m.id = r.integer("Id");
+    m.nombre = r.text("Nombre");
+    m.categoria = r.integer("Categoria");
+    m.costo = r.money("Costo");
+    m.codigoDeBarras = r.text("CodigoDeBarras");
+    m.codigoInterno = r.text("CodigoInterno");
+    m.campoExtra1 = r.text("CampoExtra1");
+    m.campoExtra2 = r.text("CampoExtra2");
+    m.campoExtra3 = r.text("CampoExtra3");
+    return m;
+}
+
+} // namespace
+
+std::optional<MaterialRecord> Materials::step(Step step, qint64 from)
+{
+    QString where;
+    data::Params params;
+    switch (step) {
+    case Step::First:
+        where = QStringLiteral("order by Id");
+        break;
+    case Step::Previous:
+        where = QStringLiteral("where Id < ? order by Id desc");
+        params << from;
+        break;
+    case Step::Next:
+        where = QStringLiteral("where Id > ? order by Id");
+        params << from;
+        break;
+    case Step::Last:
+        where = QStringLiteral("order by Id desc");
+        break;
+    }
+    const data::Rows rows = m_db.query(QStringLiteral("select * from Tbl_App_Materiales ") + where +
+                                           QStringLiteral(" limit 1"),
+                                       params);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return recordOf(rows.first());
+}
+
+std::optional<MaterialRecord> Materials::load(qint64 id)
+{
+    const data::Rows rows =
+        m_db.query(QStringLiteral("select * from Tbl_App_Materiales where Id = ?"), {id});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return recordOf(rows.first());
+}
+
+qint64 Materials::save(const MaterialRecord& m)
+{
+    const data::Fields fields{{"Nombre", m.nombre},
+                              {"Categoria", m.categoria},
+                              {"Costo", QVariant::fromValue(m.costo)},
+                              {"CodigoDeBarras", m.codigoDeBarras},
+                              {"CodigoInterno", m.codigoInterno},
+                              {"CampoExtra1", m.campoExtra1},
+                              {"CampoExtra2", m.campoExtra2},
+                              {"CampoExtra3", m.campoExtra3}};
+    if (m.id == 0)
+        return m_db.insertRow(QStringLiteral("Tbl_App_Materiales"), fields);
+    QString sets;
+    data::Params params;
+    for (const auto& [column, value] : fields) {
+        sets +=
+            (sets.isEmpty() ? QString() : QStringLiteral(", ")) + column + QStringLiteral(" = ?");
+        params << value;
+    }
+    params << m.id;
+    m_db.exec(QStringLiteral("update Tbl_App_Materiales set ") + sets +
+                  QStringLiteral(" where Id = ?"),
+              params);
+    return m.id;
 }
 
 void Materials::remove(qint64 id)

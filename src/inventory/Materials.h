@@ -1,15 +1,32 @@
 #pragma once
 
+#include "core/Money.h"
 #include "core/Quantity.h"
 #include "data/Rows.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace nopalia::data {
 class Connection;
 }
 
 namespace nopalia::inventory {
+
+// One material as the catalogue edits it.
+struct MaterialRecord
+{
+    qint64 id = 0; // 0 until saved
+    QString nombre;
+    qint64 categoria = 0;
+    core::Money costo;
+    QString codigoDeBarras;
+    QString codigoInterno;
+    QString campoExtra1;
+    QString campoExtra2;
+    QString campoExtra3;
+};
 
 // The materials catalogue, its categories, the material search and each
 // product's bill of materials (material per unit of product). Materials
@@ -30,8 +47,20 @@ public:
     void renameCategory(qint64 id, const QString& name);
     void removeCategory(qint64 id);
 
-    // Every material by Id (the catalogue walks them in that order).
-    data::Rows all();
+    // The catalogue walks the materials in Id order.
+    enum class Step
+    {
+        First,
+        Previous,
+        Next,
+        Last
+    };
+    // The material a step away from `from` (First and Last ignore it); none
+    // past either end.
+    std::optional<MaterialRecord> step(Step step, qint64 from);
+    std::optional<MaterialRecord> load(qint64 id);
+    // Adds (id 0) or updates; returns the Id.
+    qint64 save(const MaterialRecord& material);
     void remove(qint64 id);
 
     // Materials whose name contains `name` (any when empty) of category

@@ -1,7 +1,15 @@
 #include "StockFixture.h"
 
+#include "Register.h"
 #include "inventory/Materials.h"
+#include "inventory/ProductionOrderPrinting.h"
 #include "inventory/ProductionOrders.h"
+#include "reports/RecordingOutput.h"
+#include "reports/ReportExport.h"
+#include "reports/ShippedTemplates.h"
+
+#include <QDir>
+#include <QRegularExpression>
 
 using namespace nopalia;
 using inventory::Materials;
@@ -60,6 +68,44 @@ TEST_F(ProductionOrdersTest, MaterialsNeededAddUpOverTheLinesOfTheOrder)
     EXPECT_DOUBLE_EQ(rows[0].real("totalnecesitado"), 32);
     EXPECT_EQ(rows[1].text("NomMaterial"), "Madera");
     EXPECT_DOUBLE_EQ(rows[1].real("totalnecesitado"), 32); // 10 x 2 + 4 x 3
+}
+
+// The printout carries the header, the lines and each material's total; with
+// NOPALIA_SHOTS_DIR set its first page is kept as a picture.
+TEST_F(ProductionOrdersTest, PrintoutShowsLinesAndMaterialsNeeded)
+{
+    const qint64 mesa = product("Mesa de pino", 0);
+    const qint64 silla = product("Silla de pino", 0);
+    const qint64 madera = db().insertRow("Tbl_App_Materiales", {{"Nombre", "Tabla de pino"}});
+    const qint64 clavo = db().insertRow("Tbl_App_Materiales", {{"Nombre", "Clavo 2 pulgadas"}});
+    materials.setBillQuantity(materials.addToBill(mesa, madera), core::Quantity::fromWhole(2));
+    materials.setBillQuantity(materials.addToBill(silla, madera), core::Quantity::fromWhole(3));
+    materials.setBillQuantity(materials.addToBill(silla, clavo), core::Quantity::fromWhole(8));
+    const qint64 order = orders.nextNumber();
+    setLine(orders.addLine(order, mesa), 10, 9);
+    setLine(orders.addLine(order, silla), 4, 4);
+    orders.save(header(order));
+
+    test::Register station(database.openAnother());
+    ASSERT_TRUE(reports::ShippedTemplates::install(station.ws().CarpetaSistema()).ok());
+    reports::RecordingOutput output;
+    const auto result = inventory::ProductionOrderPrinting(station.ws(), output).show(order);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    ASSERT_EQ(output.jobs.size(), 1u);
+    const QString text = output.jobs[0].text;
+    for (const char* expected : {"No. de Orden: 7", "Lote: L-01", "Mesa de pino", "Silla de pino",
+                                 "Tabla de pino", "Clavo 2 pulgadas"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Tabla de pino\\s+32\\b"))))
+        << text.toStdString();
+
+    const QString dir = qEnvironmentVariable("NOPALIA_SHOTS_DIR");
+    if (!dir.isEmpty()) {
+        EXPECT_EQ(reports::ReportExport::write(*output.jobs[0].job.report,
+                                               reports::ReportExport::Format::Png,
+                                               QDir(dir).filePath("OrdenDeProduccion.png")),
+                  QString());
+    }
 }
 
 TEST_F(ProductionOrdersTest, ReleaseAddsDeliveredUnitsOnce)

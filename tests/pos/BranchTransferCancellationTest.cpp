@@ -4,6 +4,12 @@
 #include "data/Workstation.h"
 #include "pos/BranchTransfer.h"
 #include "pos/BranchTransferCancellation.h"
+#include "pos/ui/HistTraspasos.h"
+#include "ui/Messages.h"
+#include "ui/RowsModel.h"
+
+#include <QApplication>
+#include <QPushButton>
 
 using namespace nopalia;
 using namespace nopalia::test;
@@ -51,6 +57,35 @@ TEST_F(BranchTransferCancellationTest, WithoutTheHistoryRightNothingIsCancelled)
               data::Workstation::SinPermiso);
     EXPECT_DOUBLE_EQ(stock(unit), 12);
     EXPECT_EQ(count("Tbl_App_SaldosTraspasos"), 1);
+}
+
+TEST_F(BranchTransferCancellationTest, ScreenAsksFirstAndNoLeavesTheTransfer)
+{
+    const int unit = addProduct("Cable", 10, 20);
+    const auto older = pos::BranchTransfer(db).post(draft({line(unit, "Cable", 1, 10, 10)}), 1);
+    const auto note = pos::BranchTransfer(db).post(draft({line(unit, "Cable", 8, 10, 10)}), 1);
+    test::Register station(t.openAnother());
+    ui::ScriptedMessages messages;
+    pos::TFrmHistTraspasos screen(station.ws(), messages);
+    ASSERT_EQ(screen.notes()->rowCount(), 2);
+    EXPECT_EQ(screen.currentNote(), *note); // newest first
+    EXPECT_EQ(screen.lines()->rowCount(), 1);
+
+    messages.answers = {false};
+    screen.cancelCurrent();
+    EXPECT_EQ(messages.asked, QStringList{pos::BranchTransferCancellation::question(*note)});
+    EXPECT_EQ(count("Tbl_App_SaldosTraspasos"), 2);
+
+    screen.cancelCurrent();
+    EXPECT_EQ(messages.shown, QStringList{pos::BranchTransferCancellation::Cancelled});
+    EXPECT_DOUBLE_EQ(stock(unit), 19);
+    ASSERT_EQ(screen.notes()->rowCount(), 1);
+    EXPECT_EQ(screen.currentNote(), *older);
+
+    // Without the right the button is off.
+    db.exec("delete from tbl_app_permisos where Usuario = 1 and Modulo = 92");
+    pos::TFrmHistTraspasos without(station.ws(), messages);
+    EXPECT_FALSE(without.cancelButton()->isEnabled());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/ui/BackgroundArea.h"
 #include "app/ui/CambiaUsuario.h"
 #include "app/ui/CreditWiring.h"
+#include "app/ui/InventoryWiring.h"
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
 #include "app/ui/SalesWiring.h"
@@ -53,6 +54,8 @@ void openProductsScreen(TFrmPrincipal& principal)
                          });
                          search.exec();
                      });
+    QObject::connect(screen, &inventory::TFrmProductos::warehouseStockRequested, screen,
+                     [&principal](qint64 id) { openWarehouseStock(principal, id); });
 }
 
 } // namespace
@@ -81,9 +84,13 @@ void wireScreens(TFrmPrincipal& principal)
     });
     wireSalesCommands(principal);
     wireCreditCommands(principal);
+    wireInventoryCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
-            return new pos::TFrmQuickPRod(principal.workstation(), principal.messages());
+            auto* screen = new pos::TFrmQuickPRod(principal.workstation(), principal.messages());
+            QObject::connect(screen, &pos::TFrmQuickPRod::existenciaAlmacenesRequested, screen,
+                             [&principal](qint64 id) { openWarehouseStock(principal, id); });
+            return screen;
         });
     });
     on(principal, command::Multiempresa, [&principal] {
