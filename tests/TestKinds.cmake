@@ -62,6 +62,7 @@ set(NOPALIA_SCREEN_TESTS
     # app
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
+    InventoryWiringTest.* InventoryScreenshots.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes
     FirstRun.WindowRefusesMismatchAndCreatesOnMatch
     SignInTest.ChangingUserNeedsThatUsersPassword

@@ -53,6 +53,8 @@ private:
     // A payment walked over a customer with 1 000 open documents, and the
     // credit screen's list of that customer.
     void credit();
+    // One price raised by a percentage over 100 families of the large shop.
+    void massPrices();
     void report(const Figure& f);
 
     Setup m_setup;
