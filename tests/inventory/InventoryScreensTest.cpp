@@ -2,6 +2,7 @@
 
 #include "data/Workstation.h"
 #include "inventory/MassPriceChange.h"
+#include "inventory/Materials.h"
 #include "inventory/ProductionOrders.h"
 #include "inventory/WarehouseTransfer.h"
 #include "inventory/Warehouses.h"
@@ -283,6 +284,44 @@ TEST_F(InventoryScreens, MaterialSearchArrowKeysAndChoice)
     EXPECT_TRUE(search.list()->hasFocus());
     QTest::keyClick(search.list(), Qt::Key_Return);
     EXPECT_EQ(chosen, lona);
+}
+
+TEST_F(InventoryScreens, MaterialsCatalogueEditsInPlaceAndWalksById)
+{
+    const qint64 first = db().insertRow("Tbl_App_Materiales", {{"Nombre", "Hilo"}});
+    inventory::TFrmCatMateriales screen(ws, messages);
+    showActive(screen);
+    EXPECT_EQ(screen.currentId(), first);
+    EXPECT_FALSE(screen.nameBox()->isEnabled());
+    EXPECT_FALSE(button(screen, "&Aceptar")->isEnabled());
+
+    screen.nuevo();
+    EXPECT_TRUE(screen.nameBox()->isEnabled());
+    EXPECT_TRUE(screen.nameBox()->hasFocus());
+    EXPECT_FALSE(button(screen, "&Siguiente")->isEnabled());
+    screen.nameBox()->setText("Botón");
+    screen.aceptar();
+    EXPECT_EQ(screen.mode(), inventory::TFrmCatMateriales::Mode::Browsing);
+    const qint64 second = screen.currentId();
+    EXPECT_GT(second, first);
+    EXPECT_EQ(
+        db().scalar("select Nombre from Tbl_App_Materiales where Id = ?", {second}).toString(),
+        "Botón");
+
+    screen.go(inventory::Materials::Step::First);
+    EXPECT_EQ(screen.currentId(), first);
+    screen.go(inventory::Materials::Step::Previous); // past the start: stays
+    EXPECT_EQ(screen.currentId(), first);
+    screen.go(inventory::Materials::Step::Last);
+    EXPECT_EQ(screen.currentId(), second);
+
+    messages.answers = {false};
+    screen.borrar();
+    EXPECT_EQ(messages.askedDestructive, QStringList{inventory::Materials::DeleteQuestion});
+    EXPECT_EQ(count("Tbl_App_Materiales"), 2);
+    screen.borrar();
+    EXPECT_EQ(count("Tbl_App_Materiales"), 1);
+    EXPECT_EQ(screen.currentId(), first);
 }
 
 } // namespace
