@@ -3,8 +3,10 @@
 #include "app/Commands.h"
 #include "app/ui/BackgroundArea.h"
 #include "app/ui/CambiaUsuario.h"
+#include "app/ui/ConfigurationWiring.h"
 #include "app/ui/CreditWiring.h"
 #include "app/ui/InventoryWiring.h"
+#include "app/ui/InvoicingWiring.h"
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
 #include "app/ui/SalesWiring.h"
@@ -85,6 +87,8 @@ void wireScreens(TFrmPrincipal& principal)
     wireSalesCommands(principal);
     wireCreditCommands(principal);
     wireInventoryCommands(principal);
+    wireConfigurationCommands(principal);
+    wireInvoicingCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
             auto* screen = new pos::TFrmQuickPRod(principal.workstation(), principal.messages());
