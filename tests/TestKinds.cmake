@@ -46,6 +46,7 @@ set(NOPALIA_SCREEN_TESTS
     # reports, inventory, customers
     ScreensTest.* ReportScreenTest.* StockReportScreensTest.* EtiquetasScreenTest.*
     GridScreens.* ProductosScreen.* Fotografia.*
+    ScreensTest.* GridScreens.* ProductosScreen.* Fotografia.* InventoryScreens.*
     ClientesTest.RightsGovernAddModifyAndDelete
     ClientesTest.SavingWithoutStateAsksForOneAndStoresNothing
     ClientesTest.CreditFieldsFollowTheCreditBoxWhileEditing
@@ -63,6 +64,7 @@ set(NOPALIA_SCREEN_TESTS
     # exchange
     ImportarScreen.* CorreoMasivoScreen.* ImportarDBScreen.*
     CancellationTest.ScreenAsksFirstAndNoLeavesEverything
+    BranchTransferCancellationTest.ScreenAsksFirstAndNoLeavesTheTransfer
     CancellationTest.ScreenSaysWhenAnotherRegisterCancelledFirst
     CashCutSimplifiedTest.ScreenPreviewsAndDesignNeedsRight90
     CashWithdrawalTest.ScreenPrintsTheVoucherByItsSettingsAndCloses
@@ -74,6 +76,7 @@ set(NOPALIA_SCREEN_TESTS
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
     StockReportsWiringTest.* StockReportsPictures.*
+    InventoryWiringTest.* InventoryScreenshots.*
     InvoicingWiringTest.*
     ExchangeWiringTest.* ExchangeScreenshots.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes

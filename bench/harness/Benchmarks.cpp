@@ -330,6 +330,7 @@ std::vector<Figure> Benchmarks::runAll()
     posting();
     credit();
     purchase();
+    massPrices();
     if (m_setup.big.engine() == data::Engine::Postgres && m_setup.concurrentRegisters > 0) {
         const double without = concurrentPosting(false);
         const double with = concurrentPosting(true);
@@ -360,6 +361,8 @@ std::vector<Figure> Benchmarks::runOnly(const QString& group)
         cashCut();
     else if (group == QStringLiteral("balance"))
         balanceSheet();
+    else if (group == QStringLiteral("prices"))
+        massPrices();
     return m_figures;
 }
 

@@ -58,6 +58,8 @@ private:
     void purchase();
     // "Balance General": its datasets against the same statements raw.
     void balanceSheet();
+    // One price raised by a percentage over 100 families of the large shop.
+    void massPrices();
     void report(const Figure& f);
 
     Setup m_setup;

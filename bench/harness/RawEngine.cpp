@@ -137,6 +137,8 @@ public:
         return values + readAll(m_debt);
     }
 
+    void script(const char* sql) override { run(sql); }
+
     int creditWalk(qint64 cliente, int user, const QByteArray& when) override
     {
         struct Doc
@@ -388,6 +390,8 @@ public:
         const char* debt[] = {now.constData(), id.c_str()};
         return readAll("list", list, 2) + readAll("debt", debt, 2);
     }
+
+    void script(const char* sql) override { command(sql); }
 
     int creditWalk(qint64 cliente, int user, const QByteArray& when) override
     {

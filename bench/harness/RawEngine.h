@@ -38,6 +38,9 @@ public:
     // (CreditSql), in a transaction rolled back at the end so it can be
     // repeated; returns the number of documents paid.
     virtual int creditWalk(qint64 cliente, int user, const QByteArray& when) = 0;
+    // Statements without parameters, run as they are (a transaction
+    // opened, an update, a rollback).
+    virtual void script(const char* sql) = 0;
 };
 
 } // namespace nopalia::bench

@@ -6,6 +6,7 @@
 #include "app/ui/ConfigurationWiring.h"
 #include "app/ui/CreditWiring.h"
 #include "app/ui/ExchangeWiring.h"
+#include "app/ui/InventoryWiring.h"
 #include "app/ui/InvoicingWiring.h"
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
@@ -58,6 +59,8 @@ void openProductsScreen(TFrmPrincipal& principal)
                          });
                          search.exec();
                      });
+    QObject::connect(screen, &inventory::TFrmProductos::warehouseStockRequested, screen,
+                     [&principal](qint64 id) { openWarehouseStock(principal, id); });
 }
 
 } // namespace
@@ -86,6 +89,7 @@ void wireScreens(TFrmPrincipal& principal)
     });
     wireSalesCommands(principal);
     wireCreditCommands(principal);
+    wireInventoryCommands(principal);
     wireConfigurationCommands(principal);
     wirePurchasingCommands(principal);
     wireStockReportCommands(principal);
@@ -93,7 +97,10 @@ void wireScreens(TFrmPrincipal& principal)
     wireExchangeCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
-            return new pos::TFrmQuickPRod(principal.workstation(), principal.messages());
+            auto* screen = new pos::TFrmQuickPRod(principal.workstation(), principal.messages());
+            QObject::connect(screen, &pos::TFrmQuickPRod::existenciaAlmacenesRequested, screen,
+                             [&principal](qint64 id) { openWarehouseStock(principal, id); });
+            return screen;
         });
     });
     on(principal, command::Multiempresa, [&principal] {

@@ -1,0 +1,61 @@
+#include "inventory/Warehouses.h"
+
+#include "data/Connection.h"
+#include "data/Transaction.h"
+
+namespace nopalia::inventory {
+
+const QString Warehouses::HasProducts =
+    QStringLiteral("No puedes eliminar este almacen, ya que tiene productos asignados. Gracias!");
+
+QString Warehouses::deleteQuestion(const QString& name)
+{
+    return QStringLiteral("Estas seguro de querer eliminar el almacen: ") + name + u'?';
+}
+
+data::Rows Warehouses::list()
+{
+    return m_db.query(QStringLiteral("select Id, Almacen from tbl_app_almacenes order by Almacen"));
+}
+
+qint64 Warehouses::add(const QString& name)
+{
+    return m_db.insertRow(QStringLiteral("tbl_app_almacenes"), {{"Almacen", name}});
+}
+
+void Warehouses::rename(qint64 id, const QString& name)
+{
+    m_db.exec(QStringLiteral("update tbl_app_almacenes set Almacen = ? where Id = ?"), {name, id});
+}
+
+QString Warehouses::remove(qint64 id)
+{
+    data::Transaction tx(m_db);
+    const int gone = m_db.exec(QStringLiteral("delete from tbl_app_almacenes where Id = ? and "
+                                              "not exists (select 1 from tbl_app_existencias "
+                                              "where Almacen = ? and Existencia > 0)"),
+                               {id, id});
+    if (gone == 0 &&
+        m_db.scalar(QStringLiteral("select count(*) from tbl_app_almacenes where Id = ?"), {id})
+                .toInt() > 0)
+        return HasProducts;
+    tx.commit();
+    return {};
+}
+
+data::Rows Warehouses::stockOf(qint64 productId)
+{
+    return m_db.query(QStringLiteral("select E.Id, E.Producto, E.Almacen, E.Existencia, "
+                                     "A.Almacen as NomAlmacen from tbl_app_existencias E "
+                                     "left join tbl_app_almacenes A on A.Id = E.Almacen "
+                                     "where E.Producto = ? order by E.Almacen, E.Id"),
+                      {productId});
+}
+
+void Warehouses::setStock(qint64 rowId, core::Quantity existencia)
+{
+    m_db.exec(QStringLiteral("update tbl_app_existencias set Existencia = ? where Id = ?"),
+              {existencia.toDouble(), rowId});
+}
+
+} // namespace nopalia::inventory
