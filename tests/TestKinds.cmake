@@ -23,6 +23,8 @@ set(NOPALIA_UNIT_TESTS
     # reports
     ExpressionEvaluatorTest.* ReportExportTest.* TemplateFileTest.* BarcodeTest.*
     HostileTemplates.* ReportLayoutTest.* ShippedTemplatesInstall.* TemplateLineHeightTest.*
+    # finance
+    AssetValue.* SalesChartLabels.*
     # inventory, pos
     ProductForm.* ProductPicture.* ScaleLabel.* CancellationQuestions.*
     # installer: the medium's SQLite database, files, packages
@@ -61,6 +63,8 @@ set(NOPALIA_SCREEN_TESTS
     # app
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
+    # finance
+    FinanzasScreenTest.* ChartsScreenTest.* FinanceScreenshots.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes
     FirstRun.WindowRefusesMismatchAndCreatesOnMatch
     SignInTest.ChangingUserNeedsThatUsersPassword

@@ -328,6 +328,7 @@ std::vector<Figure> Benchmarks::runAll()
     lists();
     posting();
     credit();
+    charts();
     if (m_setup.big.engine() == data::Engine::Postgres && m_setup.concurrentRegisters > 0) {
         const double without = concurrentPosting(false);
         const double with = concurrentPosting(true);
@@ -354,6 +355,8 @@ std::vector<Figure> Benchmarks::runOnly(const QString& group)
         nameSearch();
     else if (group == QStringLiteral("cut"))
         cashCut();
+    else if (group == QStringLiteral("charts"))
+        charts();
     return m_figures;
 }
 

@@ -36,7 +36,7 @@ public:
 
     Benchmarks(Setup setup, QTextStream& log);
     std::vector<Figure> runAll();
-    // Only the benchmarks of one group ("credit").
+    // Only the benchmarks of one group ("credit", "charts").
     std::vector<Figure> runOnly(const QString& group);
 
 private:
@@ -53,6 +53,8 @@ private:
     // A payment walked over a customer with 1 000 open documents, and the
     // credit screen's list of that customer.
     void credit();
+    // The sales chart and sales against collections over the whole history.
+    void charts();
     void report(const Figure& f);
 
     Setup m_setup;

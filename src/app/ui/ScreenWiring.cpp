@@ -4,6 +4,7 @@
 #include "app/ui/BackgroundArea.h"
 #include "app/ui/CambiaUsuario.h"
 #include "app/ui/CreditWiring.h"
+#include "app/ui/FinanceWiring.h"
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
 #include "app/ui/SalesWiring.h"
@@ -81,6 +82,7 @@ void wireScreens(TFrmPrincipal& principal)
     });
     wireSalesCommands(principal);
     wireCreditCommands(principal);
+    wireFinanceCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
             return new pos::TFrmQuickPRod(principal.workstation(), principal.messages());
