@@ -64,7 +64,7 @@ set(NOPALIA_SCREEN_TESTS
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
     # finance
-    FinanzasScreenTest.* ChartsScreenTest.* FinanceScreenshots.*
+    FinanzasScreenTest.* ChartsScreenTest.* FinanceScreenshots.* FinanceWiringTest.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes
     FirstRun.WindowRefusesMismatchAndCreatesOnMatch
     SignInTest.ChangingUserNeedsThatUsersPassword

@@ -66,7 +66,7 @@ std::unique_ptr<PagedQuery> FinanceLists::liabilityMovements() const
     return std::make_unique<PagedQuery>(
         m_db,
         QStringLiteral("select m.Id as id, p.Nombre as pasivo, m.Cantidad as cantidad, "
-                       "m.Fecha as fecha, m.Tipo as tipo, p.Saldo as saldo, m.Pasivo as idpasivo "
+                       "m.Fecha as fecha, m.Tipo as tipo, m.Saldo as saldo, m.Pasivo as idpasivo "
                        "from Tbl_App_MovimientosPasivos m "
                        "left join tbl_app_pasivos p on p.Id = m.Pasivo "
                        "where m.Fecha is not null"),

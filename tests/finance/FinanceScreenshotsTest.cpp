@@ -113,7 +113,9 @@ TEST_F(FinanceScreenshots, EveryTabTheVoucherAndBothCharts)
                              .fecha = now.addDays(-10 + 2 * day++)};
         if (m.cuenta)
             mv.cuenta = m.cuenta;
-        voucher = ledger.storeMovement(mv).id;
+        const qint64 id = ledger.storeMovement(mv).id;
+        if (day == 2)
+            voucher = id; // the first deposit, through the bank
     }
     ledger.storeBankMovement({.cuenta = hsbc,
                               .tipo = Direction::Retiro,

@@ -1,6 +1,7 @@
 #include "app/ui/FinanceWiring.h"
 #include "app/ui/ScreenWiring.h"
 
+#include "app/ui/BackgroundArea.h"
 #include "app/ui/CounterPrinting.h"
 #include "app/ui/Principal.h"
 #include "finance/ui/Finanzas.h"
@@ -42,6 +43,7 @@ void wireFinanceCommands(TFrmPrincipal& principal)
         principal.openNew([&principal]() -> QWidget* {
             auto* screen = new finance::TFrmGrafica(principal.workstation(), principal.messages(),
                                                     CounterPrinting::of(principal).output());
+            onActivation(principal, screen);
             screen->FormActivate();
             return screen;
         });

@@ -47,7 +47,7 @@ TFrmGrafica::TFrmGrafica(data::Workstation& ws, ui::Messages& messages,
     fecha->setFormat(QStringLiteral("dd/MM/yyyy"));
     auto* valor = new QValueAxis;
     valor->setTitleText(QStringLiteral("Ventas"));
-    valor->setLabelFormat(QStringLiteral("%.2f"));
+    valor->setLabelFormat(QStringLiteral("%.0f"));
     m_upper->addAxis(fecha, Qt::AlignBottom);
     m_upper->addAxis(valor, Qt::AlignLeft);
     m_ventas->attachAxis(fecha);
@@ -61,8 +61,13 @@ TFrmGrafica::TFrmGrafica(data::Workstation& ws, ui::Messages& messages,
     // The latest hour first, the earliest last.
     for (int h = 23; h >= 0; --h)
         horas->append(QString::number(h));
+    QFont small = horas->labelsFont();
+    small.setPixelSize(8);
+    horas->setLabelsFont(small);
+    horas->setGridLineVisible(false);
+    horas->setTruncateLabels(false);
     auto* total = new QValueAxis;
-    total->setLabelFormat(QStringLiteral("%.2f"));
+    total->setLabelFormat(QStringLiteral("%.0f"));
     m_hours->addAxis(horas, Qt::AlignLeft);
     m_hours->addAxis(total, Qt::AlignBottom);
     m_hourSeries->attachAxis(horas);
@@ -102,8 +107,8 @@ TFrmGrafica::TFrmGrafica(data::Workstation& ws, ui::Messages& messages,
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(m_upperView);
     splitter->addWidget(m_hoursView);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(0, 4);
+    splitter->setStretchFactor(1, 5);
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(m_panel);
@@ -132,7 +137,7 @@ TFrmGrafica::TFrmGrafica(data::Workstation& ws, ui::Messages& messages,
     connect(salir, &QPushButton::clicked, this, &QWidget::close);
 
     m_query = new BackgroundQuery(ws, messages, m_busy, this);
-    resize(960, 680);
+    resize(960, 900);
 }
 
 void TFrmGrafica::FormActivate()
@@ -220,7 +225,9 @@ void TFrmGrafica::showPoints(const QList<SalesCharts::Point>& points)
         const qint64 pad = std::max<qint64>(first.secsTo(last) / 20, 86400);
         fecha->setRange(first.addSecs(-pad), last.addSecs(pad));
     }
-    m_upper->axes(Qt::Vertical).first()->setRange(low, high > low ? high * 1.1 : low + 1);
+    auto* valor = static_cast<QValueAxis*>(m_upper->axes(Qt::Vertical).first());
+    valor->setRange(low, high > low ? high * 1.1 : low + 1);
+    valor->applyNiceNumbers();
 }
 
 void TFrmGrafica::showHours(const std::array<core::Money, 24>& hours)
@@ -232,7 +239,9 @@ void TFrmGrafica::showHours(const std::array<core::Money, 24>& hours)
         m_horas->append(value);
         high = std::max(high, value);
     }
-    m_hours->axes(Qt::Horizontal).first()->setRange(0, high > 0 ? high * 1.1 : 1);
+    auto* total = static_cast<QValueAxis*>(m_hours->axes(Qt::Horizontal).first());
+    total->setRange(0, high > 0 ? high * 1.1 : 1);
+    total->applyNiceNumbers();
 }
 
 } // namespace nopalia::finance

@@ -28,7 +28,8 @@ TFrmVentasVsCobranza::TFrmVentasVsCobranza(data::Workstation& ws, ui::Messages& 
     m_chart->addSeries(series);
     m_chart->setTitle(QStringLiteral("Gráfica de Ventas Vs. Cobranza"));
     auto* amounts = new QValueAxis;
-    amounts->setLabelFormat(QStringLiteral("%.2f"));
+    amounts->setLabelFormat(QStringLiteral("%.0f"));
+    m_months->setLabelsAngle(-60);
     m_chart->addAxis(m_months, Qt::AlignBottom);
     m_chart->addAxis(amounts, Qt::AlignLeft);
     series->attachAxis(m_months);
@@ -82,7 +83,9 @@ void TFrmVentasVsCobranza::showMonths(const QList<SalesCharts::Month>& months)
     }
     m_months->clear();
     m_months->append(categories);
-    m_chart->axes(Qt::Vertical).first()->setRange(0, high > 0 ? high * 1.1 : 1);
+    auto* amounts = static_cast<QValueAxis*>(m_chart->axes(Qt::Vertical).first());
+    amounts->setRange(0, high > 0 ? high * 1.1 : 1);
+    amounts->applyNiceNumbers();
 }
 
 } // namespace nopalia::finance
