@@ -21,33 +21,31 @@ QDateTime endOf(const QDate& d)
 QString monthly(const data::Dialect& d, const QString& sum, const QString& table,
                 const QString& condition)
 {
-    const QString y = d.year(QStringLiteral("Fecha"));
-    const QString m = d.month(QStringLiteral("Fecha"));
-    return QStringLiteral("select ") + y + QStringLiteral(" as Anio, ") + m +
-           QStringLiteral(" as Mes, sum(") + sum + QStringLiteral(") as Total from ") + table +
-           QStringLiteral(" where Fecha is not null") + condition + QStringLiteral(" group by ") +
-           y + QStringLiteral(", ") + m;
+    const QString key = d.yearMonthKey(QStringLiteral("Fecha"));
+    return QStringLiteral("select ") + key + QStringLiteral(" as Mes, sum(") + sum +
+           QStringLiteral(") as Total from ") + table + QStringLiteral(" where Fecha is not null") +
+           condition + QStringLiteral(" group by ") + key;
 }
 
 } // namespace
 
 QString SalesCharts::salesStatement(const data::Dialect& d, Grouping grouping)
 {
-    const QString fecha = QStringLiteral("Fecha");
-    // The day of the month, not of the year: in a leap year the day of the
-    // year moves every date after February, and the same date of two years
-    // would fall apart.
-    const QString second = grouping == Grouping::ByMonth ? d.year(fecha) : d.day(fecha);
+    // By day: month and day of the month, not the day of the year, which a
+    // leap year moves for every date after February, so the same date of
+    // two years would fall apart.
+    const QString key = grouping == Grouping::ByMonth ? d.yearMonthKey(QStringLiteral("Fecha"))
+                                                      : d.monthDayKey(QStringLiteral("Fecha"));
     return QStringLiteral("select max(Fecha) as Fecha, sum(Total) as Total "
                           "from Tbl_App_Saldos "
-                          "where lower(Tipo) = 'venta' and Total > 0 "
+                          "where Tipo = 'Venta' and Total > 0 "
                           "and Fecha >= ? and Fecha <= ? group by ") +
-           d.month(fecha) + QStringLiteral(", ") + second + QStringLiteral(" order by 1");
+           key + QStringLiteral(" order by 1");
 }
 
 QString SalesCharts::hoursStatement(const data::Dialect& d)
 {
-    const QString hour = d.hour(QStringLiteral("Fecha"));
+    const QString hour = d.hourKey(QStringLiteral("Fecha"));
     return QStringLiteral("select ") + hour +
            QStringLiteral(" as Hora, sum(Total) as Total from Tbl_App_Saldos "
                           "where Fecha >= ? and Fecha <= ? group by ") +
@@ -57,7 +55,7 @@ QString SalesCharts::hoursStatement(const data::Dialect& d)
 QString SalesCharts::monthlySalesStatement(const data::Dialect& d)
 {
     return monthly(d, QStringLiteral("Total"), QStringLiteral("Tbl_App_Saldos"),
-                   QStringLiteral(" and lower(Tipo) = 'venta'"));
+                   QStringLiteral(" and Tipo = 'Venta'"));
 }
 
 QString SalesCharts::monthlyCollectionsStatement(const data::Dialect& d)
@@ -93,9 +91,12 @@ QList<SalesCharts::Month> SalesCharts::salesVsCollections() const
     QMap<int, Month> months; // year * 100 + month, in order
     const auto add = [&](const QString& sql, std::optional<core::Money> Month::*series) {
         for (const data::Row& r : m_db.query(sql)) {
-            Month& month = months[r.toInt("Anio") * 100 + r.toInt("Mes")];
-            month.year = r.toInt("Anio");
-            month.month = r.toInt("Mes");
+            const QString key = r.text("Mes"); // "yyyy-MM"
+            const int year = key.left(4).toInt();
+            const int number = key.mid(5, 2).toInt();
+            Month& month = months[year * 100 + number];
+            month.year = year;
+            month.month = number;
             month.*series = r.money("Total");
         }
     };

@@ -37,7 +37,7 @@ public:
         QDateTime at;
         core::Money total;
     };
-    // Sale headers of `tipo` 'venta' with a total above zero from 00:00:00 of
+    // Sale headers of `Tipo` 'Venta' with a total above zero from 00:00:00 of
     // `from` to 23:59:59 of `to`. By month: one point per year and month. By
     // day: one point per calendar day, whatever the year. Points in order of
     // their date.

@@ -72,7 +72,7 @@ TEST_F(SalesChartsTest, EmptyHeadersAndOtherKindsCountOnlyInTheHourlyBars)
     sale("2026-05-01 00:00:00", 10);
     sale("2026-05-01 13:15:00", 0);
     sale("2026-05-01 13:45:00", -5);
-    sale("2026-05-02 13:05:00", 20, "venta");
+    sale("2026-05-02 13:05:00", 20);
     sale("2026-05-02 23:59:59", 30, "Cancelacion");
     sale("2026-05-03 00:00:00", 1000); // after the range
     sale("2026-04-30 23:59:59", 1000); // before it
