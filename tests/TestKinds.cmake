@@ -29,6 +29,8 @@ set(NOPALIA_UNIT_TESTS
     ProductForm.* ProductPicture.* ScaleLabel.* CancellationQuestions.*
     # installer: the medium's SQLite database, files, packages
     DesktopEntry.* Installation.* Packages.* InstalledProgram.*
+    # invoicing
+    BridgeFileText.* StampingService.*
     # app, bench
     Ean13.* InitDatabase.RefusesMissingArgumentsAndUnreachablePlaces
     FirstRun.RefusesEmptyOrMismatchedPasswordsAndAMissingUser
@@ -54,6 +56,8 @@ set(NOPALIA_SCREEN_TESTS
     # pos
     VentasScreenTest.* CobroTest.* SearchScreensTest.* CorteDeCajaScreenTest.*
     QuotationScreensTest.* FollowUpScreenTest.*
+    # invoicing
+    FacturacionScreenTest.* InvoicePrintingTest.*
     CancellationTest.ScreenAsksFirstAndNoLeavesEverything
     CancellationTest.ScreenSaysWhenAnotherRegisterCancelledFirst
     CashCutSimplifiedTest.ScreenPreviewsAndDesignNeedsRight90
@@ -63,6 +67,7 @@ set(NOPALIA_SCREEN_TESTS
     # app
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
+    InvoicingWiringTest.*
     # finance
     FinanzasScreenTest.* ChartsScreenTest.* FinanceScreenshots.* FinanceWiringTest.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes

@@ -5,6 +5,7 @@
 #include "app/ui/CambiaUsuario.h"
 #include "app/ui/CreditWiring.h"
 #include "app/ui/FinanceWiring.h"
+#include "app/ui/InvoicingWiring.h"
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
 #include "app/ui/SalesWiring.h"
@@ -83,6 +84,7 @@ void wireScreens(TFrmPrincipal& principal)
     wireSalesCommands(principal);
     wireCreditCommands(principal);
     wireFinanceCommands(principal);
+    wireInvoicingCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
             return new pos::TFrmQuickPRod(principal.workstation(), principal.messages());
