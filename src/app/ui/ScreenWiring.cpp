@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/ui/BackgroundArea.h"
 #include "app/ui/CambiaUsuario.h"
+#include "app/ui/ConfigurationWiring.h"
 #include "app/ui/CreditWiring.h"
 #include "app/ui/FinanceWiring.h"
 #include "app/ui/InvoicingWiring.h"
@@ -84,6 +85,7 @@ void wireScreens(TFrmPrincipal& principal)
     wireSalesCommands(principal);
     wireCreditCommands(principal);
     wireFinanceCommands(principal);
+    wireConfigurationCommands(principal);
     wireInvoicingCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
