@@ -23,6 +23,8 @@ set(NOPALIA_UNIT_TESTS
     # reports
     ExpressionEvaluatorTest.* ReportExportTest.* TemplateFileTest.* BarcodeTest.*
     HostileTemplates.* ReportLayoutTest.* ShippedTemplatesInstall.* TemplateLineHeightTest.*
+    # finance
+    AssetValue.* SalesChartLabels.*
     # inventory, pos
     ProductForm.* ProductPicture.* ScaleLabel.* CancellationQuestions.*
     # exchange: files of the test's own making
@@ -79,6 +81,8 @@ set(NOPALIA_SCREEN_TESTS
     InventoryWiringTest.* InventoryScreenshots.*
     InvoicingWiringTest.*
     ExchangeWiringTest.* ExchangeScreenshots.*
+    # finance
+    FinanzasScreenTest.* ChartsScreenTest.* FinanceScreenshots.* FinanceWiringTest.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes
     FirstRun.WindowRefusesMismatchAndCreatesOnMatch
     SignInTest.ChangingUserNeedsThatUsersPassword

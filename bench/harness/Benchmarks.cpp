@@ -331,6 +331,7 @@ std::vector<Figure> Benchmarks::runAll()
     credit();
     purchase();
     massPrices();
+    charts();
     if (m_setup.big.engine() == data::Engine::Postgres && m_setup.concurrentRegisters > 0) {
         const double without = concurrentPosting(false);
         const double with = concurrentPosting(true);
@@ -363,6 +364,8 @@ std::vector<Figure> Benchmarks::runOnly(const QString& group)
         balanceSheet();
     else if (group == QStringLiteral("prices"))
         massPrices();
+    else if (group == QStringLiteral("charts"))
+        charts();
     return m_figures;
 }
 

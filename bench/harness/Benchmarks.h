@@ -37,6 +37,7 @@ public:
     Benchmarks(Setup setup, QTextStream& log);
     std::vector<Figure> runAll();
     // Only the benchmarks of one group ("credit", "purchase").
+    // Only the benchmarks of one group ("credit", "charts").
     std::vector<Figure> runOnly(const QString& group);
 
 private:
@@ -60,6 +61,8 @@ private:
     void balanceSheet();
     // One price raised by a percentage over 100 families of the large shop.
     void massPrices();
+    // The sales chart and sales against collections over the whole history.
+    void charts();
     void report(const Figure& f);
 
     Setup m_setup;

@@ -28,6 +28,27 @@ QString Dialect::dateText(const QString& expr) const
     return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(expr);
 }
 
+QString Dialect::yearMonthKey(const QString& expr) const
+{
+    if (m_engine == Engine::Sqlite)
+        return QStringLiteral("substr(%1, 1, 7)").arg(expr);
+    return QStringLiteral("to_char(%1, 'YYYY-MM')").arg(expr);
+}
+
+QString Dialect::monthDayKey(const QString& expr) const
+{
+    if (m_engine == Engine::Sqlite)
+        return QStringLiteral("substr(%1, 6, 5)").arg(expr);
+    return QStringLiteral("to_char(%1, 'MM-DD')").arg(expr);
+}
+
+QString Dialect::hourKey(const QString& expr) const
+{
+    if (m_engine == Engine::Sqlite)
+        return QStringLiteral("CAST(substr(%1, 12, 2) AS INTEGER)").arg(expr);
+    return hour(expr);
+}
+
 QString Dialect::folded(const QString& expr) const
 {
     if (m_engine == Engine::Sqlite)

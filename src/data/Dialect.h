@@ -42,6 +42,12 @@ public:
     QString hour(const QString& expr) const { return datePart("hour", "%H", expr); }
     // The date part of a date-time as text "yyyy-MM-dd".
     QString dateText(const QString& expr) const;
+    // Keys to group date-times by, as text "yyyy-MM" and "MM-dd", and the
+    // hour as an integer. On SQLite they cut the stored text instead of
+    // parsing every date, which is what grouping a long history costs.
+    QString yearMonthKey(const QString& expr) const;
+    QString monthDayKey(const QString& expr) const;
+    QString hourKey(const QString& expr) const;
 
     // A predicate that is true when `expr` contains the bound parameter,
     // ignoring case and Spanish accents. Bind containsPattern(text) to it.

@@ -7,6 +7,7 @@
 #include "app/ui/CreditWiring.h"
 #include "app/ui/ExchangeWiring.h"
 #include "app/ui/InventoryWiring.h"
+#include "app/ui/FinanceWiring.h"
 #include "app/ui/InvoicingWiring.h"
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
@@ -90,6 +91,7 @@ void wireScreens(TFrmPrincipal& principal)
     wireSalesCommands(principal);
     wireCreditCommands(principal);
     wireInventoryCommands(principal);
+    wireFinanceCommands(principal);
     wireConfigurationCommands(principal);
     wirePurchasingCommands(principal);
     wireStockReportCommands(principal);

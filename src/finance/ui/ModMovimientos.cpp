@@ -1,0 +1,143 @@
+#include "finance/ui/ModMovimientos.h"
+
+#include "data/Workstation.h"
+#include "finance/FinanceLists.h"
+#include "ui/Messages.h"
+#include "ui/NumberEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace nopalia::finance {
+
+TFrmModMovimientos::TFrmModMovimientos(data::Workstation& ws, ui::Messages& messages,
+                                       QWidget* parent)
+    : QDialog(parent), m_ws(ws), m_messages(messages), m_titulo(new QLineEdit(this)),
+      m_categoria(new QComboBox(this)), m_cantidad(new ui::NumberEdit(this, ws.locale())),
+      m_descripcion(new QLineEdit(this)), m_fecha(new QDateTimeEdit(this)),
+      m_retiro(new QRadioButton(QStringLiteral("Retiro"), this)),
+      m_deposito(new QRadioButton(QStringLiteral("Depósito"), this)),
+      m_afectarBancos(new QCheckBox(QStringLiteral("Afectar Bancos"), this)),
+      m_cuenta(new QComboBox(this))
+{
+    setWindowTitle(QStringLiteral("Movimientos"));
+    m_titulo->setMaxLength(250);
+    m_descripcion->setMaxLength(250);
+    m_fecha->setCalendarPopup(true);
+    m_fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    m_retiro->setChecked(true);
+
+    auto* kind = new QHBoxLayout;
+    kind->addWidget(m_retiro);
+    kind->addWidget(m_deposito);
+    kind->addStretch();
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Título:"), m_titulo);
+    form->addRow(QStringLiteral("Categoría:"), m_categoria);
+    form->addRow(QStringLiteral("Cantidad:"), m_cantidad);
+    form->addRow(QStringLiteral("Descripción:"), m_descripcion);
+    form->addRow(QStringLiteral("Fecha:"), m_fecha);
+    form->addRow(QString(), kind);
+    form->addRow(m_afectarBancos);
+    form->addRow(QStringLiteral("Cuenta:"), m_cuenta);
+
+    auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(aceptar);
+    buttons->addWidget(cancelar);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(aceptar, &QPushButton::clicked, this, &TFrmModMovimientos::aceptarClick);
+    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_afectarBancos, &QCheckBox::toggled, m_cuenta, &QWidget::setEnabled);
+    m_cuenta->setEnabled(false);
+}
+
+void TFrmModMovimientos::reloadChoices()
+{
+    m_categoria->clear();
+    m_cuenta->clear();
+    ui::guarded(m_messages, this, [&] {
+        const FinanceLists lists(m_ws.cnn());
+        for (const data::Row& r : lists.categories())
+            m_categoria->addItem(r.text("Categoria"), r.integer("Id"));
+        for (const data::Row& r : lists.accountChoices())
+            m_cuenta->addItem(r.text("NombreCuenta"), r.integer("Id"));
+    });
+    m_categoria->setCurrentIndex(-1);
+    m_cuenta->setCurrentIndex(-1);
+}
+
+void TFrmModMovimientos::startNew()
+{
+    m_id = 0;
+    reloadChoices();
+    m_titulo->clear();
+    m_cantidad->clear();
+    m_descripcion->clear();
+    m_fecha->setDateTime(QDateTime::currentDateTime());
+    m_retiro->setChecked(true);
+    m_afectarBancos->setChecked(false);
+    m_cuenta->setEnabled(false);
+    m_afectarBancos->show();
+    m_cuenta->show();
+    m_titulo->setFocus();
+}
+
+void TFrmModMovimientos::startModify(const Movement& m)
+{
+    m_id = m.id;
+    reloadChoices();
+    m_titulo->setText(m.titulo);
+    m_categoria->setCurrentIndex(m.categoria ? m_categoria->findData(*m.categoria) : -1);
+    if (m.amount)
+        m_cantidad->setMoney(m.amount->abs());
+    else
+        m_cantidad->clear();
+    m_descripcion->setText(m.descripcion);
+    m_fecha->setDateTime(m.fecha);
+    (m.tipo == Direction::Retiro ? m_retiro : m_deposito)->setChecked(true);
+    m_afectarBancos->setChecked(false);
+    m_afectarBancos->hide();
+    m_cuenta->hide();
+    m_titulo->setFocus();
+}
+
+void TFrmModMovimientos::aceptarClick()
+{
+    Movement m;
+    m.id = m_id;
+    m.titulo = m_titulo->text();
+    if (m_categoria->currentIndex() >= 0)
+        m.categoria = m_categoria->currentData().toLongLong();
+    m.amount = m_cantidad->money();
+    m.tipo = m_retiro->isChecked() ? Direction::Retiro : Direction::Deposito;
+    m.descripcion = m_descripcion->text();
+    m.fecha = m_fecha->dateTime();
+    const bool bank = m_id == 0 && m_afectarBancos->isChecked();
+    if (bank)
+        m.cuenta = m_cuenta->currentIndex() >= 0 ? m_cuenta->currentData().toLongLong() : 0;
+    Ledger::Outcome out;
+    if (!ui::guarded(m_messages, this, [&] { out = Ledger(m_ws).storeMovement(m); }))
+        return;
+    if (!out.done()) {
+        m_messages.warning(this, out.refusal);
+        return;
+    }
+    m_afectarBancos->setChecked(false);
+    accept();
+    emit saved(out.id, bank);
+}
+
+} // namespace nopalia::finance
