@@ -594,6 +594,13 @@ void layEmptySchema(Connection& db)
     insertFixedRows(db);
 }
 
+// The invoicing screen's lists: sales without invoice by date within the
+// months offered, and invoiced sales by invoice number.
+void migration13InvoicingLists(Connection& db)
+{
+    createIndexes(db, {"Tbl_App_Saldos (Factura, Fecha, Id)", "Tbl_App_Saldos (Factura, Id)"});
+}
+
 } // namespace
 
 QString Schema::createTableSql(const Dialect& dialect, const TableDef& table)
@@ -612,6 +619,7 @@ const std::vector<Schema::Migration>& Schema::migrations()
         migration4NameSearch,      migration5MerchandiseView,    migration6SqliteNameSearch,
         migration7UniqueUserNames, migration8MerchandiseValue,   migration9ListAndSearchIndexes,
         migration10CodeSearch,     migration11FoldedProductName, migration12ProductWords,
+        migration13InvoicingLists,
     };
     return list;
 }

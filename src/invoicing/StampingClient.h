@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,11 @@ public:
     static constexpr qsizetype MaxReplyBytes = 32 * 1024 * 1024;
 
     explicit StampingClient(StampingService service);
+
+    // Runs one blocking call and gives its reply. Without one the call runs
+    // in place; a screen sets one that keeps its window painting meanwhile.
+    using Waiter = std::function<StampingReply(const std::function<StampingReply()>& call)>;
+    void setWaiter(Waiter waiter) { m_waiter = std::move(waiter); }
 
     // generarCFDIPrueba when `test`, generarCFDI otherwise.
     StampingReply stamp(const StampingRequest& request, bool test);
