@@ -98,8 +98,10 @@ public:
 
 private:
     StampingReply call(const QString& operation, const QByteArray& body) const;
+    StampingReply waited(const QString& operation, const QByteArray& body) const;
 
     StampingService m_service;
+    Waiter m_waiter;
 };
 
 } // namespace nopalia::invoicing

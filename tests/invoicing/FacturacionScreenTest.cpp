@@ -142,14 +142,14 @@ TEST_F(FacturacionScreenTest, GeneratingPreviewsResetsTheBoxesAndClosesWhenOpene
 
 TEST_F(FacturacionScreenTest, BothListsReadMoreAsTheUserScrollsToTheirEnd)
 {
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 160; ++i)
         db().exec("update Tbl_App_Saldos set Factura = ? where Id = ?",
-                  {QStringLiteral("F-%1").arg(i % 20, 2, 10, QChar(u'0')), sale("10")});
-    for (int i = 0; i < 30; ++i)
+                  {QStringLiteral("F-%1").arg(i % 80, 2, 10, QChar(u'0')), sale("10")});
+    for (int i = 0; i < 90; ++i)
         sale("10");
     auto s = screen(1);
-    s->resize(1000, 220);
-    s->setPageSize(12);
+    // Pages smaller than the lists: more are read until the lists can scroll.
+    s->setPageSize(10);
     s->FormActivate();
     QCoreApplication::processEvents();
     struct Case
@@ -157,12 +157,14 @@ TEST_F(FacturacionScreenTest, BothListsReadMoreAsTheUserScrollsToTheirEnd)
         QListWidget* list;
         int total;
     };
-    for (const Case& c : {Case{s->notesList(), 30}, Case{s->invoicesList(), 20}}) {
-        EXPECT_GE(c.list->count(), 12);
+    for (const Case& c : {Case{s->notesList(), 90}, Case{s->invoicesList(), 80}}) {
+        EXPECT_GE(c.list->count(), 20);
         EXPECT_LT(c.list->count(), c.total);
         for (int scrolls = 0; scrolls < 10 && c.list->count() < c.total; ++scrolls) {
             const int before = c.list->count();
-            ASSERT_GT(c.list->verticalScrollBar()->maximum(), 0);
+            c.list->doItemsLayout();
+            ASSERT_GT(c.list->verticalScrollBar()->maximum(), 0)
+                << c.list->count() << " items in " << c.list->viewport()->height() << " px";
             c.list->verticalScrollBar()->setValue(c.list->verticalScrollBar()->maximum());
             EXPECT_GT(c.list->count(), before);
             QCoreApplication::processEvents();
@@ -171,7 +173,7 @@ TEST_F(FacturacionScreenTest, BothListsReadMoreAsTheUserScrollsToTheirEnd)
         c.list->verticalScrollBar()->setValue(c.list->verticalScrollBar()->maximum());
         EXPECT_EQ(c.list->count(), c.total);
     }
-    EXPECT_EQ(s->invoicesList()->item(0)->text().left(12), "Factura: F-1");
+    EXPECT_EQ(s->invoicesList()->item(0)->text().left(12), "Factura: F-7");
 }
 
 TEST_F(FacturacionScreenTest, StampingKeepsTheWindowPaintingWithGenerarDisabled)

@@ -53,11 +53,11 @@ TEST_F(InvoiceListsTest, PendingSalesReadAPageAtATimeEqualTheWholeList)
                          std::to_string(pageSize));
             invoicing::PendingSalePages pages(ws(), today, pageSize);
             QList<invoicing::PendingSale> read;
-            while (!pages.atEnd()) {
-                const QList<invoicing::PendingSale> page = pages.next();
-                ASSERT_FALSE(page.isEmpty());
+            // Only the last read may come back empty: the end is known then.
+            for (QList<invoicing::PendingSale> page = pages.next(); !page.isEmpty();
+                 page = pages.next())
                 read += page;
-            }
+            EXPECT_TRUE(pages.atEnd());
             EXPECT_TRUE(pages.next().isEmpty());
             ASSERT_EQ(read.size(), whole.size());
             for (qsizetype i = 0; i < whole.size(); ++i) {

@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <thread>
 
 namespace nopalia::invoicing {
@@ -53,6 +54,14 @@ public:
 private:
     std::function<void()> m_onEnter;
 };
+
+// More items than the list shows: only then can the user scroll to its end
+// and ask for the next page.
+bool overflows(const QListWidget* list)
+{
+    const int row = std::max(1, list->sizeHintForRow(0));
+    return qint64(list->count()) * row > list->viewport()->height();
+}
 
 } // namespace
 
@@ -234,6 +243,8 @@ void TFrmFacturacion::fetchMoreNotes()
             item->setCheckState(Qt::Unchecked);
         }
     });
+    if (!m_notesPages->atEnd() && !overflows(m_notas))
+        fetchMoreNotes();
 }
 
 void TFrmFacturacion::fetchMoreInvoices()
@@ -246,6 +257,8 @@ void TFrmFacturacion::fetchMoreInvoices()
             item->setData(Qt::UserRole, invoice.number);
         }
     });
+    if (!m_invoicePages->atEnd() && !overflows(m_cancelaciones))
+        fetchMoreInvoices();
 }
 
 void TFrmFacturacion::loadCustomer()
