@@ -138,6 +138,7 @@ TEST(InvoicingStartupTest, AStampLeftInTheJournalIsStoredOnceAtSignIn)
     QString error;
     ASSERT_FALSE(journal.write(stamped, &error).isEmpty()) << error.toStdString();
 
+    inst.messages.shown.clear(); // what the start said about the installation
     principal->activateFirstTime();
     EXPECT_EQ(inst.messages.shown,
               QStringList{"La factura timbrada con folio 207 había quedado sin guardar; ya quedó "
