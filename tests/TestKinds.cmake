@@ -52,6 +52,7 @@ set(NOPALIA_SCREEN_TESTS
     ClientesTest.HistoryOfACustomerWithoutSalesIsEmpty
     CatVendedoresTest.*
     # pos
+    ConfiguracionScreen.* ConfiguracionScreenshots.*
     VentasScreenTest.* CobroTest.* SearchScreensTest.* CorteDeCajaScreenTest.*
     QuotationScreensTest.* FollowUpScreenTest.*
     # invoicing

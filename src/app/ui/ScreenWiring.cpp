@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/ui/BackgroundArea.h"
 #include "app/ui/CambiaUsuario.h"
+#include "app/ui/ConfigurationWiring.h"
 #include "app/ui/CreditWiring.h"
 #include "app/ui/InvoicingWiring.h"
 #include "app/ui/MultiEmpresa.h"
@@ -82,6 +83,7 @@ void wireScreens(TFrmPrincipal& principal)
     });
     wireSalesCommands(principal);
     wireCreditCommands(principal);
+    wireConfigurationCommands(principal);
     wireInvoicingCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
