@@ -79,7 +79,7 @@ set(NOPALIA_SCREEN_TESTS
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
     StockReportsWiringTest.* StockReportsPictures.*
     InventoryWiringTest.* InventoryScreenshots.*
-    InvoicingWiringTest.*
+    InvoicingWiringTest.* InvoicingStartupTest.*
     ExchangeWiringTest.* ExchangeScreenshots.*
     # finance
     FinanzasScreenTest.* ChartsScreenTest.* FinanceScreenshots.* FinanceWiringTest.*

@@ -625,6 +625,13 @@ void layEmptySchema(Connection& db)
     insertFixedRows(db);
 }
 
+// The invoicing screen's lists: sales without invoice by date within the
+// months offered, and invoiced sales by invoice number.
+void migration15InvoicingLists(Connection& db)
+{
+    createIndexes(db, {"Tbl_App_Saldos (Factura, Fecha, Id)", "Tbl_App_Saldos (Factura, Id)"});
+}
+
 } // namespace
 
 QString Schema::createTableSql(const Dialect& dialect, const TableDef& table)
@@ -653,6 +660,7 @@ const std::vector<Schema::Migration>& Schema::migrations()
         migration12ProductWords,
         migration13PurchaseDestination,
         migration14ReportIndexes,
+        migration15InvoicingLists,
     };
     return list;
 }

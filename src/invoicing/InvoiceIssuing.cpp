@@ -2,6 +2,7 @@
 
 #include "invoicing/BridgeFile.h"
 #include "invoicing/InvoiceJournal.h"
+#include "invoicing/InvoiceLists.h"
 
 #include "core/AmountInWords.h"
 #include "data/DbError.h"
@@ -62,17 +63,8 @@ QList<PendingSale> InvoiceIssuing::pendingSales(const QDate& today) const
             .arg(month),
         {today.month(), previous});
     QList<PendingSale> sales;
-    for (const data::Row& r : rows) {
-        const bool credito = r.boolean("Credito");
-        const qint64 cliente = r.integer("Cliente");
-        QString text = QStringLiteral("Nota: ") + QString::number(r.integer("Id")) +
-                       QStringLiteral(" - ") +
-                       (credito ? QStringLiteral("Credito") : QStringLiteral("Contado"));
-        text += cliente > 0 ? QStringLiteral(" Cliente No. ") + QString::number(cliente)
-                            : QStringLiteral(" Público en General");
-        text += QStringLiteral(" Importe: ") + r.money("Total").format(m_ws.locale());
-        sales.append({r.integer("Id"), credito, text});
-    }
+    for (const data::Row& r : rows)
+        sales.append(pendingSaleOf(r, m_ws.locale()));
     return sales;
 }
 

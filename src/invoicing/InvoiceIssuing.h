@@ -109,9 +109,11 @@ public:
     explicit InvoiceIssuing(data::Workstation& ws);
 
     // Sales without invoice of the month of `today` or the one before, of any
-    // year, newest first.
+    // year, newest first; in one statement. Screens read the same list a page
+    // at a time through PendingSalePages.
     QList<PendingSale> pendingSales(const QDate& today) const;
-    // One item per invoice number, in descending order of its text.
+    // One item per invoice number, in descending order of its text; in one
+    // statement. Screens read it through IssuedInvoicePages.
     QList<IssuedInvoice> invoices() const;
 
     // The name and street of customer `id`; nothing when there is none.

@@ -81,15 +81,23 @@ StampingClient::StampingClient(StampingService service) : m_service(std::move(se
 StampingReply StampingClient::stamp(const StampingRequest& request, bool test)
 {
     const QString operation = QString::fromLatin1(test ? GenerarCFDIPrueba : GenerarCFDI);
-    return call(operation, envelope(m_service.targetNamespace, operation, request.arguments()));
+    return waited(operation, envelope(m_service.targetNamespace, operation, request.arguments()));
 }
 
 StampingReply StampingClient::barcode(const QStringList& datosUsuario, const QString& uuid)
 {
     const QString operation = QString::fromLatin1(GenerarCodigoBidimensional);
-    return call(operation, envelope(m_service.targetNamespace, operation,
-                                    {{QStringLiteral("datosUsuario"), datosUsuario}},
-                                    {{QStringLiteral("UUID"), uuid}}));
+    return waited(operation, envelope(m_service.targetNamespace, operation,
+                                      {{QStringLiteral("datosUsuario"), datosUsuario}},
+                                      {{QStringLiteral("UUID"), uuid}}));
+}
+
+StampingReply StampingClient::waited(const QString& operation, const QByteArray& body) const
+{
+    if (!m_waiter)
+        return call(operation, body);
+    // The call owns copies: it may run on another thread.
+    return m_waiter([this, operation, body] { return call(operation, body); });
 }
 
 QByteArray StampingClient::envelope(const QString& targetNamespace, const QString& operation,

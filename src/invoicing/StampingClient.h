@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,11 @@ public:
 
     explicit StampingClient(StampingService service);
 
+    // Runs one blocking call and gives its reply. Without one the call runs
+    // in place; a screen sets one that keeps its window painting meanwhile.
+    using Waiter = std::function<StampingReply(const std::function<StampingReply()>& call)>;
+    void setWaiter(Waiter waiter) { m_waiter = std::move(waiter); }
+
     // generarCFDIPrueba when `test`, generarCFDI otherwise.
     StampingReply stamp(const StampingRequest& request, bool test);
     StampingReply barcode(const QStringList& datosUsuario, const QString& uuid);
@@ -92,8 +98,10 @@ public:
 
 private:
     StampingReply call(const QString& operation, const QByteArray& body) const;
+    StampingReply waited(const QString& operation, const QByteArray& body) const;
 
     StampingService m_service;
+    Waiter m_waiter;
 };
 
 } // namespace nopalia::invoicing

@@ -5,6 +5,7 @@
 #include "app/ui/InvoicingWiring.h"
 #include "app/ui/Principal.h"
 #include "app/ui/ScreenWiring.h"
+#include "invoicing/InvoiceJournal.h"
 #include "invoicing/ui/Facturacion.h"
 #include "reports/RecordingOutput.h"
 
@@ -90,6 +91,68 @@ TEST_F(InvoicingWiringTest, TheCommandOpensOneScreenAndTheSaleHandOverClosesItAf
         "V-1");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(invoicingScreen(), nullptr);
+}
+
+// A register that crashed after the provider stamped an invoice: the next
+// start stores the stamp once, before any screen is opened, and says so.
+TEST(InvoicingStartupTest, AStampLeftInTheJournalIsStoredOnceAtSignIn)
+{
+    test::Installation inst;
+    inst.pointIniAtTestDatabase();
+    std::unique_ptr<app::TFrmPrincipal> principal = inst.principal();
+    app::wireScreens(*principal);
+    principal->workstation().setIdUsuario(1);
+    data::Connection& db = inst.db.db();
+    const qint64 cliente = db.insertRow("Tbl_App_Clientes", {{"Nombre", "Ana"}});
+    const qint64 sale =
+        db.insertRow("Tbl_App_Saldos", {{"Total", QVariant::fromValue(core::Money::fromPesos(116))},
+                                        {"Fecha", QDateTime::currentDateTime()},
+                                        {"Factura", "0"},
+                                        {"Credito", false},
+                                        {"Cliente", cliente}});
+    invoicing::StampedInvoice stamped;
+    stamped.sales = {{sale, false}};
+    stamped.cliente = cliente;
+    stamped.ivaText = "16";
+    stamped.rate = core::Rate::percent(16);
+    stamped.figures.subtotal = core::Money::fromPesos(100);
+    stamped.figures.iva = core::Money::fromPesos(16);
+    stamped.figures.total = core::Money::fromPesos(116);
+    stamped.figures.tipoIva = "2";
+    stamped.reply = {"1",
+                     "",
+                     "A",
+                     "207",
+                     "2026-01-05T10:00:00",
+                     "",
+                     "9",
+                     "<cfdi/>",
+                     "1.0",
+                     "6F1C2D3E-0000-4000-8000-00000000ABCD",
+                     "2026-01-05T10:00:01",
+                     "sello",
+                     "0001",
+                     "selloSAT",
+                     "||cadena||"};
+    const invoicing::InvoiceJournal journal(principal->workstation().CarpetaSistema());
+    QString error;
+    ASSERT_FALSE(journal.write(stamped, &error).isEmpty()) << error.toStdString();
+
+    inst.messages.shown.clear(); // what the start said about the installation
+    principal->activateFirstTime();
+    EXPECT_EQ(inst.messages.shown,
+              QStringList{"La factura timbrada con folio 207 había quedado sin guardar; ya quedó "
+                          "guardada"});
+    EXPECT_TRUE(journal.pending().isEmpty());
+    EXPECT_EQ(db.scalar("select Factura from Tbl_App_Saldos where Id = ?", {sale}).toString(),
+              "207");
+    EXPECT_EQ(db.scalar("select count(*) from Tbl_App_CFDIs").toInt(), 1);
+
+    // Opening the invoicing screen afterwards finds nothing left to tell.
+    inst.messages.shown.clear();
+    principal->command("cmdFacturacion")->trigger();
+    EXPECT_TRUE(inst.messages.shown.isEmpty());
+    EXPECT_EQ(db.scalar("select count(*) from Tbl_App_CFDIs").toInt(), 1);
 }
 
 } // namespace

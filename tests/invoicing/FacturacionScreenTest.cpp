@@ -1,3 +1,4 @@
+#include "FakeProvider.h"
 #include "InvoicingFixture.h"
 
 #include "customers/CustomerChooser.h"
@@ -9,17 +10,21 @@
 #include "ui/Messages.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace nopalia;
 using namespace nopalia::test;
@@ -48,11 +53,11 @@ protected:
         reports::ShippedTemplates::install(ws().CarpetaSistema());
         ws().settings().setInMemory(data::Setting::IVA, "16");
     }
-    std::unique_ptr<TFrmFacturacion> screen(int mode)
+    std::unique_ptr<TFrmFacturacion> screen(int mode, invoicing::StampingService service = {})
     {
         ws().settings().setInMemory(data::Setting::ModoFacturacion, QString::number(mode));
         auto s = std::make_unique<TFrmFacturacion>(ws(), messages, files, output, chooser,
-                                                   invoicing::StampingService{});
+                                                   std::move(service));
         s->resize(1000, 600);
         s->show();
         s->FormActivate();
@@ -133,6 +138,81 @@ TEST_F(FacturacionScreenTest, GeneratingPreviewsResetsTheBoxesAndClosesWhenOpene
     EXPECT_TRUE(s->numberBox()->text().isEmpty());
     EXPECT_EQ(s->notesList()->count(), 1);
     EXPECT_EQ(s->invoicesList()->count(), 1);
+}
+
+TEST_F(FacturacionScreenTest, BothListsReadMoreAsTheUserScrollsToTheirEnd)
+{
+    for (int i = 0; i < 160; ++i)
+        db().exec("update Tbl_App_Saldos set Factura = ? where Id = ?",
+                  {QStringLiteral("F-%1").arg(i % 80, 2, 10, QChar(u'0')), sale("10")});
+    for (int i = 0; i < 90; ++i)
+        sale("10");
+    auto s = screen(1);
+    // Pages smaller than the lists: more are read until the lists can scroll.
+    s->setPageSize(10);
+    s->FormActivate();
+    QCoreApplication::processEvents();
+    struct Case
+    {
+        QListWidget* list;
+        int total;
+    };
+    for (const Case& c : {Case{s->notesList(), 90}, Case{s->invoicesList(), 80}}) {
+        EXPECT_GE(c.list->count(), 20);
+        EXPECT_LT(c.list->count(), c.total);
+        for (int scrolls = 0; scrolls < 10 && c.list->count() < c.total; ++scrolls) {
+            const int before = c.list->count();
+            c.list->doItemsLayout();
+            ASSERT_GT(c.list->verticalScrollBar()->maximum(), 0)
+                << c.list->count() << " items in " << c.list->viewport()->height() << " px";
+            c.list->verticalScrollBar()->setValue(c.list->verticalScrollBar()->maximum());
+            EXPECT_GT(c.list->count(), before);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(c.list->count(), c.total);
+        c.list->verticalScrollBar()->setValue(c.list->verticalScrollBar()->maximum());
+        EXPECT_EQ(c.list->count(), c.total);
+    }
+    EXPECT_EQ(s->invoicesList()->item(0)->text().left(12), "Factura: F-7");
+}
+
+TEST_F(FacturacionScreenTest, StampingKeepsTheWindowPaintingWithGenerarDisabled)
+{
+    FakeProvider provider;
+    ws().settings().setInMemory(data::Setting::RFCTimbrado, "AAA010101AAA");
+    ws().settings().setInMemory(data::Setting::UsuarioTimbrado, "cuelga");
+    ws().settings().setInMemory(data::Setting::PasswordTimbrado, "clave secreta");
+    const qint64 cliente = customer("Ana");
+    const qint64 v = sale("116");
+    line(v, "Martillo", 1, "116", "100");
+    auto s = screen(3, provider.service(1500));
+    EXPECT_FALSE(s->progressBar()->isVisible());
+    tick(*s, 0);
+    s->customerBox()->setText(QString::number(cliente));
+    s->loadCustomer();
+
+    // Timers and painting go on while the provider does not answer.
+    bool seen = false, disabled = false, busy = false, painted = false;
+    QTimer::singleShot(400, s.get(), [&] {
+        seen = true;
+        disabled = !s->generateButton()->isEnabled();
+        busy = s->stamping() && s->progressBar()->isVisible();
+        s->repaint();
+        painted = !s->grab().isNull();
+        s->close(); // refused while the stamp is on its way
+    });
+    s->generateButton()->click();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(painted);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(messages.shown.last(), InvoiceIssuing::ErrorConexion);
+    EXPECT_TRUE(s->generateButton()->isEnabled());
+    EXPECT_FALSE(s->progressBar()->isVisible());
+    EXPECT_FALSE(s->stamping());
+    EXPECT_EQ(factura(v), "0");
+    EXPECT_EQ(count("Tbl_App_CFDIs"), 0);
 }
 
 TEST_F(FacturacionScreenTest, RightsGovernTheButtonsAndCancellingAsksFirst)

@@ -84,6 +84,11 @@ invoicing::TFrmFacturacion* openInvoicing(TFrmPrincipal& principal)
 
 void wireInvoicingCommands(TFrmPrincipal& principal)
 {
+    // A stamp paid for but left unstored by a crash is stored at the next start.
+    QObject::connect(&principal, &TFrmPrincipal::signedIn, &principal, [&principal] {
+        invoicing::recoverStampedInvoices(principal.workstation(), principal.messages(),
+                                          &principal);
+    });
     wireCommand(principal, FacturacionId, [&principal] { openInvoicing(principal); });
     wireCommand(principal, QStringLiteral("cmdConfiguracionFacturacion"), [&principal] {
         invoicing::TFrmConfigFactura dialog(principal.workstation(), principal.messages(),

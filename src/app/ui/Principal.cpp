@@ -244,6 +244,7 @@ void TFrmPrincipal::activateFirstTime()
     }
     AplicaPermisos();
     repaintBackground();
+    emit signedIn();
 }
 
 bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* e)

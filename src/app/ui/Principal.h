@@ -122,6 +122,10 @@ public:
         return nullptr;
     }
 
+signals:
+    // The window has become active for the first time after sign-in.
+    void signedIn();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;

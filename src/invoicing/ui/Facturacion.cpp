@@ -9,7 +9,9 @@
 #include "ui/Messages.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDateTimeEdit>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,9 +19,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <thread>
 
 namespace nopalia::invoicing {
 
@@ -47,6 +54,14 @@ public:
 private:
     std::function<void()> m_onEnter;
 };
+
+// More items than the list shows: only then can the user scroll to its end
+// and ask for the next page.
+bool overflows(const QListWidget* list)
+{
+    const int row = std::max(1, list->sizeHintForRow(0));
+    return qint64(list->count()) * row > list->viewport()->height();
+}
 
 } // namespace
 
@@ -96,6 +111,10 @@ TFrmFacturacion::TFrmFacturacion(data::Workstation& ws, ui::Messages& messages,
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_generar);
     buttons->addWidget(m_config);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 0); // busy: the provider tells nothing of its progress
+    m_progress->setTextVisible(false);
+    m_progress->hide();
 
     auto* invoicesBox = new QGroupBox(QStringLiteral("Cancelaciones"), this);
     m_cancelaciones = new QListWidget(invoicesBox);
@@ -113,6 +132,7 @@ TFrmFacturacion::TFrmFacturacion(data::Workstation& ws, ui::Messages& messages,
     auto* right = new QVBoxLayout;
     right->addLayout(form);
     right->addLayout(buttons);
+    right->addWidget(m_progress);
     right->addWidget(invoicesBox);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(notesBox, 1);
@@ -131,6 +151,16 @@ TFrmFacturacion::TFrmFacturacion(data::Workstation& ws, ui::Messages& messages,
         if (!m_cliente->text().trimmed().isEmpty())
             loadCustomer();
     });
+    // The next page is read when the user scrolls to the end of a list.
+    connect(m_notas->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value >= m_notas->verticalScrollBar()->maximum())
+            fetchMoreNotes();
+    });
+    connect(m_cancelaciones->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) {
+                if (value >= m_cancelaciones->verticalScrollBar()->maximum())
+                    fetchMoreInvoices();
+            });
     connect(m_generar, &QPushButton::clicked, this, &TFrmFacturacion::generate);
     connect(m_config, &QPushButton::clicked, this, &TFrmFacturacion::configure);
     connect(m_cancelar, &QPushButton::clicked, this, &TFrmFacturacion::cancelInvoice);
@@ -160,21 +190,31 @@ void TFrmFacturacion::applyMode()
         w->setVisible(!bridge);
 }
 
+void recoverStampedInvoices(data::Workstation& ws, ui::Messages& messages, QWidget* parent)
+{
+    ui::guarded(messages, parent, [&] {
+        const InvoiceIssuing::Recovery recovered = InvoiceIssuing(ws).recoverJournal();
+        for (const QString& folio : recovered.stored)
+            messages.info(parent, QStringLiteral("La factura timbrada con folio %1 había quedado "
+                                                 "sin guardar; ya quedó guardada")
+                                      .arg(folio));
+        for (const QString& failed : recovered.failed)
+            messages.error(
+                parent, QStringLiteral("Una factura timbrada sigue sin guardarse: %1").arg(failed));
+    });
+}
+
 void TFrmFacturacion::FormActivate()
 {
+    // The invoice being stamped is stored first; the lists follow it.
+    if (m_stamping)
+        return;
     applyMode();
+    recoverStampedInvoices(m_ws, m_messages, this);
     ui::guarded(m_messages, this, [&] {
         m_generar->setEnabled(m_ws.TienePermiso(data::Right::GenerarYReimprimirFactura));
         m_reimprimir->setEnabled(m_ws.TienePermiso(data::Right::GenerarYReimprimirFactura));
         m_cancelar->setEnabled(m_ws.TienePermiso(data::Right::CancelarFactura));
-        const InvoiceIssuing::Recovery recovered = m_issuing.recoverJournal();
-        for (const QString& folio : recovered.stored)
-            m_messages.info(this, QStringLiteral("La factura timbrada con folio %1 había quedado "
-                                                 "sin guardar; ya quedó guardada")
-                                      .arg(folio));
-        for (const QString& failed : recovered.failed)
-            m_messages.error(
-                this, QStringLiteral("Una factura timbrada sigue sin guardarse: %1").arg(failed));
         refill();
     });
 }
@@ -182,19 +222,43 @@ void TFrmFacturacion::FormActivate()
 void TFrmFacturacion::refill()
 {
     m_notas->clear();
-    for (const PendingSale& sale : m_issuing.pendingSales(QDate::currentDate())) {
-        auto* item = new QListWidgetItem(sale.text, m_notas);
-        item->setData(Qt::UserRole, sale.id);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    m_notesPages = std::make_unique<PendingSalePages>(m_ws, QDate::currentDate(), m_pageSize);
+    fetchMoreNotes();
     if (m_openedForSale && m_notas->count() > 0)
         m_notas->item(0)->setCheckState(Qt::Checked);
     m_cancelaciones->clear();
-    for (const IssuedInvoice& invoice : m_issuing.invoices()) {
-        auto* item = new QListWidgetItem(invoice.text, m_cancelaciones);
-        item->setData(Qt::UserRole, invoice.number);
-    }
+    m_invoicePages = std::make_unique<IssuedInvoicePages>(m_ws, m_pageSize);
+    fetchMoreInvoices();
+}
+
+void TFrmFacturacion::fetchMoreNotes()
+{
+    if (!m_notesPages || m_notesPages->atEnd())
+        return;
+    ui::guarded(m_messages, this, [&] {
+        for (const PendingSale& sale : m_notesPages->next()) {
+            auto* item = new QListWidgetItem(sale.text, m_notas);
+            item->setData(Qt::UserRole, sale.id);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    });
+    if (!m_notesPages->atEnd() && !overflows(m_notas))
+        fetchMoreNotes();
+}
+
+void TFrmFacturacion::fetchMoreInvoices()
+{
+    if (!m_invoicePages || m_invoicePages->atEnd())
+        return;
+    ui::guarded(m_messages, this, [&] {
+        for (const IssuedInvoice& invoice : m_invoicePages->next()) {
+            auto* item = new QListWidgetItem(invoice.text, m_cancelaciones);
+            item->setData(Qt::UserRole, invoice.number);
+        }
+    });
+    if (!m_invoicePages->atEnd() && !overflows(m_cancelaciones))
+        fetchMoreInvoices();
 }
 
 void TFrmFacturacion::loadCustomer()
@@ -247,6 +311,9 @@ void TFrmFacturacion::generate()
     const bool ran = ui::guarded(m_messages, this, [&] {
         if (m == InvoiceMode::Digital) {
             StampingClient client(m_service);
+            client.setWaiter([this](const std::function<StampingReply()>& call) {
+                return waitForProvider(call);
+            });
             outcome = m_issuing.issueElectronic(client, request);
         } else if (m == InvoiceMode::Factureya) {
             outcome = m_issuing.issueBridge(request);
@@ -271,6 +338,34 @@ void TFrmFacturacion::generate()
     if (!outcome.message.isEmpty())
         m_messages.info(this, outcome.message);
     afterGeneration();
+}
+
+StampingReply TFrmFacturacion::waitForProvider(const std::function<StampingReply()>& call)
+{
+    StampingReply reply;
+    QEventLoop loop;
+    m_stamping = true;
+    m_progress->show();
+    std::thread worker([&] {
+        reply = call();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // Input waits until the reply is in: nothing can start a second
+    // invoice or close the screen meanwhile.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    m_progress->hide();
+    m_stamping = false;
+    return reply;
+}
+
+void TFrmFacturacion::closeEvent(QCloseEvent* event)
+{
+    if (m_stamping) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TFrmFacturacion::afterGeneration()

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "invoicing/InvoiceIssuing.h"
+#include "invoicing/InvoiceLists.h"
 #include "invoicing/StampingClient.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QCheckBox;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 
 namespace nopalia::data {
@@ -27,6 +31,11 @@ class CustomerChooser;
 }
 
 namespace nopalia::invoicing {
+
+// Stores the stamped invoices left in the journal and tells the user which
+// were stored and which still could not be. Run at sign-in and each time the
+// invoicing screen comes to the front.
+void recoverStampedInvoices(data::Workstation& ws, ui::Messages& messages, QWidget* parent);
 
 // "Facturación": ticks sales without invoice, chooses the customer and
 // generates the invoice in the mode of setting 69; reprints, cancels and
@@ -47,6 +56,11 @@ public:
     // sale is ticked and the screen closes after the next generation.
     void setOpenedForSale(bool opened) { m_openedForSale = opened; }
     bool openedForSale() const { return m_openedForSale; }
+
+    // Both lists read this many items at a time, more as the user scrolls.
+    void setPageSize(int items) { m_pageSize = items; }
+    void fetchMoreNotes();
+    void fetchMoreInvoices();
 
     void loadCustomer();
     void generate();
@@ -70,11 +84,19 @@ public:
     QPushButton* cancelButton() const { return m_cancelar; }
     QPushButton* reprintButton() const { return m_reimprimir; }
     QPushButton* xmlButton() const { return m_xml; }
+    QProgressBar* progressBar() const { return m_progress; }
+    bool stamping() const { return m_stamping; }
 
 signals:
     void closeRequested();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // Runs the stamping provider's call on a worker thread while the window
+    // keeps painting and shows it is busy.
+    StampingReply waitForProvider(const std::function<StampingReply()>& call);
     void refill();
     void applyMode();
     void afterGeneration();
@@ -90,6 +112,10 @@ private:
     InvoiceIssuing m_issuing;
     qint64 m_loadedCustomer = 0;
     bool m_openedForSale = false;
+    int m_pageSize = data::PagedQuery::DefaultPageSize;
+    bool m_stamping = false;
+    std::unique_ptr<PendingSalePages> m_notesPages;
+    std::unique_ptr<IssuedInvoicePages> m_invoicePages;
 
     QListWidget* m_notas;
     QListWidget* m_cancelaciones;
@@ -107,6 +133,7 @@ private:
     QPushButton* m_cancelar;
     QPushButton* m_reimprimir;
     QPushButton* m_xml;
+    QProgressBar* m_progress;
 };
 
 } // namespace nopalia::invoicing
