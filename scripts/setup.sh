@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev
   libsqlite3-dev sqlite3
   libpq-dev postgresql postgresql-client
   libsodium-dev libzint-dev libfreexl-dev libzip-dev libxlsxwriter-dev libcurl4-openssl-dev
