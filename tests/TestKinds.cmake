@@ -40,7 +40,7 @@ set(NOPALIA_SCREEN_TESTS
     NumberEdit.* GuardedApplicationTest.* Instalador.*
     MessagesTest.* QtTranslationsTest.* FocusHighlightTest.* SharedMnemonicsTest.*
     # reports, inventory, customers
-    ScreensTest.* ReportScreenTest.* GridScreens.* ProductosScreen.* Fotografia.*
+    ScreensTest.* ReportScreenTest.* SalesReportScreensTest.* GridScreens.* ProductosScreen.* Fotografia.*
     ClientesTest.RightsGovernAddModifyAndDelete
     ClientesTest.SavingWithoutStateAsksForOneAndStoresNothing
     ClientesTest.CreditFieldsFollowTheCreditBoxWhileEditing

@@ -28,6 +28,15 @@ data::Params rangeParams(const core::DayRange& range)
     return {range.fromText(), range.toText()};
 }
 
+// The range under the report's title, "del 01/03/2024 al 31/03/2024".
+void setPeriod(ReportRun& run, const core::DayRange& range)
+{
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    run.setVariable(QStringLiteral("Periodo"),
+                    QStringLiteral("del %1 al %2")
+                        .arg(range.first.toString(format), range.last.toString(format)));
+}
+
 // Every report heads its pages with the company of View_App_Datos.
 ReportRun::Query company(data::Connection& db)
 {
@@ -82,6 +91,30 @@ data::Connection& SalesReports::db() const
     return m_ws.cnn();
 }
 
+namespace {
+
+QList<SalesReports::Choice> choices(data::Connection& db, const QString& sql)
+{
+    QList<SalesReports::Choice> out;
+    for (const data::Row& r : db.query(sql))
+        out.append({r.integer("Id"), r.text("Nombre")});
+    return out;
+}
+
+} // namespace
+
+QList<SalesReports::Choice> SalesReports::suppliers() const
+{
+    return choices(
+        db(), QStringLiteral("select Id, Nombre from Tbl_App_Proveedores order by Nombre, Id"));
+}
+
+QList<SalesReports::Choice> SalesReports::salespeople() const
+{
+    return choices(db(),
+                   QStringLiteral("select Id, Nombre from Tbl_App_Vendedores order by Nombre, Id"));
+}
+
 QString SalesReports::ventasPorDia(ReportRun& run, const core::DayRange& range) const
 {
     if (QString refusal = m_ws.refusedWithout({Right::VentasPorDia}); !refusal.isEmpty())
@@ -90,6 +123,7 @@ QString SalesReports::ventasPorDia(ReportRun& run, const core::DayRange& range) 
     const data::Params params = rangeParams(range);
     const QString day = c.dialect().dateText(QStringLiteral("Fecha"));
     run.setTemplateFile(QStringLiteral("Ventas.fr3"));
+    setPeriod(run, range);
     run.addDataset(company(c));
     run.addDataset([&c, params] {
         return Dataset::fromQuery(
@@ -174,6 +208,7 @@ QString SalesReports::ganancias(ReportRun& run, const core::DayRange& range) con
         return refusal;
     data::Connection& c = db();
     run.setTemplateFile(QStringLiteral("VentasXFamilia.fr3"));
+    setPeriod(run, range);
     run.addDataset(company(c));
     run.addDataset([&c, range] {
         return profitByProduct(c, QStringLiteral("FDVentasFamilia"), range, nullptr);
@@ -187,6 +222,7 @@ QString SalesReports::ventasPorCliente(ReportRun& run, const core::DayRange& ran
         return refusal;
     data::Connection& c = db();
     run.setTemplateFile(QStringLiteral("VentasXCliente.fr3"));
+    setPeriod(run, range);
     run.addDataset(company(c));
     run.addDataset([&c, params = rangeParams(range)] {
         // The inner join leaves out the sales to the general public.
@@ -310,6 +346,7 @@ QString SalesReports::detalleDeNotas(ReportRun& run, const core::DayRange& range
         return refusal;
     data::Connection& c = db();
     run.setTemplateFile(QStringLiteral("DetallesNotas.fr3"));
+    setPeriod(run, range);
     run.addDataset(company(c));
     const QString yes = c.dialect().trueLiteral();
     auto notes = [&c, yes, range](const QString& name, const QString& table,
@@ -342,8 +379,10 @@ QString SalesReports::detalleDeNotas(ReportRun& run, const core::DayRange& range
 
 QString SalesReports::comisionesPorVendedor(ReportRun& run, const core::DayRange& range) const
 {
+    // The ribbon offers it to everyone: no right of its own.
     data::Connection& c = db();
     run.setTemplateFile(QStringLiteral("ComVendedores.fr3"));
+    setPeriod(run, range);
     run.addDataset(company(c));
     run.addDataset([&c, params = rangeParams(range)] {
         return Dataset::fromQuery(
@@ -367,8 +406,7 @@ QString SalesReports::comisionesPorVendedor(ReportRun& run, const core::DayRange
 QString SalesReports::seguimientoCotizaciones(ReportRun& run, std::optional<qint64> vendedor,
                                               const QStringList& statuses) const
 {
-    if (QString refusal = m_ws.refusedWithout({Right::SeguimientoCotizaciones}); !refusal.isEmpty())
-        return refusal;
+    // The ribbon offers it to everyone: no right of its own.
     data::Connection& c = db();
     run.setTemplateFile(QStringLiteral("SeguimientoCot.fr3"));
     run.addDataset(company(c));
@@ -425,6 +463,7 @@ QString SalesReports::pagosACreditos(ReportRun& run, const core::DayRange& range
         return refusal;
     data::Connection& c = db();
     run.setTemplateFile(QStringLiteral("PagosCreditos.fr3"));
+    setPeriod(run, range);
     run.addDataset(company(c));
     run.addDataset([&c, params = rangeParams(range)] {
         return Dataset::fromQuery(

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace nopalia::data {
 class Connection;
 class Workstation;
@@ -24,6 +26,15 @@ class SalesReports
 {
 public:
     explicit SalesReports(data::Workstation& workstation);
+
+    // What the inputs offer to choose from: an Id and its name, by name.
+    struct Choice
+    {
+        qint64 id = 0;
+        QString name;
+    };
+    QList<Choice> suppliers() const;
+    QList<Choice> salespeople() const;
 
     static const QString PublicoEnGeneral;
 

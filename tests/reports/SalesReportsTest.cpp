@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 
+#include "reports/ReportRunner.h"
 #include "reports/SalesReports.h"
 
 #include <functional>
@@ -383,11 +384,19 @@ TEST_F(SalesReportsTest, ARangeWithoutSalesGivesEmptyDatasetsAndAReportWithNoRow
         ReportRun run;
         ASSERT_EQ(fill(run), QString());
         SCOPED_TRACE(run.templateFile().toStdString());
-        for (const Dataset& d : run.datasets()) {
+        const Datasets datasets = run.datasets();
+        for (const Dataset& d : datasets) {
             if (d.name() != QStringLiteral("FDDatosEmpresa")) {
                 EXPECT_EQ(d.rowCount(), 0) << d.name().toStdString();
             }
         }
+        ReportRunner runner(ws, output);
+        ASSERT_TRUE(runner.load(run.templateFile()));
+        runner.setDatasets(datasets);
+        for (const Variable& v : run.variables())
+            runner.setVariable(v);
+        ASSERT_TRUE(runner.prepare()) << runner.error().toStdString();
+        EXPECT_EQ(runner.prepared().pages.size(), 1u);
     }
 }
 
@@ -433,6 +442,83 @@ TEST_F(SalesReportsTest, ScriptValuesCarryTheRangeInEachReportsFormat)
         if (d.name() == "FDVentasXProveedor") {
             EXPECT_EQ(d.rowCount(), 0);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Each report's template, filled from the fixture, shows its rows, groups
+// and totals as a person reads them.
+TEST_F(SalesReportsTest, TemplatesShowTheRowsGroupsAndTotals)
+{
+    installShippedTemplates();
+    setCompany();
+    const core::DayRange range = march();
+    SalesReports reports(ws);
+    struct Shown
+    {
+        std::function<QString(ReportRun&)> fill;
+        QStringList texts;
+    };
+    const std::vector<Shown> cases = {
+        {[&](ReportRun& r) { return reports.ventasPorDia(r, range); },
+         {"Abarrotes Lupita", "Reporte de Ventas por Día", "del 15/03/2024 al 16/03/2024",
+          "Venta promedio: $35.00", "15/03/2024", "$105.00", "Bebidas", "$75.00",
+          "Refresco 600 ml"}},
+        {[&](ReportRun& r) { return reports.ganancias(r, range); },
+         {"Familia: Abarrotes", "Familia: Bebidas", "Total de Bebidas", "$25.00", "Total general",
+          "$35.00"}},
+        {[&](ReportRun& r) { return reports.ventasPorCliente(r, range); },
+         {"María Pérez", "Calle Olmo 45 Las Flores Morelia Michoacán C.P. 58000", "1 clientes"}},
+        {[&](ReportRun& r) { return reports.ventasPorVendedor(r, range); },
+         {"Del 15/03/2024 al 16/03/2024", "Vendedor: Juan Ruiz", "Vendedor: Sin vendedor",
+          "2 ventas de Sin vendedor", "$75.00", "$105.00"}},
+        {[&](ReportRun& r) {
+             return reports.ventasPorProducto(r, range, {refresco, arroz}, true);
+         },
+         {"Del 15/marzo/2024 al 16/marzo/2024", "Arroz 1 kg", "$35.00"}},
+        {[&](ReportRun& r) { return reports.ventasPorProducto(r, range, {refresco}, false); },
+         {"Movimientos por Producto", "Refresco 600 ml", "Venta", "2 movimientos"}},
+        {[&](ReportRun& r) {
+             return reports.ventasPorProveedor(r, range, {provA, provB});
+         },
+         {"Proveedor: Distribuidora Norte", "Proveedor: Granos del Bajío", "$105.00"}},
+        {[&](ReportRun& r) { return reports.detalleDeNotas(r, range); },
+         {"Notas sin factura", "Notas facturadas", "Notas canceladas", "Publico En General",
+          "Crédito", "Contado", "2 notas", "$75.00"}},
+        {[&](ReportRun& r) { return reports.comisionesPorVendedor(r, range); },
+         {"Vendedor: Juan Ruiz", "Total de comisiones", "$3.00"}},
+        {[&](ReportRun& r) {
+             return reports.seguimientoCotizaciones(r, std::nullopt,
+                                                    {"Activa", "Postergada", "Cancelada"});
+         },
+         {"Vendedor: Juan Ruiz", "Llamar el lunes", "Estatus: Cancelada", "$120.00"}},
+        {[&](ReportRun& r) { return reports.catalogoDeClientes(r, false); },
+         {"Catálogo de Clientes", "María Pérez", "$5,000.00"}},
+        {[&](ReportRun& r) { return reports.pagosACreditos(r, range); },
+         {"Pagos a Créditos", "María Pérez", "Importe: $10.00", "Total aplicado"}},
+        {[&](ReportRun& r) { return reports.saldosDeClientes(r); },
+         {"Saldos de Clientes", "María Pérez", "01/04/2024", "Total por cobrar", "$20.00"}},
+    };
+    for (const Shown& c : cases) {
+        ReportRun run;
+        ASSERT_EQ(c.fill(run), QString());
+        SCOPED_TRACE(run.templateFile().toStdString());
+        ReportRunner runner(ws, output);
+        bool found = false;
+        ReportRunner::findTemplate(ReportRunner::templateFolder(ws), run.templateFile(), &found);
+        EXPECT_TRUE(found);
+        ASSERT_TRUE(runner.load(run.templateFile()));
+        runner.setDatasets(run.datasets());
+        for (const Variable& v : run.variables())
+            runner.setVariable(v);
+        ASSERT_TRUE(runner.view()) << runner.error().toStdString();
+        const QString text = output.jobs.back().text;
+        for (const QString& expected : c.texts)
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
+                                                 << text.toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/ui/CreditWiring.h"
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
+#include "app/ui/ReportCatalogueWiring.h"
 #include "app/ui/SalesWiring.h"
 #include "app/ui/Sucursales.h"
 #include "customers/ui/CatVendedores.h"
@@ -81,6 +82,7 @@ void wireScreens(TFrmPrincipal& principal)
     });
     wireSalesCommands(principal);
     wireCreditCommands(principal);
+    wireReportCatalogueCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
             return new pos::TFrmQuickPRod(principal.workstation(), principal.messages());

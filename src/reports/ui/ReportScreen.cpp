@@ -63,6 +63,14 @@ void ReportScreen::setViewCaption(const QString& caption)
     m_view->setText(caption);
 }
 
+bool ReportScreen::accepted(const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return true;
+    m_messages.warning(this, refusal);
+    return false;
+}
+
 core::DayRange ReportScreen::range() const
 {
     const QDate today = QDate::currentDate();
