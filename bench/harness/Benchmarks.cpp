@@ -324,6 +324,7 @@ std::vector<Figure> Benchmarks::runAll()
     nameSearch();
     cashCut();
     salesByDay();
+    salesReports();
     merchandiseSnapshot();
     lists();
     posting();
@@ -354,6 +355,8 @@ std::vector<Figure> Benchmarks::runOnly(const QString& group)
         nameSearch();
     else if (group == QStringLiteral("cut"))
         cashCut();
+    else if (group == QStringLiteral("reports"))
+        salesReports();
     return m_figures;
 }
 

@@ -53,6 +53,9 @@ private:
     // A payment walked over a customer with 1 000 open documents, and the
     // credit screen's list of that customer.
     void credit();
+    // "Ventas Por Día", "Ganancias" and "Detalle de Notas" over the last
+    // year of history, against the statements they ran, run raw.
+    void salesReports();
     void report(const Figure& f);
 
     Setup m_setup;

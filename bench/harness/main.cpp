@@ -51,7 +51,7 @@ int main(int argc, char* argv[])
                                          QStringLiteral("N"), QStringLiteral("150"));
     const QCommandLineOption only(
         QStringLiteral("only"),
-        QStringLiteral("Solo un grupo de mediciones (credit, search, cut)."),
+        QStringLiteral("Solo un grupo de mediciones (credit, search, cut, reports)."),
         QStringLiteral("GRUPO"));
     cli.addOptions({big, small, tiny, output, repeat, registers, perRegister, only});
     cli.process(app);
