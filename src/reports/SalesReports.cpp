@@ -3,6 +3,9 @@
 #include "data/Connection.h"
 #include "data/Workstation.h"
 
+#include <memory>
+#include <optional>
+
 namespace nopalia::reports {
 
 namespace {
@@ -140,14 +143,19 @@ QString SalesReports::ventasPorDia(ReportRun& run, const core::DayRange& range) 
             params, {QStringLiteral("Total")});
     });
     // Both per-day datasets come from one pass over the range's headers.
-    auto perDay = [&c, params, day] {
-        return c.query(QStringLiteral("select %1 as Dia, cast(coalesce(sum(Total), 0) as bigint) "
-                                      "as Total, count(*) as Ventas "
-                                      "from Tbl_App_Saldos "
-                                      "where lower(Tipo) = 'venta' and Fecha between ? and ? "
-                                      "group by %1 order by %1")
-                           .arg(day),
-                       params);
+    // The run keeps what it read the first time for the second dataset.
+    auto read = std::make_shared<std::optional<data::Rows>>();
+    auto perDay = [&c, params, day, read] {
+        if (*read)
+            return **read;
+        *read = c.query(QStringLiteral("select %1 as Dia, cast(coalesce(sum(Total), 0) as bigint) "
+                                       "as Total, count(*) as Ventas "
+                                       "from Tbl_App_Saldos "
+                                       "where lower(Tipo) = 'venta' and Fecha between ? and ? "
+                                       "group by %1 order by %1")
+                            .arg(day),
+                        params);
+        return **read;
     };
     run.addDataset([perDay] {
         const data::Rows days = perDay();
