@@ -142,6 +142,10 @@ TEST_F(SalesReportScreensTest, ProductListTakesCodesSearchesAndRefusesWhenEmpty)
     EXPECT_EQ(w.list()->item(0, 1)->text(), QStringLiteral("Frijol negro 1 kg"));
     EXPECT_EQ(w.products(), QList<qint64>{id});
 
+    if (const QString dir = qEnvironmentVariable("NOPALIA_SHOTS_DIR"); !dir.isEmpty()) {
+        w.resize(520, 480);
+        w.grab().save(dir + QStringLiteral("/TFrmRepVentasXProducto.png"));
+    }
     w.allMovements()->setChecked(true);
     w.viewButton()->click();
     ASSERT_EQ(output.jobs.size(), 1u);

@@ -37,6 +37,7 @@ TFrmRepVentasXProducto::TFrmRepVentasXProducto(data::Workstation& workstation,
     m_list = new QTableWidget(0, 2, this);
     m_list->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nombre")});
     m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->verticalHeader()->hide();
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     inputs()->addRow(m_list);
