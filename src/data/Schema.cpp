@@ -594,6 +594,13 @@ void layEmptySchema(Connection& db)
     insertFixedRows(db);
 }
 
+// Reports over a range of days read cancelled sales and customer payments
+// by date, as they already read sales and lines.
+void migration13ReportDayIndexes(Connection& db)
+{
+    createIndexes(db, {"Tbl_App_SaldosCanceladas (Fecha)", "Tbl_App_SaldosCredito (Fecha)"});
+}
+
 } // namespace
 
 QString Schema::createTableSql(const Dialect& dialect, const TableDef& table)
@@ -608,10 +615,19 @@ QString Schema::createTableSql(const Dialect& dialect, const TableDef& table)
 const std::vector<Schema::Migration>& Schema::migrations()
 {
     static const std::vector<Migration> list = {
-        migration1Tables,          migration2CounterIndexes,     migration3CutDayIndexes,
-        migration4NameSearch,      migration5MerchandiseView,    migration6SqliteNameSearch,
-        migration7UniqueUserNames, migration8MerchandiseValue,   migration9ListAndSearchIndexes,
-        migration10CodeSearch,     migration11FoldedProductName, migration12ProductWords,
+        migration1Tables,
+        migration2CounterIndexes,
+        migration3CutDayIndexes,
+        migration4NameSearch,
+        migration5MerchandiseView,
+        migration6SqliteNameSearch,
+        migration7UniqueUserNames,
+        migration8MerchandiseValue,
+        migration9ListAndSearchIndexes,
+        migration10CodeSearch,
+        migration11FoldedProductName,
+        migration12ProductWords,
+        migration13ReportDayIndexes,
     };
     return list;
 }
