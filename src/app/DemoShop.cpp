@@ -439,10 +439,13 @@ void addSalesHistory(data::Connection& db, const QDateTime& now)
         "insert into %1 (Total, Fecha, Tipo, Descuento, Efectivo, Cambio, Factura, Iva, Credito, "
         "Cliente, Vendedor, Tarjeta, Cheque, EfectivoPagado, Usuario, Corte%2) "
         "values (?, ?, 'Venta', 0, ?, 0, '0', 16, ?, ?, ?, ?, 0, ?, 1, ?%3)");
+    // A sale's lines in one statement: one text per number of lines.
     const QString line = QStringLiteral(
         "insert into %1 (Codigo, Nombre, Precio, Subtotal, Total, Fecha, Tipo, Saldo, Cantidad, "
         "Costo, PrecioEspecial, Vendedor, Proveedor, Iva, PrecioSIVA, TotalIVA, Usuario, Corte, "
-        "Comision) values (?, ?, ?, ?, ?, ?, 'Venta', ?, ?, ?, 0, ?, ?, ?, ?, ?, 1, ?, ?)");
+        "Comision) values %2");
+    const QString tuple =
+        QStringLiteral("(?, ?, ?, ?, ?, ?, 'Venta', ?, ?, ?, 0, ?, ?, ?, ?, ?, 1, ?, ?)");
     const QDate today = now.date();
     for (int back = 365; back >= 1; --back) {
         const QDate day = today.addDays(-back);
@@ -488,19 +491,25 @@ void addSalesHistory(data::Connection& db, const QDateTime& now)
                                      cancelled ? QStringLiteral(", FechaCancelacion") : QString(),
                                      cancelled ? QStringLiteral(", ?") : QString()),
                           h);
+            data::Params values;
+            QStringList tuples;
             for (const Line& l : lines) {
                 const Money comision =
                     vendedor ? l.price.subtotal.times(core::Rate::percent(3)) : Money();
-                db.exec(line.arg(cancelled ? QStringLiteral("Tbl_App_KardexCanceladas")
-                                           : QStringLiteral("Tbl_App_Kardex")),
-                        {l.item->id, l.item->name, QVariant::fromValue(l.price.precio),
-                         QVariant::fromValue(l.price.subtotal),
-                         QVariant::fromValue(l.price.subtotal), at, saldo, l.quantity.toDouble(),
-                         QVariant::fromValue(l.item->cost), vendedor, l.item->supplier,
-                         l.item->iva ? 16.0 : 0.0, QVariant::fromValue(l.price.precioSIVA),
-                         QVariant::fromValue(l.price.totalIva), true,
-                         QVariant::fromValue(comision)});
+                values << l.item->id << l.item->name << QVariant::fromValue(l.price.precio)
+                       << QVariant::fromValue(l.price.subtotal)
+                       << QVariant::fromValue(l.price.subtotal) << at << saldo
+                       << l.quantity.toDouble() << QVariant::fromValue(l.item->cost) << vendedor
+                       << l.item->supplier << (l.item->iva ? 16.0 : 0.0)
+                       << QVariant::fromValue(l.price.precioSIVA)
+                       << QVariant::fromValue(l.price.totalIva) << true
+                       << QVariant::fromValue(comision);
+                tuples << tuple;
             }
+            db.exec(line.arg(cancelled ? QStringLiteral("Tbl_App_KardexCanceladas")
+                                       : QStringLiteral("Tbl_App_Kardex"),
+                             tuples.join(QStringLiteral(", "))),
+                    values);
             if (credit)
                 addCredit(db, cliente, saldo, total, at, now);
         }
