@@ -27,6 +27,8 @@ set(NOPALIA_UNIT_TESTS
     ProductForm.* ProductPicture.* ScaleLabel.* CancellationQuestions.*
     # installer: the medium's SQLite database, files, packages
     DesktopEntry.* Installation.* Packages.* InstalledProgram.*
+    # invoicing
+    BridgeFileText.* StampingService.*
     # app, bench
     Ean13.* InitDatabase.RefusesMissingArgumentsAndUnreachablePlaces
     FirstRun.RefusesEmptyOrMismatchedPasswordsAndAMissingUser
@@ -50,8 +52,11 @@ set(NOPALIA_SCREEN_TESTS
     ClientesTest.HistoryOfACustomerWithoutSalesIsEmpty
     CatVendedoresTest.*
     # pos
+    ConfiguracionScreen.* ConfiguracionScreenshots.*
     VentasScreenTest.* CobroTest.* SearchScreensTest.* CorteDeCajaScreenTest.*
     QuotationScreensTest.* FollowUpScreenTest.*
+    # invoicing
+    FacturacionScreenTest.* InvoicePrintingTest.*
     CancellationTest.ScreenAsksFirstAndNoLeavesEverything
     CancellationTest.ScreenSaysWhenAnotherRegisterCancelledFirst
     CashCutSimplifiedTest.ScreenPreviewsAndDesignNeedsRight90
@@ -61,6 +66,7 @@ set(NOPALIA_SCREEN_TESTS
     # app
     CounterFlowTest.* ScreenWiringTest.* LoginWindow.* *StartupMessages.*
     KeyboardSaleTest.* ScreenshotsTest.* QuotationWiringTest.* QuotationScreenshots.*
+    InvoicingWiringTest.*
     CompanyCreationTest.DialogCreatesRefusesAndDeletes
     FirstRun.WindowRefusesMismatchAndCreatesOnMatch
     SignInTest.ChangingUserNeedsThatUsersPassword

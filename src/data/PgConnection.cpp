@@ -219,6 +219,10 @@ PgConnection::PgConnection(const PgTarget& target, const QString& password)
     m_conn = connectTo(target, password, target.database);
     // Quiet the notices of idempotent DDL; the program reports its own.
     ResultPtr r(PQexec(m_conn, "SET client_min_messages = warning"));
+    // The program's statements are short: compiling one costs more than it
+    // saves (from tens of milliseconds to seconds where the planner's
+    // estimate of a limited walk is large).
+    ResultPtr noJit(PQexec(m_conn, "SET jit = off"));
 }
 
 PgConnection::~PgConnection()

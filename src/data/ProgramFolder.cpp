@@ -107,6 +107,14 @@ DeploymentSettings DeploymentSettings::load(const QString& folder)
             s.sslMode = value;
         } else if (key == u"database/sslrootcert") {
             s.sslRootCert = value;
+        } else if (key == u"stamping/endpoint") {
+            s.stampingEndpoint = value;
+        } else if (key == u"stamping/namespace") {
+            s.stampingNamespace = value;
+        } else if (key == u"stamping/host") {
+            s.stampingHost = value;
+        } else if (key == u"stamping/cabundle") {
+            s.stampingCaBundle = value;
         }
     }
 #ifndef Q_OS_WIN

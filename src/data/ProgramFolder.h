@@ -13,7 +13,9 @@ QString programFolder();
 
 // Deployment settings kept outside every database, in nopalia.conf of the
 // program folder (an INI file: `[database]` with `password`, `sslmode` and
-// `sslrootcert`). A missing file, or a missing key, keeps the default.
+// `sslrootcert`; `[stamping]` with the electronic-invoice provider's
+// `endpoint`, `namespace`, `host` and `cabundle`). A missing file, or a
+// missing key, keeps the default.
 struct DeploymentSettings
 {
     static constexpr const char* DefaultDatabasePassword = "qrv507";
@@ -26,6 +28,13 @@ struct DeploymentSettings
     // libpq's sslmode and CA file for PostgreSQL.
     QString sslMode = QStringLiteral("prefer");
     QString sslRootCert;
+    // The stamping provider's SOAP service: full https address, target
+    // namespace, host the address must point to, and a CA bundle for a
+    // provider the system store does not know.
+    QString stampingEndpoint;
+    QString stampingNamespace;
+    QString stampingHost;
+    QString stampingCaBundle;
     // Why the file could not be used. The password is then empty, never the
     // built-in one, so the server refuses rather than a wrong guess passing.
     QString error;

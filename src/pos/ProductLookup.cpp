@@ -13,7 +13,35 @@ constexpr int CommonCodes = 2000;
 // Words of the vocabulary holding the text beyond which the text is short
 // and common ("ca"): the other paths answer it sooner.
 constexpr int MostWords = 16;
+
+// "Palabra in (?, ...)", one mark per word.
+QString anyOf(const QStringList& words)
+{
+    return QStringLiteral("Palabra in (%1)")
+        .arg(QStringList(words.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+}
 } // namespace
+
+data::Params ProductLookup::asParams(const QStringList& words)
+{
+    data::Params params;
+    for (const QString& w : words)
+        params << w;
+    return params;
+}
+
+QString ProductLookup::byNameOffIndex(data::Engine engine)
+{
+    // Sorting the few matches beats walking the name index to find them.
+    return engine == data::Engine::Sqlite ? QStringLiteral("+Nombre, Id")
+                                          : QStringLiteral("Nombre || '', Id");
+}
+
+QString ProductLookup::listedUnder(const QString& idColumn, const QStringList& words)
+{
+    return QStringLiteral("%1 in (select Id from %2 where %3)")
+        .arg(idColumn, data::Schema::ProductWordsTable, anyOf(words));
+}
 
 qint64 ProductLookup::codeAsId(const QString& code)
 {
@@ -102,6 +130,36 @@ std::optional<QStringList> ProductLookup::wordsHolding(data::Connection& db, con
     return words;
 }
 
+std::optional<QStringList> ProductLookup::wordsOfRarestPart(data::Connection& db,
+                                                            const QString& name)
+{
+    const QString folded = data::Dialect::fold(name);
+    if (data::Dialect::isOneWord(folded) || !data::Schema::hasProductWords(db))
+        return std::nullopt;
+    std::optional<QStringList> rarest;
+    qint64 fewest = FewProducts;
+    for (const QString& part : data::Dialect::words(folded)) {
+        const std::optional<QStringList> words = wordsHolding(db, part);
+        if (!words)
+            continue;
+        if (words->isEmpty())
+            return QStringList();
+        // Counted only up to the bound: a common part costs no more than a rare one.
+        const data::Params params = asParams(*words);
+        const qint64 listed =
+            db.scalar(QStringLiteral("select count(*) from (select 1 from %1 where %2 limit %3) c")
+                          .arg(data::Schema::ProductWordsTable, anyOf(*words))
+                          .arg(fewest),
+                      params)
+                .toLongLong();
+        if (listed < fewest) {
+            fewest = listed;
+            rarest = *words;
+        }
+    }
+    return rarest;
+}
+
 // A text that lies within one word: its matches are the names listed under
 // the few words of the vocabulary that hold it, each list in name order. The
 // first screenful of each list, merged by the engine (its own order of
@@ -145,10 +203,36 @@ std::optional<data::Rows> ProductLookup::walkWords(const QString& name, qint64 f
                       params);
 }
 
+// The matches among the few products listed under the words of a text's
+// rarest part, gathered and sorted.
+data::Rows ProductLookup::gatherListed(const QStringList& words, const QString& name,
+                                       qint64 family) const
+{
+    const QString select = QStringLiteral("select %1 from tbl_app_productos").arg(ListColumns);
+    if (words.isEmpty())
+        return m_db.query(select + QStringLiteral(" where 1 = 0"));
+    const data::Connection::Predicate p =
+        m_db.productNameForms(QStringLiteral("Id"), QStringLiteral("Nombre"), name);
+    data::Params params = asParams(words);
+    params << p.value;
+    QString familyOnly;
+    if (family != 0) {
+        familyOnly = QStringLiteral(" and Familia = ?");
+        params << family;
+    }
+    return m_db.query(QStringLiteral("%1 where %2 and %3%4 order by %5 limit %6")
+                          .arg(select, listedUnder(QStringLiteral("Id"), words), p.sql, familyOnly,
+                               byNameOffIndex(m_db.engine()))
+                          .arg(m_maxListed),
+                      params);
+}
+
 data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
 {
     if (std::optional<data::Rows> found = walkWords(name, family))
         return *found;
+    if (const std::optional<QStringList> words = wordsOfRarestPart(m_db, name))
+        return gatherListed(*words, name, family);
     const data::Connection::Predicate p =
         m_db.productNameForms(QStringLiteral("Id"), QStringLiteral("Nombre"), name);
     const QString familyOnly = family != 0 ? QStringLiteral(" and Familia = ?") : QString();

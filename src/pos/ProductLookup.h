@@ -45,9 +45,21 @@ public:
     // nothing when the text spans words, the index is missing or too many
     // words hold it.
     static std::optional<QStringList> wordsHolding(data::Connection& db, const QString& name);
+    // For a text of several words: the words of the word index holding its
+    // rarest part, when fewer than FewProducts products are listed under
+    // them (empty when a part lies in no word, so nothing can match);
+    // nothing otherwise. The full test still picks the matches.
+    static std::optional<QStringList> wordsOfRarestPart(data::Connection& db, const QString& name);
+    static constexpr int FewProducts = 10000;
+    // The products listed under `words`, as a condition on `idColumn`.
+    static QString listedUnder(const QString& idColumn, const QStringList& words);
+    static data::Params asParams(const QStringList& words);
+    // "Nombre, Id" as an order the engine sorts instead of walking its index.
+    static QString byNameOffIndex(data::Engine engine);
 
 private:
     std::optional<data::Rows> walkWords(const QString& name, qint64 family) const;
+    data::Rows gatherListed(const QStringList& words, const QString& name, qint64 family) const;
     data::Rows walkNames(const data::Connection::Predicate& p, qint64 family,
                          const QString& order) const;
 

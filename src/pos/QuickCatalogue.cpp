@@ -132,13 +132,72 @@ data::Rows QuickCatalogue::listByCode(const QString& code) const
                       {ProductLookup::codeAsId(c), c, c});
 }
 
+// PostgreSQL plans each statement of the family walk again: there one
+// statement walks the family names in order, each joined laterally to its
+// first matches read off the word index (fenced, so the planner does not
+// trade it for the trigram index), and the server stops at the screenful.
+// Families of one name share a group, their products by Id.
+data::Rows QuickCatalogue::walkWordsLaterally(const QStringList& words, const QString& name) const
+{
+    if (words.isEmpty())
+        return m_db.query(Select + QStringLiteral(" where 1 = 0"));
+    const data::Connection::Predicate p =
+        m_db.productNameForms(QStringLiteral("p.Id"), QStringLiteral("p.Nombre"), name);
+    const QString marks = QStringList(words.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    data::Params params = ProductLookup::asParams(words);
+    params << p.value;
+    data::Rows out = m_db.query(
+        QStringLiteral(
+            "select q.Id, q.Nombre, q.Existencia, q.Precio1, fn.Nombre as Familia, q.Proveedor, "
+            "q.Costo, q.CodigoDeBarras, q.CodigoProveedor from (select distinct Nombre from "
+            "tbl_app_familias order by Nombre) fn cross join lateral (select p.Id, p.Nombre, "
+            "p.Existencia, p.Precio1, v.Nombre as Proveedor, p.Costo, p.CodigoDeBarras, "
+            "p.CodigoProveedor from (select distinct w.Id from tbl_app_familias fam join %1 w on "
+            "w.Familia = fam.Id where fam.Nombre is not distinct from fn.Nombre and w.Palabra in "
+            "(%2) offset 0) m join tbl_app_productos p on p.Id = m.Id left join "
+            "tbl_app_proveedores v on v.Id = p.Proveedor where %3 order by p.Id limit %4) q "
+            "order by fn.Nombre, q.Id limit %4")
+            .arg(data::Schema::ProductWordsTable, marks, p.sql)
+            .arg(m_maxListed),
+        params);
+    // Products without a family come last, as the engine sorts a null name.
+    const int left = m_maxListed - int(out.size());
+    if (left > 0) {
+        for (const data::Row& r : m_db.query(
+                 Select + QStringLiteral(" where (p.Familia is null or p.Familia = 0) and %1 and "
+                                         "%2 order by p.Id limit %3")
+                              .arg(ProductLookup::listedUnder(QStringLiteral("p.Id"), words), p.sql)
+                              .arg(left),
+                 params))
+            out.append(r.values());
+    }
+    return out;
+}
+
+// The matches among the few products listed under the words of a text's
+// rarest part, gathered and sorted.
+data::Rows QuickCatalogue::gatherListed(const QStringList& words, const QString& name) const
+{
+    if (words.isEmpty())
+        return m_db.query(Select + QStringLiteral(" where 1 = 0"));
+    const data::Connection::Predicate p =
+        m_db.productNameForms(QStringLiteral("p.Id"), QStringLiteral("p.Nombre"), name);
+    data::Params params = ProductLookup::asParams(words);
+    params << p.value;
+    return m_db.query(Select +
+                          QStringLiteral(" where %1 and %2 order by f.Nombre, p.Id limit %3")
+                              .arg(ProductLookup::listedUnder(QStringLiteral("p.Id"), words), p.sql)
+                              .arg(m_maxListed),
+                      params);
+}
+
 data::Rows QuickCatalogue::listByName(const QString& name) const
 {
-    // PostgreSQL plans each family's statement again (about 2 ms, more than
-    // the plain walk reads): there the walk below keeps the folded name.
-    if (m_db.engine() == data::Engine::Sqlite)
-        if (const std::optional<QStringList> words = ProductLookup::wordsHolding(m_db, name))
-            return walkWords(*words, name);
+    if (const std::optional<QStringList> words = ProductLookup::wordsHolding(m_db, name))
+        return m_db.engine() == data::Engine::Sqlite ? walkWords(*words, name)
+                                                     : walkWordsLaterally(*words, name);
+    if (const std::optional<QStringList> words = ProductLookup::wordsOfRarestPart(m_db, name))
+        return gatherListed(*words, name);
     // Gathering and sorting every match costs what the matches number; the
     // walk by family costs the names it reads to fill the list, fewer the
     // more names hold the text. The two cross near the square root of

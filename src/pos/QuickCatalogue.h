@@ -76,6 +76,8 @@ private:
         std::function<data::Rows(const QString& families, const data::Params& params, int left)>;
     data::Rows walkFamilies(const Fetch& fetch) const;
     data::Rows walkWords(const QStringList& words, const QString& name) const;
+    data::Rows walkWordsLaterally(const QStringList& words, const QString& name) const;
+    data::Rows gatherListed(const QStringList& words, const QString& name) const;
     data::Connection& m_db;
     int m_maxListed;
     int m_gatherMatches;

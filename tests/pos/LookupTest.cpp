@@ -110,7 +110,9 @@ TEST_F(LookupTest, NameSearchGivesTheFirstScreenfulWhereverTheNamesFall)
 
 // A text within one word is found through the word index: inside longer
 // words, under several words of the vocabulary, once per product, cut at
-// the screenful, as the plain comparison over every name gives it.
+// the screenful, as the plain comparison over every name gives it. A text
+// of several words is looked for under its rarest part, the whole text still
+// deciding: parts cut inside words, a part found nowhere, words out of order.
 TEST_F(LookupTest, NameSearchThroughTheWordIndexEqualsThePlainComparison)
 {
     data::Connection& db = t.db();
@@ -119,13 +121,20 @@ TEST_F(LookupTest, NameSearchThroughTheWordIndexEqualsThePlainComparison)
                                 "Pan tostado",        "Maíz pozolero",         "Zote tortillas"};
     const qint64 z = db.insertRow("Tbl_App_Familias", {{"Nombre", "Zapatería"}});
     const qint64 a = db.insertRow("Tbl_App_Familias", {{"Nombre", "Abarrotes"}});
+    // A second family of the same name: the two interleave their products by Id.
+    const qint64 a2 = db.insertRow("Tbl_App_Familias", {{"Nombre", "Abarrotes"}});
     for (int round = 0; round < 3; ++round)
         for (int i = 0; i < names_.size(); ++i)
-            addProduct(db, {.nombre = names_[i], .familia = i % 3 == 0 ? z : i % 3 == 1 ? a : 0});
+            addProduct(db, {.nombre = names_[i],
+                            .familia = i % 3 == 0   ? z
+                                       : i % 3 == 1 ? (round == 1 ? a2 : a)
+                                                    : 0});
     const qint64 moved = addProduct(db, {.nombre = "Tortillas sueltas", .familia = z});
     db.exec("update tbl_app_productos set Familia = ? where Id = ?", {a, moved});
     const data::Dialect& d = db.dialect();
-    for (const char* text : {"tortilla", "TORTILLAS", "maiz", "tost", "illa", "zzqx", "7"}) {
+    for (const char* text : {"tortilla", "TORTILLAS", "maiz", "tost", "illa", "zzqx", "7",
+                             "tortillas de maíz", "as de ma", "para tortillas", "ería 7",
+                             "tortilla zzqx", "maíz tortillas", "tostado pan"}) {
         const QString name = QString::fromUtf8(text);
         for (const qint64 family : {qint64(0), a}) {
             const QString sql = "select Nombre from tbl_app_productos where " +

@@ -3,6 +3,7 @@
 #include "app/ui/BackgroundArea.h"
 #include "app/ui/CounterPrinting.h"
 #include "app/ui/CreditWiring.h"
+#include "app/ui/InvoicingWiring.h"
 #include "app/ui/Principal.h"
 #include "app/ui/SelSucursal.h"
 #include "customers/CustomerChooser.h"
@@ -33,6 +34,12 @@
 namespace nopalia::app {
 
 namespace {
+
+// A sale posted with "Imprimir Factura Sin Ticket" goes on to invoicing.
+bool invoiceRequested(const std::optional<pos::CheckoutResult>& result)
+{
+    return result && result->outcome.sale && result->outcome.sale->invoiceRequested;
+}
 
 void on(TFrmPrincipal& principal, const QString& id, const std::function<void()>& open)
 {
@@ -292,8 +299,13 @@ private:
             }
         }
         const auto sale = draft();
-        if (sale && m_actions.cobrar(*sale))
+        if (sale && m_actions.cobrar(*sale)) {
             posted();
+            if (invoiceRequested(m_actions.paymentBox().result())) {
+                openInvoicingForSale(m_principal);
+                return;
+            }
+        }
         m_screen->focusCode();
     }
 

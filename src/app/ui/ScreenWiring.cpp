@@ -3,7 +3,9 @@
 #include "app/Commands.h"
 #include "app/ui/BackgroundArea.h"
 #include "app/ui/CambiaUsuario.h"
+#include "app/ui/ConfigurationWiring.h"
 #include "app/ui/CreditWiring.h"
+#include "app/ui/InvoicingWiring.h"
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
 #include "app/ui/ReportCatalogueWiring.h"
@@ -83,6 +85,8 @@ void wireScreens(TFrmPrincipal& principal)
     wireSalesCommands(principal);
     wireCreditCommands(principal);
     wireReportCatalogueCommands(principal);
+    wireConfigurationCommands(principal);
+    wireInvoicingCommands(principal);
     on(principal, command::Ajustes, [&principal] {
         principal.openSingle(command::Ajustes, [&principal]() -> QWidget* {
             return new pos::TFrmQuickPRod(principal.workstation(), principal.messages());
