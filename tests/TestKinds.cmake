@@ -47,8 +47,7 @@ set(NOPALIA_SCREEN_TESTS
     MessagesTest.* QtTranslationsTest.* FocusHighlightTest.* SharedMnemonicsTest.*
     # reports, inventory, customers
     ScreensTest.* ReportScreenTest.* StockReportScreensTest.* EtiquetasScreenTest.*
-    GridScreens.* ProductosScreen.* Fotografia.*
-    ScreensTest.* GridScreens.* ProductosScreen.* Fotografia.* InventoryScreens.*
+    SalesReportScreensTest.* GridScreens.* ProductosScreen.* Fotografia.* InventoryScreens.*
     ClientesTest.RightsGovernAddModifyAndDelete
     ClientesTest.SavingWithoutStateAsksForOneAndStoresNothing
     ClientesTest.CreditFieldsFollowTheCreditBoxWhileEditing

@@ -324,6 +324,7 @@ std::vector<Figure> Benchmarks::runAll()
     nameSearch();
     cashCut();
     salesByDay();
+    salesReports();
     merchandiseSnapshot();
     balanceSheet();
     lists();
@@ -366,6 +367,8 @@ std::vector<Figure> Benchmarks::runOnly(const QString& group)
         massPrices();
     else if (group == QStringLiteral("charts"))
         charts();
+    else if (group == QStringLiteral("reports"))
+        salesReports();
     return m_figures;
 }
 

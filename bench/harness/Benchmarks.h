@@ -63,6 +63,9 @@ private:
     void massPrices();
     // The sales chart and sales against collections over the whole history.
     void charts();
+    // "Ventas Por Día", "Ganancias" and "Detalle de Notas" over the last
+    // year of history, against the statements they ran, run raw.
+    void salesReports();
     void report(const Figure& f);
 
     Setup m_setup;

@@ -52,7 +52,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption only(
         QStringLiteral("only"),
         QStringLiteral("Solo un grupo de mediciones (credit, search, cut, purchase, balance, "
-                       "prices, charts)."),
+                       "prices, charts, reports)."),
         QStringLiteral("GRUPO"));
     cli.addOptions({big, small, tiny, output, repeat, registers, perRegister, only});
     cli.process(app);

@@ -1,6 +1,8 @@
 #include "app/DemoShop.h"
 
 #include "core/Money.h"
+#include "core/PriceCalc.h"
+#include "customers/CreditAccount.h"
 #include "data/FixedRows.h"
 #include "data/StoredCodes.h"
 #include "data/Transaction.h"
@@ -346,6 +348,173 @@ qint64 insertCustomer(data::Connection& db, const QString& name, const QString& 
                          {"Descuento", discount}});
 }
 
+// A credit sale's document: sales of more than two months ago are paid,
+// those of the last two months half paid, the last three weeks' still owed.
+void addCredit(data::Connection& db, qint64 cliente, qint64 nota, Money total, const QDateTime& at,
+               const QDateTime& now)
+{
+    const qint64 age = at.daysTo(now);
+    const Money paid = age > 60 ? total : age > 21 ? total.dividedBy(2, 2) : Money();
+    const Money left = total - paid;
+    const QLocale mx(QLocale::Spanish, QLocale::Mexico);
+    const QString status = left.isZero()   ? customers::creditstatus::NotaPagada
+                           : paid.isZero() ? customers::creditstatus::SinPago
+                                           : customers::creditstatus::partial(left, mx);
+    const qint64 credito =
+        db.insertRow("Tbl_App_Credito", {{"Cliente", cliente},
+                                         {"Cantidad", QVariant::fromValue(total)},
+                                         {"Documento", nota},
+                                         {"Fecha", at},
+                                         {"Pagado", left.isZero()},
+                                         {"FechaVencimiento", at.addDays(30)},
+                                         {"Saldo", QVariant::fromValue(left)},
+                                         {"Status", status},
+                                         {"Usuario", 1},
+                                         {"Corte", true}});
+    if (paid.isZero())
+        return;
+    const QDateTime payday = at.addDays(20);
+    const qint64 pago =
+        db.insertRow("Tbl_App_SaldosCredito", {{"Fecha", payday},
+                                               {"Cantidad", QVariant::fromValue(paid)},
+                                               {"Cliente", cliente},
+                                               {"Usuario", 1},
+                                               {"Corte", true}});
+    db.insertRow("Tbl_App_KardexCredito", {{"Credito", credito},
+                                           {"Cantidad", QVariant::fromValue(paid)},
+                                           {"Fecha", payday},
+                                           {"Saldo", pago},
+                                           {"Documento", nota},
+                                           {"Status", status},
+                                           {"Cliente", cliente},
+                                           {"Efectivo", QVariant::fromValue(paid)},
+                                           {"Tarjeta", QVariant::fromValue(Money())},
+                                           {"Cheque", QVariant::fromValue(Money())},
+                                           {"Usuario", 1},
+                                           {"Corte", true},
+                                           {"TipoPago", QStringLiteral("Efectivo")}});
+}
+
+// A year of counter history before today, so the reports have something to
+// show: about a dozen sales a day, a few on credit (paid, partly paid or
+// owed), now and then a cancelled one. Every row is already cut (Corte), so
+// today's cash cut starts clean; stock is left as it is. The numbers come
+// from a fixed sequence, so the sample shop is the same every time.
+void addSalesHistory(data::Connection& db, const QDateTime& now)
+{
+    struct Stocked
+    {
+        qint64 id;
+        QString name;
+        Money price;
+        Money cost;
+        qint64 supplier;
+        bool iva;
+        bool byWeight;
+    };
+    std::vector<Stocked> items;
+    for (const data::Row& r : db.query("select Id, Nombre, Precio1, Costo, Proveedor, Grabable, "
+                                       "Fraccional from Tbl_App_Productos where TipoProducto in "
+                                       "(1, 2) order by Id"))
+        items.push_back({r.integer("Id"), r.text("Nombre"), r.money("Precio1"), r.money("Costo"),
+                         r.integer("Proveedor"), r.boolean("Grabable"), r.boolean("Fraccional")});
+    QList<qint64> customers;
+    QList<qint64> creditCustomers;
+    for (const data::Row& r : db.query("select Id, Credito from Tbl_App_Clientes order by Id")) {
+        customers << r.integer("Id");
+        if (r.boolean("Credito"))
+            creditCustomers << r.integer("Id");
+    }
+    const qint64 vendor = db.scalar("select min(Id) from Tbl_App_Vendedores").toLongLong();
+    if (items.empty() || customers.isEmpty())
+        return;
+
+    quint32 seed = 20240611;
+    auto next = [&seed](quint32 n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const core::Rate iva = core::Rate::percent(16);
+    const QString header = QStringLiteral(
+        "insert into %1 (Total, Fecha, Tipo, Descuento, Efectivo, Cambio, Factura, Iva, Credito, "
+        "Cliente, Vendedor, Tarjeta, Cheque, EfectivoPagado, Usuario, Corte%2) "
+        "values (?, ?, 'Venta', 0, ?, 0, '0', 16, ?, ?, ?, ?, 0, ?, 1, ?%3)");
+    // A sale's lines in one statement: one text per number of lines.
+    const QString line = QStringLiteral(
+        "insert into %1 (Codigo, Nombre, Precio, Subtotal, Total, Fecha, Tipo, Saldo, Cantidad, "
+        "Costo, PrecioEspecial, Vendedor, Proveedor, Iva, PrecioSIVA, TotalIVA, Usuario, Corte, "
+        "Comision) values %2");
+    const QString tuple =
+        QStringLiteral("(?, ?, ?, ?, ?, ?, 'Venta', ?, ?, ?, 0, ?, ?, ?, ?, ?, 1, ?, ?)");
+    const QDate today = now.date();
+    for (int back = 365; back >= 1; --back) {
+        const QDate day = today.addDays(-back);
+        // Saturdays sell more, Sundays less.
+        const int dow = day.dayOfWeek();
+        const int sales = 8 + int(next(7)) + (dow == 6 ? 5 : 0) - (dow == 7 ? 4 : 0);
+        for (int n = 0; n < sales; ++n) {
+            const QDateTime at(day, QTime(9 + int(next(11)), int(next(60)), int(next(60))));
+            const bool cancelled = next(150) == 0;
+            const qint64 cliente = next(10) < 3 ? customers[next(quint32(customers.size()))] : 0;
+            const bool credit = !cancelled && creditCustomers.contains(cliente) && next(4) == 0;
+            const qint64 vendedor = next(2) == 0 ? vendor : 0;
+            struct Line
+            {
+                const Stocked* item;
+                core::Quantity quantity;
+                core::LinePrice price;
+            };
+            std::vector<Line> lines;
+            Money total;
+            for (int l = 0, count = 1 + int(next(4)); l < count; ++l) {
+                const Stocked& item = items[next(quint32(items.size()))];
+                const core::Quantity q =
+                    item.byWeight ? core::Quantity::fromThousandths(250 * (1 + next(8)))
+                                  : core::Quantity::fromThousandths(1000 * (1 + next(3)));
+                const core::LinePrice p =
+                    core::linePrice(item.price, core::Rate(), item.iva ? iva : core::Rate(), q);
+                lines.push_back({&item, q, p});
+                total += p.subtotal;
+            }
+            const bool card = !credit && next(5) == 0;
+            const Money cash = credit || card ? Money() : total;
+            const QVariant t = QVariant::fromValue(total);
+            const QVariant zero = QVariant::fromValue(Money());
+            data::Params h{t,       at,       QVariant::fromValue(cash), credit,
+                           cliente, vendedor, card ? t : zero,           QVariant::fromValue(cash),
+                           true};
+            if (cancelled)
+                h << at;
+            const qint64 saldo =
+                db.insert(header.arg(cancelled ? QStringLiteral("Tbl_App_SaldosCanceladas")
+                                               : QStringLiteral("Tbl_App_Saldos"),
+                                     cancelled ? QStringLiteral(", FechaCancelacion") : QString(),
+                                     cancelled ? QStringLiteral(", ?") : QString()),
+                          h);
+            data::Params values;
+            QStringList tuples;
+            for (const Line& l : lines) {
+                const Money comision =
+                    vendedor ? l.price.subtotal.times(core::Rate::percent(3)) : Money();
+                values << l.item->id << l.item->name << QVariant::fromValue(l.price.precio)
+                       << QVariant::fromValue(l.price.subtotal)
+                       << QVariant::fromValue(l.price.subtotal) << at << saldo
+                       << l.quantity.toDouble() << QVariant::fromValue(l.item->cost) << vendedor
+                       << l.item->supplier << (l.item->iva ? 16.0 : 0.0)
+                       << QVariant::fromValue(l.price.precioSIVA)
+                       << QVariant::fromValue(l.price.totalIva) << true
+                       << QVariant::fromValue(comision);
+                tuples << tuple;
+            }
+            db.exec(line.arg(cancelled ? QStringLiteral("Tbl_App_KardexCanceladas")
+                                       : QStringLiteral("Tbl_App_Kardex"),
+                             tuples.join(QStringLiteral(", "))),
+                    values);
+            if (credit)
+                addCredit(db, cliente, saldo, total, at, now);
+        }
+    }
+}
 } // namespace
 
 int ean13CheckDigit(const QString& twelveDigits)
@@ -611,6 +780,7 @@ void fillDemoShop(data::Connection& db)
           "Retiro del dueño", "Depósito al banco"})
         db.insertRow("tbl_app_categoriasfinanzas", {{"Categoria", QString::fromUtf8(category)}});
 
+    addSalesHistory(db, now);
     tx.commit();
 }
 

@@ -9,7 +9,9 @@ namespace nopalia::app {
 // Fills a new business database with a small neighbourhood grocery shop
 // (abarrotes): families, suppliers, a catalogue with bar codes, customers,
 // a salesperson, offers, instalment plans, a bank account, a warehouse and
-// a branch, so a newcomer can sign in and sell at once. One transaction.
+// a branch, so a newcomer can sign in and sell at once; and a year of sales
+// history before today (already cut), so the reports show something. One
+// transaction.
 void fillDemoShop(data::Connection& db);
 
 // Whether `code` is an EAN-13 bar code with its check digit right.

@@ -632,6 +632,13 @@ void migration15InvoicingLists(Connection& db)
     createIndexes(db, {"Tbl_App_Saldos (Factura, Fecha, Id)", "Tbl_App_Saldos (Factura, Id)"});
 }
 
+// Reports over a range of days read cancelled sales and customer payments
+// by date, as they already read sales and lines.
+void migration16ReportDayIndexes(Connection& db)
+{
+    createIndexes(db, {"Tbl_App_SaldosCanceladas (Fecha)", "Tbl_App_SaldosCredito (Fecha)"});
+}
+
 } // namespace
 
 QString Schema::createTableSql(const Dialect& dialect, const TableDef& table)
@@ -661,6 +668,7 @@ const std::vector<Schema::Migration>& Schema::migrations()
         migration13PurchaseDestination,
         migration14ReportIndexes,
         migration15InvoicingLists,
+        migration16ReportDayIndexes,
     };
     return list;
 }

@@ -127,3 +127,23 @@ TEST_F(ReportScreenTest, ALongReportShowsItsProgressAndClosingDestroysTheScreen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportScreenTest, AMissingTemplatePreviewsEmptyAndADamagedOneSaysWhy)
+{
+    CountingScreen w(ws, messages, output);
+    w.viewButton()->click();
+    ASSERT_EQ(output.jobs.size(), 1u);
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    QFile damaged(reportsDir() + QStringLiteral("Prueba.fr3"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("<TfrxReport><no cerrado");
+    damaged.close();
+    w.viewButton()->click();
+    EXPECT_EQ(output.jobs.size(), 2u);
+    EXPECT_EQ(messages.shown.size(), 1);
+}
+
+} // namespace

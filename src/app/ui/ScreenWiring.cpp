@@ -12,6 +12,7 @@
 #include "app/ui/MultiEmpresa.h"
 #include "app/ui/Principal.h"
 #include "app/ui/PurchasingWiring.h"
+#include "app/ui/ReportCatalogueWiring.h"
 #include "app/ui/SalesWiring.h"
 #include "app/ui/StockReportsWiring.h"
 #include "app/ui/Sucursales.h"
@@ -92,6 +93,7 @@ void wireScreens(TFrmPrincipal& principal)
     wireCreditCommands(principal);
     wireInventoryCommands(principal);
     wireFinanceCommands(principal);
+    wireReportCatalogueCommands(principal);
     wireConfigurationCommands(principal);
     wirePurchasingCommands(principal);
     wireStockReportCommands(principal);

@@ -63,6 +63,14 @@ void ReportScreen::setViewCaption(const QString& caption)
     m_view->setText(caption);
 }
 
+bool ReportScreen::accepted(const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return true;
+    m_messages.warning(this, refusal);
+    return false;
+}
+
 core::DayRange ReportScreen::range() const
 {
     const QDate today = QDate::currentDate();
@@ -111,7 +119,9 @@ void ReportScreen::viewClick()
     }
     for (const Variable& v : run.variables())
         runner.setVariable(v);
-    runner.load(run.templateFile());
+    // A missing template previews empty without a word; a damaged one says why.
+    if (!runner.load(run.templateFile()) && !runner.error().isEmpty())
+        m_messages.error(this, runner.error());
     const bool prepared = runner.prepare();
     if (m_progress) {
         m_progress->setValue(steps);

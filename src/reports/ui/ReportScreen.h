@@ -69,6 +69,8 @@ protected:
     // "Del" and "Al": the range most reports ask for.
     void addRangeInputs();
     void setViewCaption(const QString& caption);
+    // True when `refusal` is empty; otherwise shows it and stops the run.
+    bool accepted(const QString& refusal);
 
     // The template "Modificar Reporte" opens.
     virtual QString templateFile() const = 0;
