@@ -68,6 +68,29 @@ void Ledger::moveLiability(qint64 pasivo, Money by)
               {money(by), pasivo});
 }
 
+Ledger::Outcome
+Ledger::removeHeldMovement(qint64 id, const QString& table, const QString& owner,
+                           const std::function<void(qint64 owner, Money cantidad)>& takeOff,
+                           void (Ledger::*snapshot)())
+{
+    // Table and column names are this file's own constants, never input.
+    return data::retryOnConflict(m_db, [&]() -> Outcome {
+        data::Transaction tx(m_db);
+        const data::Rows old = m_db.query(
+            QStringLiteral("select %1, Cantidad from %2 where Id = ?").arg(owner, table) +
+                m_db.dialect().forUpdate(),
+            {id});
+        // Already removed by another register: nothing to take off.
+        if (old.isEmpty())
+            return {QString(), id};
+        takeOff(old.first().integer(owner), old.first().money("Cantidad"));
+        m_db.exec(QStringLiteral("delete from %1 where Id = ?").arg(table), {id});
+        (this->*snapshot)();
+        tx.commit();
+        return {QString(), id};
+    });
+}
+
 // ---- money movements ------------------------------------------------------
 
 Ledger::Outcome Ledger::storeMovement(const Movement& m)
@@ -232,21 +255,10 @@ Ledger::Outcome Ledger::removeBankMovement(qint64 id)
 {
     if (QString refusal = m_ws.refusedWithout({Right::MovimientosBancos}); !refusal.isEmpty())
         return Outcome::refused(refusal);
-    return data::retryOnConflict(m_db, [&]() -> Outcome {
-        data::Transaction tx(m_db);
-        const data::Rows old =
-            m_db.query(QStringLiteral("select Cuenta, Cantidad from Tbl_App_Bancos where Id = ?") +
-                           m_db.dialect().forUpdate(),
-                       {id});
-        // Already removed by another register: nothing to take off.
-        if (old.isEmpty())
-            return {QString(), id};
-        moveAccount(old.first().integer("Cuenta"), -old.first().money("Cantidad"));
-        m_db.exec(QStringLiteral("delete from Tbl_App_Bancos where Id = ?"), {id});
-        snapshotBanks();
-        tx.commit();
-        return {QString(), id};
-    });
+    return removeHeldMovement(
+        id, QStringLiteral("Tbl_App_Bancos"), QStringLiteral("Cuenta"),
+        [this](qint64 cuenta, Money cantidad) { moveAccount(cuenta, -cantidad); },
+        &Ledger::snapshotBanks);
 }
 
 std::optional<BankMovement> Ledger::bankMovement(qint64 id) const
@@ -427,20 +439,10 @@ Ledger::Outcome Ledger::removeLiabilityMovement(qint64 id)
 {
     if (QString refusal = m_ws.refusedWithout({Right::MovimientosPasivos}); !refusal.isEmpty())
         return Outcome::refused(refusal);
-    return data::retryOnConflict(m_db, [&]() -> Outcome {
-        data::Transaction tx(m_db);
-        const data::Rows old = m_db.query(
-            QStringLiteral("select Pasivo, Cantidad from Tbl_App_MovimientosPasivos where Id = ?") +
-                m_db.dialect().forUpdate(),
-            {id});
-        if (old.isEmpty())
-            return {QString(), id};
-        moveLiability(old.first().integer("Pasivo"), old.first().money("Cantidad"));
-        m_db.exec(QStringLiteral("delete from Tbl_App_MovimientosPasivos where Id = ?"), {id});
-        snapshotLiabilities();
-        tx.commit();
-        return {QString(), id};
-    });
+    return removeHeldMovement(
+        id, QStringLiteral("Tbl_App_MovimientosPasivos"), QStringLiteral("Pasivo"),
+        [this](qint64 pasivo, Money cantidad) { moveLiability(pasivo, cantidad); },
+        &Ledger::snapshotLiabilities);
 }
 
 std::optional<LiabilityMovement> Ledger::liabilityMovement(qint64 id) const

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace nopalia::data {
@@ -161,6 +162,13 @@ private:
     void snapshotLiabilities();
     void moveAccount(qint64 cuenta, core::Money by);
     void moveLiability(qint64 pasivo, core::Money by);
+    // Deletes the movement `id` of `table` (its owner in column `owner`)
+    // once `takeOff` has undone it on the owner's balance, then takes the
+    // `snapshot`; one document, the row held meanwhile.
+    Outcome
+    removeHeldMovement(qint64 id, const QString& table, const QString& owner,
+                       const std::function<void(qint64 owner, core::Money cantidad)>& takeOff,
+                       void (Ledger::*snapshot)());
 
     data::Workstation& m_ws;
     data::Connection& m_db;

@@ -2,17 +2,15 @@
 
 #include "data/Workstation.h"
 #include "finance/FinanceLists.h"
+#include "finance/ui/DialogParts.h"
 #include "ui/Messages.h"
 #include "ui/NumberEdit.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace nopalia::finance {
 
@@ -29,27 +27,13 @@ TFrmAddBancos::TFrmAddBancos(data::Workstation& ws, ui::Messages& messages, QWid
     m_fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
     m_retiro->setChecked(true);
 
-    auto* kind = new QHBoxLayout;
-    kind->addWidget(m_retiro);
-    kind->addWidget(m_deposito);
-    kind->addStretch();
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Cuenta:"), m_cuenta);
-    form->addRow(QString(), kind);
+    form->addRow(QString(), choiceRow(m_retiro, m_deposito));
     form->addRow(QStringLiteral("Fecha:"), m_fecha);
     form->addRow(QStringLiteral("Cantidad:"), m_cantidad);
     form->addRow(QStringLiteral("Concepto:"), m_concepto);
-    auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(aceptar);
-    buttons->addWidget(cancelar);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    connect(aceptar, &QPushButton::clicked, this, &TFrmAddBancos::aceptarClick);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    finishDialog(this, form, [this] { aceptarClick(); });
 }
 
 void TFrmAddBancos::reloadAccounts()
@@ -98,15 +82,12 @@ void TFrmAddBancos::aceptarClick()
     m.amount = m_cantidad->money();
     m.concepto = m_concepto->text();
     m.fecha = m_fecha->dateTime();
-    Ledger::Outcome out;
-    if (!ui::guarded(m_messages, this, [&] { out = Ledger(m_ws).storeBankMovement(m); }))
+    const qint64 id =
+        storeOrTell(m_messages, this, [&] { return Ledger(m_ws).storeBankMovement(m); });
+    if (id == 0)
         return;
-    if (!out.done()) {
-        m_messages.warning(this, out.refusal);
-        return;
-    }
     accept();
-    emit saved(out.id);
+    emit saved(id);
 }
 
 } // namespace nopalia::finance

@@ -1,16 +1,14 @@
 #include "finance/ui/ModActivos.h"
 
 #include "data/Workstation.h"
+#include "finance/ui/DialogParts.h"
 #include "ui/Messages.h"
 #include "ui/NumberEdit.h"
 
 #include <QDateTimeEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 namespace nopalia::finance {
 
@@ -33,17 +31,7 @@ TFrmModActivos::TFrmModActivos(data::Workstation& ws, ui::Messages& messages, QW
     form->addRow(QStringLiteral("Precio Estimado de Reventa:"), m_reventa);
     form->addRow(QStringLiteral("Tiempo Estimado de Vida en Meses:"), m_meses);
     form->addRow(QStringLiteral("Fecha de Adquisición:"), m_fecha);
-    auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(aceptar);
-    buttons->addWidget(cancelar);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    connect(aceptar, &QPushButton::clicked, this, &TFrmModActivos::aceptarClick);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    finishDialog(this, form, [this] { aceptarClick(); });
 }
 
 void TFrmModActivos::startNew()
@@ -80,15 +68,11 @@ void TFrmModActivos::aceptarClick()
     if (whole)
         a.tiempoVida = months;
     a.fecha = m_fecha->dateTime();
-    Ledger::Outcome out;
-    if (!ui::guarded(m_messages, this, [&] { out = Ledger(m_ws).storeAsset(a); }))
+    const qint64 id = storeOrTell(m_messages, this, [&] { return Ledger(m_ws).storeAsset(a); });
+    if (id == 0)
         return;
-    if (!out.done()) {
-        m_messages.warning(this, out.refusal);
-        return;
-    }
     accept();
-    emit saved(out.id);
+    emit saved(id);
 }
 
 } // namespace nopalia::finance

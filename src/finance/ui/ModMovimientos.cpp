@@ -2,6 +2,7 @@
 
 #include "data/Workstation.h"
 #include "finance/FinanceLists.h"
+#include "finance/ui/DialogParts.h"
 #include "ui/Messages.h"
 #include "ui/NumberEdit.h"
 
@@ -9,11 +10,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace nopalia::finance {
 
@@ -34,32 +32,17 @@ TFrmModMovimientos::TFrmModMovimientos(data::Workstation& ws, ui::Messages& mess
     m_fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
     m_retiro->setChecked(true);
 
-    auto* kind = new QHBoxLayout;
-    kind->addWidget(m_retiro);
-    kind->addWidget(m_deposito);
-    kind->addStretch();
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Título:"), m_titulo);
     form->addRow(QStringLiteral("Categoría:"), m_categoria);
     form->addRow(QStringLiteral("Cantidad:"), m_cantidad);
     form->addRow(QStringLiteral("Descripción:"), m_descripcion);
     form->addRow(QStringLiteral("Fecha:"), m_fecha);
-    form->addRow(QString(), kind);
+    form->addRow(QString(), choiceRow(m_retiro, m_deposito));
     form->addRow(m_afectarBancos);
     form->addRow(QStringLiteral("Cuenta:"), m_cuenta);
 
-    auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(aceptar);
-    buttons->addWidget(cancelar);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-
-    connect(aceptar, &QPushButton::clicked, this, &TFrmModMovimientos::aceptarClick);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    finishDialog(this, form, [this] { aceptarClick(); });
     connect(m_afectarBancos, &QCheckBox::toggled, m_cuenta, &QWidget::setEnabled);
     m_cuenta->setEnabled(false);
 }
@@ -128,16 +111,12 @@ void TFrmModMovimientos::aceptarClick()
     const bool bank = m_id == 0 && m_afectarBancos->isChecked();
     if (bank)
         m.cuenta = m_cuenta->currentIndex() >= 0 ? m_cuenta->currentData().toLongLong() : 0;
-    Ledger::Outcome out;
-    if (!ui::guarded(m_messages, this, [&] { out = Ledger(m_ws).storeMovement(m); }))
+    const qint64 id = storeOrTell(m_messages, this, [&] { return Ledger(m_ws).storeMovement(m); });
+    if (id == 0)
         return;
-    if (!out.done()) {
-        m_messages.warning(this, out.refusal);
-        return;
-    }
     m_afectarBancos->setChecked(false);
     accept();
-    emit saved(out.id, bank);
+    emit saved(id, bank);
 }
 
 } // namespace nopalia::finance

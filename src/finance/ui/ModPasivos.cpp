@@ -1,15 +1,13 @@
 #include "finance/ui/ModPasivos.h"
 
 #include "data/Workstation.h"
+#include "finance/ui/DialogParts.h"
 #include "ui/Messages.h"
 #include "ui/NumberEdit.h"
 
 #include <QDateTimeEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace nopalia::finance {
 
@@ -25,17 +23,7 @@ TFrmModPasivos::TFrmModPasivos(data::Workstation& ws, ui::Messages& messages, QW
     form->addRow(QStringLiteral("Nombre:"), m_nombre);
     form->addRow(QStringLiteral("Cantidad:"), m_cantidad);
     form->addRow(QStringLiteral("Fecha:"), m_fecha);
-    auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(aceptar);
-    buttons->addWidget(cancelar);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    connect(aceptar, &QPushButton::clicked, this, &TFrmModPasivos::aceptarClick);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    finishDialog(this, form, [this] { aceptarClick(); });
 }
 
 void TFrmModPasivos::startNew()
@@ -63,15 +51,11 @@ void TFrmModPasivos::aceptarClick()
     l.nombre = m_nombre->text();
     l.cantidad = m_cantidad->money();
     l.fecha = m_fecha->dateTime();
-    Ledger::Outcome out;
-    if (!ui::guarded(m_messages, this, [&] { out = Ledger(m_ws).storeLiability(l); }))
+    const qint64 id = storeOrTell(m_messages, this, [&] { return Ledger(m_ws).storeLiability(l); });
+    if (id == 0)
         return;
-    if (!out.done()) {
-        m_messages.warning(this, out.refusal);
-        return;
-    }
     accept();
-    emit saved(out.id);
+    emit saved(id);
 }
 
 } // namespace nopalia::finance

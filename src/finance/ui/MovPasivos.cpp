@@ -2,16 +2,14 @@
 
 #include "data/Workstation.h"
 #include "finance/FinanceLists.h"
+#include "finance/ui/DialogParts.h"
 #include "ui/Messages.h"
 #include "ui/NumberEdit.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace nopalia::finance {
 
@@ -25,26 +23,12 @@ TFrmMovPasivos::TFrmMovPasivos(data::Workstation& ws, ui::Messages& messages, QW
     m_fecha->setCalendarPopup(true);
     m_fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
     m_pago->setChecked(true);
-    auto* kind = new QHBoxLayout;
-    kind->addWidget(m_pago);
-    kind->addWidget(m_aumento);
-    kind->addStretch();
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Pasivo:"), m_pasivo);
-    form->addRow(QString(), kind);
+    form->addRow(QString(), choiceRow(m_pago, m_aumento));
     form->addRow(QStringLiteral("Cantidad:"), m_cantidad);
     form->addRow(QStringLiteral("Fecha:"), m_fecha);
-    auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(aceptar);
-    buttons->addWidget(cancelar);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    connect(aceptar, &QPushButton::clicked, this, &TFrmMovPasivos::aceptarClick);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    finishDialog(this, form, [this] { aceptarClick(); });
 }
 
 void TFrmMovPasivos::reloadLiabilities()
@@ -87,15 +71,12 @@ void TFrmMovPasivos::aceptarClick()
     m.amount = m_cantidad->money();
     m.tipo = m_pago->isChecked() ? LiabilityChange::Pago : LiabilityChange::Aumento;
     m.fecha = m_fecha->dateTime();
-    Ledger::Outcome out;
-    if (!ui::guarded(m_messages, this, [&] { out = Ledger(m_ws).storeLiabilityMovement(m); }))
-        return;
-    if (!out.refusal.isEmpty())
-        m_messages.warning(this, out.refusal);
-    if (!out.done())
+    const qint64 id =
+        storeOrTell(m_messages, this, [&] { return Ledger(m_ws).storeLiabilityMovement(m); });
+    if (id == 0)
         return;
     accept();
-    emit saved(out.id);
+    emit saved(id);
 }
 
 } // namespace nopalia::finance
