@@ -15,7 +15,7 @@
 namespace nopalia::finance {
 
 TFrmAddBancos::TFrmAddBancos(data::Workstation& ws, ui::Messages& messages, QWidget* parent)
-    : QDialog(parent), m_ws(ws), m_messages(messages), m_cuenta(new QComboBox(this)),
+    : LedgerDialog(ws, messages, parent), m_cuenta(new QComboBox(this)),
       m_retiro(new QRadioButton(QStringLiteral("Retiro"), this)),
       m_deposito(new QRadioButton(QStringLiteral("Depósito"), this)),
       m_fecha(new QDateTimeEdit(this)), m_cantidad(new ui::NumberEdit(this, ws.locale())),

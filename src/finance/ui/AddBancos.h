@@ -1,8 +1,7 @@
 #pragma once
 
 #include "finance/Ledger.h"
-
-#include <QDialog>
+#include "finance/ui/DialogParts.h"
 
 class QComboBox;
 class QDateTimeEdit;
@@ -21,7 +20,7 @@ namespace nopalia::finance {
 
 // "Movimientos Bancos": adds or changes a bank movement; "&Aceptar" moves
 // the balances of the old and the chosen account as one document.
-class TFrmAddBancos : public QDialog
+class TFrmAddBancos : public LedgerDialog
 {
     Q_OBJECT
 public:
@@ -44,9 +43,6 @@ signals:
 private:
     void reloadAccounts();
 
-    data::Workstation& m_ws;
-    ui::Messages& m_messages;
-    qint64 m_id = 0;
     QComboBox* m_cuenta;
     QRadioButton* m_retiro;
     QRadioButton* m_deposito;

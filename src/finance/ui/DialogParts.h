@@ -2,16 +2,19 @@
 
 #include "finance/Ledger.h"
 
+#include <QDialog>
 #include <QString>
 
 #include <functional>
 
-class QDialog;
 class QFormLayout;
 class QHBoxLayout;
 class QRadioButton;
 class QWidget;
 
+namespace nopalia::data {
+class Workstation;
+}
 namespace nopalia::ui {
 class Messages;
 }
@@ -29,5 +32,19 @@ void finishDialog(QDialog* dialog, QFormLayout* form, std::function<void()> acep
 // stored, or 0 when nothing was.
 qint64 storeOrTell(ui::Messages& messages, QWidget* parent,
                    const std::function<Ledger::Outcome()>& store);
+
+// A dialog that adds or changes one ledger record: what it stores through,
+// where it tells, and the record being changed (0 for a new one).
+class LedgerDialog : public QDialog
+{
+protected:
+    LedgerDialog(data::Workstation& ws, ui::Messages& messages, QWidget* parent)
+        : QDialog(parent), m_ws(ws), m_messages(messages)
+    {}
+
+    data::Workstation& m_ws;
+    ui::Messages& m_messages;
+    qint64 m_id = 0;
+};
 
 } // namespace nopalia::finance

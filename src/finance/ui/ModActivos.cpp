@@ -13,7 +13,7 @@
 namespace nopalia::finance {
 
 TFrmModActivos::TFrmModActivos(data::Workstation& ws, ui::Messages& messages, QWidget* parent)
-    : QDialog(parent), m_ws(ws), m_messages(messages), m_nombre(new QLineEdit(this)),
+    : LedgerDialog(ws, messages, parent), m_nombre(new QLineEdit(this)),
       m_costo(new ui::NumberEdit(this, ws.locale())),
       m_reventa(new ui::NumberEdit(this, ws.locale())), m_meses(new QLineEdit(this)),
       m_fecha(new QDateTimeEdit(this))

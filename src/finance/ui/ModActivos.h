@@ -1,8 +1,7 @@
 #pragma once
 
 #include "finance/Ledger.h"
-
-#include <QDialog>
+#include "finance/ui/DialogParts.h"
 
 class QDateTimeEdit;
 class QLineEdit;
@@ -18,7 +17,7 @@ class NumberEdit;
 namespace nopalia::finance {
 
 // "Movimientos Activos": adds or changes a fixed asset.
-class TFrmModActivos : public QDialog
+class TFrmModActivos : public LedgerDialog
 {
     Q_OBJECT
 public:
@@ -38,9 +37,6 @@ signals:
     void saved(qint64 id);
 
 private:
-    data::Workstation& m_ws;
-    ui::Messages& m_messages;
-    qint64 m_id = 0;
     QLineEdit* m_nombre;
     ui::NumberEdit* m_costo;
     ui::NumberEdit* m_reventa;

@@ -17,7 +17,7 @@ namespace nopalia::finance {
 
 TFrmModMovimientos::TFrmModMovimientos(data::Workstation& ws, ui::Messages& messages,
                                        QWidget* parent)
-    : QDialog(parent), m_ws(ws), m_messages(messages), m_titulo(new QLineEdit(this)),
+    : LedgerDialog(ws, messages, parent), m_titulo(new QLineEdit(this)),
       m_categoria(new QComboBox(this)), m_cantidad(new ui::NumberEdit(this, ws.locale())),
       m_descripcion(new QLineEdit(this)), m_fecha(new QDateTimeEdit(this)),
       m_retiro(new QRadioButton(QStringLiteral("Retiro"), this)),

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "finance/Ledger.h"
-
-#include <QDialog>
+#include "finance/ui/DialogParts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,7 +22,7 @@ namespace nopalia::finance {
 // "Movimientos": adds or changes a money movement. A new one may also move
 // a bank account ("Afectar Bancos"); "&Aceptar" writes it all as one
 // document and announces the movement saved.
-class TFrmModMovimientos : public QDialog
+class TFrmModMovimientos : public LedgerDialog
 {
     Q_OBJECT
 public:
@@ -51,9 +50,6 @@ signals:
 private:
     void reloadChoices();
 
-    data::Workstation& m_ws;
-    ui::Messages& m_messages;
-    qint64 m_id = 0;
     QLineEdit* m_titulo;
     QComboBox* m_categoria;
     ui::NumberEdit* m_cantidad;

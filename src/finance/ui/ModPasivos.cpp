@@ -12,7 +12,7 @@
 namespace nopalia::finance {
 
 TFrmModPasivos::TFrmModPasivos(data::Workstation& ws, ui::Messages& messages, QWidget* parent)
-    : QDialog(parent), m_ws(ws), m_messages(messages), m_nombre(new QLineEdit(this)),
+    : LedgerDialog(ws, messages, parent), m_nombre(new QLineEdit(this)),
       m_cantidad(new ui::NumberEdit(this, ws.locale())), m_fecha(new QDateTimeEdit(this))
 {
     setWindowTitle(QStringLiteral("Modificar Pasivos"));

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "finance/Ledger.h"
-
-#include <QDialog>
+#include "finance/ui/DialogParts.h"
 
 class QDateTimeEdit;
 class QLineEdit;
@@ -19,7 +18,7 @@ namespace nopalia::finance {
 
 // "Modificar Pasivos": adds a liability or changes its name, amount and
 // date (its balance moves only through its movements).
-class TFrmModPasivos : public QDialog
+class TFrmModPasivos : public LedgerDialog
 {
     Q_OBJECT
 public:
@@ -37,9 +36,6 @@ signals:
     void saved(qint64 id);
 
 private:
-    data::Workstation& m_ws;
-    ui::Messages& m_messages;
-    qint64 m_id = 0;
     QLineEdit* m_nombre;
     ui::NumberEdit* m_cantidad;
     QDateTimeEdit* m_fecha;

@@ -14,7 +14,7 @@
 namespace nopalia::finance {
 
 TFrmMovPasivos::TFrmMovPasivos(data::Workstation& ws, ui::Messages& messages, QWidget* parent)
-    : QDialog(parent), m_ws(ws), m_messages(messages), m_pasivo(new QComboBox(this)),
+    : LedgerDialog(ws, messages, parent), m_pasivo(new QComboBox(this)),
       m_pago(new QRadioButton(QStringLiteral("Pago"), this)),
       m_aumento(new QRadioButton(QStringLiteral("Aumento"), this)),
       m_cantidad(new ui::NumberEdit(this, ws.locale())), m_fecha(new QDateTimeEdit(this))

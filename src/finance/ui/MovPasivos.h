@@ -1,8 +1,7 @@
 #pragma once
 
 #include "finance/Ledger.h"
-
-#include <QDialog>
+#include "finance/ui/DialogParts.h"
 
 class QComboBox;
 class QDateTimeEdit;
@@ -20,7 +19,7 @@ namespace nopalia::finance {
 
 // "Movimientos Pasivos": a payment on a liability or an increase of it.
 // Without a liability or an amount "&Aceptar" does nothing.
-class TFrmMovPasivos : public QDialog
+class TFrmMovPasivos : public LedgerDialog
 {
     Q_OBJECT
 public:
@@ -42,9 +41,6 @@ signals:
 private:
     void reloadLiabilities();
 
-    data::Workstation& m_ws;
-    ui::Messages& m_messages;
-    qint64 m_id = 0;
     QComboBox* m_pasivo;
     QRadioButton* m_pago;
     QRadioButton* m_aumento;
