@@ -68,12 +68,30 @@ void Ledger::moveLiability(qint64 pasivo, Money by)
               {money(by), pasivo});
 }
 
+// Table names below are this file's own constants, never input.
+
+Ledger::Outcome Ledger::removeRow(Right right, const QString& table, qint64 id)
+{
+    if (QString refusal = m_ws.refusedWithout({right}); !refusal.isEmpty())
+        return Outcome::refused(refusal);
+    m_db.exec(QStringLiteral("delete from %1 where Id = ?").arg(table), {id});
+    return {QString(), id};
+}
+
+std::optional<data::Row> Ledger::rowById(const QString& table, qint64 id) const
+{
+    const data::Rows rows =
+        m_db.query(QStringLiteral("select * from %1 where Id = ?").arg(table), {id});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
 Ledger::Outcome
 Ledger::removeHeldMovement(qint64 id, const QString& table, const QString& owner,
                            const std::function<void(qint64 owner, Money cantidad)>& takeOff,
                            void (Ledger::*snapshot)())
 {
-    // Table and column names are this file's own constants, never input.
     return data::retryOnConflict(m_db, [&]() -> Outcome {
         data::Transaction tx(m_db);
         const data::Rows old = m_db.query(
@@ -135,19 +153,15 @@ Ledger::Outcome Ledger::storeMovement(const Movement& m)
 
 Ledger::Outcome Ledger::removeMovement(qint64 id)
 {
-    if (QString refusal = m_ws.refusedWithout({Right::Finanzas}); !refusal.isEmpty())
-        return Outcome::refused(refusal);
-    m_db.exec(QStringLiteral("delete from Tbl_App_MovimientosFinanzas where Id = ?"), {id});
-    return {QString(), id};
+    return removeRow(Right::Finanzas, QStringLiteral("Tbl_App_MovimientosFinanzas"), id);
 }
 
 std::optional<Movement> Ledger::movement(qint64 id) const
 {
-    const data::Rows rows =
-        m_db.query(QStringLiteral("select * from Tbl_App_MovimientosFinanzas where Id = ?"), {id});
-    if (rows.isEmpty())
+    const std::optional<data::Row> row = rowById(QStringLiteral("Tbl_App_MovimientosFinanzas"), id);
+    if (!row)
         return std::nullopt;
-    const data::Row& r = rows.first();
+    const data::Row& r = *row;
     Movement m;
     m.id = id;
     m.titulo = r.text("Titulo");
@@ -176,10 +190,7 @@ Ledger::Outcome Ledger::storeCategory(qint64 id, const QString& categoria)
 
 Ledger::Outcome Ledger::removeCategory(qint64 id)
 {
-    if (QString refusal = m_ws.refusedWithout({Right::CategoriasESDinero}); !refusal.isEmpty())
-        return Outcome::refused(refusal);
-    m_db.exec(QStringLiteral("delete from tbl_app_categoriasfinanzas where Id = ?"), {id});
-    return {QString(), id};
+    return removeRow(Right::CategoriasESDinero, QStringLiteral("tbl_app_categoriasfinanzas"), id);
 }
 
 Ledger::Outcome Ledger::storeAccount(qint64 id, const QString& cuenta, const QString& banco)
@@ -197,10 +208,7 @@ Ledger::Outcome Ledger::storeAccount(qint64 id, const QString& cuenta, const QSt
 
 Ledger::Outcome Ledger::removeAccount(qint64 id)
 {
-    if (QString refusal = m_ws.refusedWithout({Right::Cuentas}); !refusal.isEmpty())
-        return Outcome::refused(refusal);
-    m_db.exec(QStringLiteral("delete from Tbl_App_CuentasBancos where Id = ?"), {id});
-    return {QString(), id};
+    return removeRow(Right::Cuentas, QStringLiteral("Tbl_App_CuentasBancos"), id);
 }
 
 Money Ledger::accountsTotal() const
@@ -263,11 +271,10 @@ Ledger::Outcome Ledger::removeBankMovement(qint64 id)
 
 std::optional<BankMovement> Ledger::bankMovement(qint64 id) const
 {
-    const data::Rows rows =
-        m_db.query(QStringLiteral("select * from Tbl_App_Bancos where Id = ?"), {id});
-    if (rows.isEmpty())
+    const std::optional<data::Row> row = rowById(QStringLiteral("Tbl_App_Bancos"), id);
+    if (!row)
         return std::nullopt;
-    const data::Row& r = rows.first();
+    const data::Row& r = *row;
     BankMovement m;
     m.id = id;
     if (!r.isNull("Cuenta"))
@@ -311,19 +318,15 @@ Ledger::Outcome Ledger::storeAsset(const Asset& a)
 
 Ledger::Outcome Ledger::removeAsset(qint64 id)
 {
-    if (QString refusal = m_ws.refusedWithout({Right::Activos}); !refusal.isEmpty())
-        return Outcome::refused(refusal);
-    m_db.exec(QStringLiteral("delete from tbl_app_activos where Id = ?"), {id});
-    return {QString(), id};
+    return removeRow(Right::Activos, QStringLiteral("tbl_app_activos"), id);
 }
 
 std::optional<Asset> Ledger::asset(qint64 id) const
 {
-    const data::Rows rows =
-        m_db.query(QStringLiteral("select * from tbl_app_activos where Id = ?"), {id});
-    if (rows.isEmpty())
+    const std::optional<data::Row> row = rowById(QStringLiteral("tbl_app_activos"), id);
+    if (!row)
         return std::nullopt;
-    const data::Row& r = rows.first();
+    const data::Row& r = *row;
     return Asset{id,
                  r.text("Nombre"),
                  r.money("Precio"),
@@ -388,11 +391,10 @@ Ledger::Outcome Ledger::removeLiability(qint64 id)
 
 std::optional<Liability> Ledger::liability(qint64 id) const
 {
-    const data::Rows rows =
-        m_db.query(QStringLiteral("select * from tbl_app_pasivos where Id = ?"), {id});
-    if (rows.isEmpty())
+    const std::optional<data::Row> row = rowById(QStringLiteral("tbl_app_pasivos"), id);
+    if (!row)
         return std::nullopt;
-    const data::Row& r = rows.first();
+    const data::Row& r = *row;
     return Liability{id, r.text("Nombre"), r.money("Cantidad"), r.dateTime("Fecha")};
 }
 
@@ -447,11 +449,10 @@ Ledger::Outcome Ledger::removeLiabilityMovement(qint64 id)
 
 std::optional<LiabilityMovement> Ledger::liabilityMovement(qint64 id) const
 {
-    const data::Rows rows =
-        m_db.query(QStringLiteral("select * from Tbl_App_MovimientosPasivos where Id = ?"), {id});
-    if (rows.isEmpty())
+    const std::optional<data::Row> row = rowById(QStringLiteral("Tbl_App_MovimientosPasivos"), id);
+    if (!row)
         return std::nullopt;
-    const data::Row& r = rows.first();
+    const data::Row& r = *row;
     LiabilityMovement m;
     m.id = id;
     if (!r.isNull("Pasivo"))

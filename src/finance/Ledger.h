@@ -12,6 +12,7 @@
 namespace nopalia::data {
 class Connection;
 class Workstation;
+enum class Right : int;
 } // namespace nopalia::data
 
 namespace nopalia::finance {
@@ -162,6 +163,9 @@ private:
     void snapshotLiabilities();
     void moveAccount(qint64 cuenta, core::Money by);
     void moveLiability(qint64 pasivo, core::Money by);
+    // Deletes row `id` of `table` for a user with `right`.
+    Outcome removeRow(data::Right right, const QString& table, qint64 id);
+    std::optional<data::Row> rowById(const QString& table, qint64 id) const;
     // Deletes the movement `id` of `table` (its owner in column `owner`)
     // once `takeOff` has undone it on the owner's balance, then takes the
     // `snapshot`; one document, the row held meanwhile.
