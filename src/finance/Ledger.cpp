@@ -88,10 +88,12 @@ std::optional<data::Row> Ledger::rowById(const QString& table, qint64 id) const
 }
 
 Ledger::Outcome
-Ledger::removeHeldMovement(qint64 id, const QString& table, const QString& owner,
+Ledger::removeHeldMovement(Right right, qint64 id, const QString& table, const QString& owner,
                            const std::function<void(qint64 owner, Money cantidad)>& takeOff,
                            void (Ledger::*snapshot)())
 {
+    if (QString refusal = m_ws.refusedWithout({right}); !refusal.isEmpty())
+        return Outcome::refused(refusal);
     return data::retryOnConflict(m_db, [&]() -> Outcome {
         data::Transaction tx(m_db);
         const data::Rows old = m_db.query(
@@ -261,10 +263,8 @@ Ledger::Outcome Ledger::storeBankMovement(const BankMovement& m)
 
 Ledger::Outcome Ledger::removeBankMovement(qint64 id)
 {
-    if (QString refusal = m_ws.refusedWithout({Right::MovimientosBancos}); !refusal.isEmpty())
-        return Outcome::refused(refusal);
     return removeHeldMovement(
-        id, QStringLiteral("Tbl_App_Bancos"), QStringLiteral("Cuenta"),
+        Right::MovimientosBancos, id, QStringLiteral("Tbl_App_Bancos"), QStringLiteral("Cuenta"),
         [this](qint64 cuenta, Money cantidad) { moveAccount(cuenta, -cantidad); },
         &Ledger::snapshotBanks);
 }
@@ -439,10 +439,9 @@ Ledger::Outcome Ledger::storeLiabilityMovement(const LiabilityMovement& m)
 
 Ledger::Outcome Ledger::removeLiabilityMovement(qint64 id)
 {
-    if (QString refusal = m_ws.refusedWithout({Right::MovimientosPasivos}); !refusal.isEmpty())
-        return Outcome::refused(refusal);
     return removeHeldMovement(
-        id, QStringLiteral("Tbl_App_MovimientosPasivos"), QStringLiteral("Pasivo"),
+        Right::MovimientosPasivos, id, QStringLiteral("Tbl_App_MovimientosPasivos"),
+        QStringLiteral("Pasivo"),
         [this](qint64 pasivo, Money cantidad) { moveLiability(pasivo, cantidad); },
         &Ledger::snapshotLiabilities);
 }

@@ -166,11 +166,11 @@ private:
     // Deletes row `id` of `table` for a user with `right`.
     Outcome removeRow(data::Right right, const QString& table, qint64 id);
     std::optional<data::Row> rowById(const QString& table, qint64 id) const;
-    // Deletes the movement `id` of `table` (its owner in column `owner`)
-    // once `takeOff` has undone it on the owner's balance, then takes the
-    // `snapshot`; one document, the row held meanwhile.
+    // For a user with `right`, deletes the movement `id` of `table` (its
+    // owner in column `owner`) once `takeOff` has undone it on the owner's
+    // balance, then takes the `snapshot`; one document, the row held meanwhile.
     Outcome
-    removeHeldMovement(qint64 id, const QString& table, const QString& owner,
+    removeHeldMovement(data::Right right, qint64 id, const QString& table, const QString& owner,
                        const std::function<void(qint64 owner, core::Money cantidad)>& takeOff,
                        void (Ledger::*snapshot)());
 
