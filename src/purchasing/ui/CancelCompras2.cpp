@@ -4,11 +4,11 @@
 #include "data/PagedQuery.h"
 #include "data/Workstation.h"
 #include "purchasing/PurchaseCancellation.h"
+#include "purchasing/ui/ScreenParts.h"
 #include "ui/Messages.h"
 #include "ui/RowsGrid.h"
 #include "ui/RowsModel.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -29,10 +29,7 @@ TFrmCancelCompras2::TFrmCancelCompras2(data::Workstation& ws, ui::Messages& mess
     auto* cancelar = new QPushButton(QStringLiteral("Cancelar Compra"), this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancelar);
-    layout->addLayout(buttons);
+    addButtonRow(layout, cancelar);
     connect(cancelar, &QPushButton::clicked, this, &TFrmCancelCompras2::cancelSelected);
     reload();
 }

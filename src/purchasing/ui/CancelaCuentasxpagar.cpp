@@ -2,11 +2,11 @@
 
 #include "data/Workstation.h"
 #include "purchasing/Payables.h"
+#include "purchasing/ui/ScreenParts.h"
 #include "ui/Messages.h"
 #include "ui/RowsGrid.h"
 #include "ui/RowsModel.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -30,10 +30,7 @@ TFrmCancelaCuentasxpagar::TFrmCancelaCuentasxpagar(data::Workstation& ws, ui::Me
     auto* cancelar = new QPushButton(QStringLiteral("Cancelar Pago"), this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancelar);
-    layout->addLayout(buttons);
+    addButtonRow(layout, cancelar);
     connect(cancelar, &QPushButton::clicked, this, &TFrmCancelaCuentasxpagar::cancelSelected);
 }
 

@@ -5,6 +5,7 @@
 #include "data/Workstation.h"
 #include "purchasing/PurchaseDocuments.h"
 #include "purchasing/PurchasePosting.h"
+#include "purchasing/ui/ScreenParts.h"
 #include "ui/Messages.h"
 #include "ui/NumberEdit.h"
 
@@ -283,19 +284,8 @@ void TFrmCompras::productChosen(int mode, qint64 id)
 void TFrmCompras::lookUp()
 {
     ui::guarded(m_messages, this, [this] {
-        const ProductLookup found = PurchaseProducts(m_ws.cnn()).byCode(m_clave->text());
-        if (!found.product) {
-            m_found.reset();
-            m_messages.warning(this, found.refusal);
-            m_clave->setFocus();
-            m_clave->selectAll();
-            return;
-        }
-        m_found = found.product;
-        m_nombre->setText(m_found->nombre);
-        m_costo->setMoney(m_found->costo);
-        m_cantidad->setFocus();
-        m_cantidad->selectAll();
+        m_found =
+            lookUpProduct(m_ws.cnn(), m_messages, this, {m_clave, m_nombre, m_costo, m_cantidad});
     });
 }
 

@@ -3,11 +3,11 @@
 #include "data/Connection.h"
 #include "data/PagedQuery.h"
 #include "data/Workstation.h"
+#include "purchasing/ui/ScreenParts.h"
 #include "ui/Messages.h"
 #include "ui/RowsGrid.h"
 #include "ui/RowsModel.h"
 
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableView>
@@ -37,10 +37,7 @@ TFrmReimpresionCompras::TFrmReimpresionCompras(data::Workstation& ws, ui::Messag
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 3);
     layout->addWidget(lines, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(reimprimir);
-    layout->addLayout(buttons);
+    addButtonRow(layout, reimprimir);
 
     ui::guarded(m_messages, this, [this] {
         m_headers->setQuery(std::make_unique<data::PagedQuery>(
