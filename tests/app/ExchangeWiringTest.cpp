@@ -1,5 +1,5 @@
 #include "../exchange/ExchangeFixture.h"
-#include "AppFixture.h"
+#include "WiringFixture.h"
 
 #include "app/DemoShop.h"
 #include "app/ui/BackgroundArea.h"
@@ -26,39 +26,14 @@ using namespace nopalia;
 
 namespace {
 
-class ExchangeWiringTest : public ::testing::Test
-{
-protected:
-    ExchangeWiringTest()
-    {
-        inst.pointIniAtTestDatabase();
-        principal = inst.principal();
-        app::wireScreens(*principal);
-        principal->workstation().setIdUsuario(1);
-        principal->activateFirstTime();
-        inst.messages.shown.clear();
-    }
-    template <class Screen> int open() const
-    {
-        int n = 0;
-        for (QMdiSubWindow* sub : principal->mdiArea().subWindowList())
-            if (qobject_cast<Screen*>(sub->widget()))
-                ++n;
-        return n;
-    }
-
-    test::Installation inst;
-    std::unique_ptr<app::TFrmPrincipal> principal;
-};
+class ExchangeWiringTest : public test::WiringFixture
+{};
 
 TEST_F(ExchangeWiringTest, EachToolOfHerramientasOpensItsScreenOnce)
 {
     for (const char* id : {"cmdImportarExcel", "cmdImportarBaseDeDatos", "cmdCorreoMasivo"}) {
-        QAction* command = principal->command(QString::fromLatin1(id));
-        ASSERT_NE(command, nullptr) << id;
-        EXPECT_TRUE(command->property(app::TFrmPrincipal::WiredProperty).toBool()) << id;
-        command->trigger();
-        command->trigger();
+        trigger(id);
+        trigger(id);
     }
     EXPECT_EQ(open<exchange::TFrmImportar>(), 1);
     EXPECT_EQ(open<exchange::TFrmImportarDB>(), 1);

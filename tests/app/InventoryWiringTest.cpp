@@ -1,4 +1,4 @@
-#include "AppFixture.h"
+#include "WiringFixture.h"
 
 #include "app/DemoShop.h"
 #include "app/ui/BackgroundArea.h"
@@ -30,39 +30,16 @@ using namespace nopalia;
 
 namespace {
 
-class InventoryWiringTest : public ::testing::Test
+class InventoryWiringTest : public test::WiringFixture
 {
 protected:
-    InventoryWiringTest()
-    {
-        inst.pointIniAtTestDatabase();
-        principal = inst.principal();
-        app::wireScreens(*principal);
-        principal->workstation().setIdUsuario(1);
-        principal->activateFirstTime();
-        inst.messages.shown.clear();
-    }
-    template <class Screen> int open() const
-    {
-        int n = 0;
-        for (QMdiSubWindow* sub : principal->mdiArea().subWindowList())
-            if (qobject_cast<Screen*>(sub->widget()))
-                ++n;
-        return n;
-    }
     template <class Screen> void opensANewOneEachTime(const char* command)
     {
         SCOPED_TRACE(command);
-        QAction* action = principal->command(QString::fromLatin1(command));
-        ASSERT_NE(action, nullptr);
-        EXPECT_TRUE(action->property(app::TFrmPrincipal::WiredProperty).toBool());
-        action->trigger();
-        action->trigger();
+        trigger(command);
+        trigger(command);
         EXPECT_EQ(open<Screen>(), 2);
     }
-
-    test::Installation inst;
-    std::unique_ptr<app::TFrmPrincipal> principal;
 };
 
 TEST_F(InventoryWiringTest, EveryCommandOpensANewScreenEachTime)

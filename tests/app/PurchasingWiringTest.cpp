@@ -1,14 +1,8 @@
-#include "AppFixture.h"
+#include "WiringFixture.h"
 
-#include "app/ui/BackgroundArea.h"
-#include "app/ui/Principal.h"
-#include "app/ui/ScreenWiring.h"
 #include "purchasing/ui/Compras.h"
 #include "purchasing/ui/CuentasxPagar.h"
 #include "purchasing/ui/OrdenDeCompra.h"
-
-#include <QAction>
-#include <QMdiSubWindow>
 
 #include <gtest/gtest.h>
 
@@ -17,37 +11,8 @@ using namespace nopalia;
 namespace {
 
 // The purchasing commands of the ribbon open their screens.
-class PurchasingWiringTest : public ::testing::Test
-{
-protected:
-    PurchasingWiringTest()
-    {
-        inst.pointIniAtTestDatabase();
-        principal = inst.principal();
-        app::wireScreens(*principal);
-        principal->workstation().setIdUsuario(1);
-        principal->activateFirstTime();
-        inst.messages.shown.clear();
-    }
-    template <class Screen> int open() const
-    {
-        int n = 0;
-        for (QMdiSubWindow* sub : principal->mdiArea().subWindowList())
-            if (qobject_cast<Screen*>(sub->widget()))
-                ++n;
-        return n;
-    }
-    void trigger(const char* id)
-    {
-        QAction* command = principal->command(QString::fromLatin1(id));
-        ASSERT_NE(command, nullptr) << id;
-        EXPECT_TRUE(command->property(app::TFrmPrincipal::WiredProperty).toBool()) << id;
-        command->trigger();
-    }
-
-    test::Installation inst;
-    std::unique_ptr<app::TFrmPrincipal> principal;
-};
+class PurchasingWiringTest : public test::WiringFixture
+{};
 
 TEST_F(PurchasingWiringTest, PurchasesOpenOnceOrdersAndPayablesEachTime)
 {

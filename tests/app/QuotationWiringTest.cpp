@@ -1,4 +1,4 @@
-#include "AppFixture.h"
+#include "WiringFixture.h"
 
 #include "app/DemoShop.h"
 #include "app/InitDatabase.h"
@@ -32,34 +32,14 @@ namespace {
 
 // The sales screen's quotation buttons and the ribbon's salesperson command
 // open their screens.
-class QuotationWiringTest : public ::testing::Test
+class QuotationWiringTest : public test::WiringFixture
 {
 protected:
-    QuotationWiringTest()
-    {
-        inst.pointIniAtTestDatabase();
-        principal = inst.principal();
-        app::wireScreens(*principal);
-        principal->workstation().setIdUsuario(1);
-        principal->activateFirstTime();
-        inst.messages.shown.clear();
-    }
-    template <class Screen> int open() const
-    {
-        int n = 0;
-        for (QMdiSubWindow* sub : principal->mdiArea().subWindowList())
-            if (qobject_cast<Screen*>(sub->widget()))
-                ++n;
-        return n;
-    }
     pos::TFrmVentas* salesScreen()
     {
         principal->command("cmdPantallaDeVentas")->trigger();
         return principal->findChild<pos::TFrmVentas*>();
     }
-
-    test::Installation inst;
-    std::unique_ptr<app::TFrmPrincipal> principal;
 };
 
 TEST_F(QuotationWiringTest, SalesButtonsOpenQuotationsOverTheScreenAndOneFollowUp)
@@ -81,11 +61,8 @@ TEST_F(QuotationWiringTest, SalesButtonsOpenQuotationsOverTheScreenAndOneFollowU
 
 TEST_F(QuotationWiringTest, TheSalespersonCommandOpensOneCatalogue)
 {
-    QAction* command = principal->command("cmdVendedores");
-    ASSERT_NE(command, nullptr);
-    EXPECT_TRUE(command->property(app::TFrmPrincipal::WiredProperty).toBool());
-    command->trigger();
-    command->trigger();
+    trigger("cmdVendedores");
+    trigger("cmdVendedores");
     EXPECT_EQ(open<customers::TFrmCatVendedores>(), 1);
 }
 

@@ -1,5 +1,5 @@
-#include "AppFixture.h"
 #include "Mnemonics.h"
+#include "WiringFixture.h"
 
 #include "app/Commands.h"
 #include "app/ui/BackgroundArea.h"
@@ -25,34 +25,12 @@
 #include <gtest/gtest.h>
 
 using namespace nopalia;
-using nopalia::test::Installation;
 
 namespace {
 
 // The ribbon's commands open the screens wired to them, as inner windows.
-class ScreenWiringTest : public ::testing::Test
-{
-protected:
-    ScreenWiringTest()
-    {
-        inst.pointIniAtTestDatabase();
-        principal = inst.principal();
-        app::wireScreens(*principal);
-        principal->workstation().setIdUsuario(1);
-        principal->activateFirstTime();
-    }
-    template <class Screen> int open() const
-    {
-        int n = 0;
-        for (QMdiSubWindow* sub : principal->mdiArea().subWindowList())
-            if (qobject_cast<Screen*>(sub->widget()))
-                ++n;
-        return n;
-    }
-
-    Installation inst;
-    std::unique_ptr<app::TFrmPrincipal> principal;
-};
+class ScreenWiringTest : public test::WiringFixture
+{};
 
 TEST_F(ScreenWiringTest, EachSalesCommandOpensAnotherRegisterScreen)
 {

@@ -1,4 +1,4 @@
-#include "AppFixture.h"
+#include "WiringFixture.h"
 
 #include "TestDatabase.h"
 #include "app/DemoShop.h"
@@ -38,33 +38,11 @@
 #include <functional>
 
 using namespace nopalia;
-using nopalia::test::Installation;
 
 namespace {
 
-class StockReportsWiringTest : public ::testing::Test
-{
-protected:
-    StockReportsWiringTest()
-    {
-        inst.pointIniAtTestDatabase();
-        principal = inst.principal();
-        app::wireScreens(*principal);
-        principal->workstation().setIdUsuario(1);
-        principal->activateFirstTime();
-    }
-    template <class Screen> int open() const
-    {
-        int n = 0;
-        for (QMdiSubWindow* sub : principal->mdiArea().subWindowList())
-            if (qobject_cast<Screen*>(sub->widget()))
-                ++n;
-        return n;
-    }
-
-    Installation inst;
-    std::unique_ptr<app::TFrmPrincipal> principal;
-};
+class StockReportsWiringTest : public test::WiringFixture
+{};
 
 TEST_F(StockReportsWiringTest, EachCommandOpensItsScreenOnce)
 {
