@@ -134,9 +134,6 @@ ImportOutcome DatabaseImport::updateCatalogue(CatalogueOptions options, const Pr
     db.exec("update tbl_app_consecutivos set Productos = Productos");
     ByName families(db, QStringLiteral("Tbl_App_Familias"));
     ByName suppliers(db, QStringLiteral("Tbl_App_Proveedores"));
-    QSet<qint64> local;
-    for (const data::Row& r : db.query("select Id from Tbl_App_Productos"))
-        local.insert(r.integer("Id"));
 
     const QString common = QStringLiteral(
         "Nombre = ?, Descripcion = ?, Costo = ?, CodigoDeBarras = ?, Minimo = ?, Maximo = ?, "
@@ -179,7 +176,9 @@ ImportOutcome DatabaseImport::updateCatalogue(CatalogueOptions options, const Pr
                 wholeOrNull(p, "Unidad"),          wholeOrNull(p, "TiempoResurtido"),
                 boolOrNull(p, "Grabable"),         textOrNull(p, "CodigoProveedor"),
                 families.idOf(p, "NombreFamilia"), suppliers.idOf(p, "NombreProveedor")};
-            const bool isNew = !local.contains(id);
+            // One look on the key, not a set of every local Id in memory.
+            const bool isNew =
+                db.query("select 1 from Tbl_App_Productos where Id = ?", {id}).isEmpty();
             if (isNew || options.prices)
                 for (const char* price : {"Precio1", "Precio2", "Precio3", "Precio4", "Precio5"})
                     values << moneyOrNull(p, price);
@@ -190,7 +189,6 @@ ImportOutcome DatabaseImport::updateCatalogue(CatalogueOptions options, const Pr
                 values << stock;
             values << id;
             db.exec(isNew ? insertSql : updateSql, values);
-            local.insert(id);
             ++done;
             if (progress)
                 progress(ImportingProducts, done, total);
