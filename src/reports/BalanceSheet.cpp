@@ -41,27 +41,54 @@ QString latestPerItem(const QString& select, const QString& items, const QString
 
 } // namespace
 
-BalanceSheet::Outcome BalanceSheet::run(const data::Workstation& ws, QDate day)
+QString BalanceSheet::prepare(const data::Workstation& ws, QDate day, ReportRun& run)
 {
-    Outcome out;
-    out.refusal = ws.refusedWithout({data::Right::BalanceGeneral});
-    if (!out.refusal.isEmpty())
-        return out;
+    if (QString refusal = ws.refusedWithout({data::Right::BalanceGeneral}); !refusal.isEmpty())
+        return refusal;
     data::Connection& db = ws.cnn();
     // Every family, not only those touched since the last record: the sheet
     // must find a row for each family at the end of today.
-    ws.recordAllMerchandise();
-    try {
-        recordBalances(db, QDateTime::currentDateTime());
-    } catch (const data::DbError&) {
-        out.warning = NoBalances;
-    }
+    run.addStep([&ws] {
+        ws.recordAllMerchandise();
+        return QString();
+    });
+    run.addStep([&db] {
+        try {
+            recordBalances(db, QDateTime::currentDateTime());
+        } catch (const data::DbError&) {
+            return NoBalances;
+        }
+        return QString();
+    });
     // The kept values are current after the full record: the second set is
     // appended from them instead of reading every product again.
-    db.exec(QStringLiteral("insert into Tbl_Hist_Mercancias (familia, total, fecha) select "
-                           "Familia, Total, %1 from %2 order by Familia")
-                .arg(db.dialect().now(), data::MerchandiseValue::Table));
-    out.datasets = datasets(db, day);
+    run.addStep([&db] {
+        db.exec(QStringLiteral("insert into Tbl_Hist_Mercancias (familia, total, fecha) select "
+                               "Familia, Total, %1 from %2 order by Familia")
+                    .arg(db.dialect().now(), data::MerchandiseValue::Table));
+        return QString();
+    });
+    const QDateTime end = core::DayRange::day(day).to();
+    const std::vector<Query> all = queries();
+    for (std::size_t i = 0; i + 1 < all.size(); ++i)
+        run.addDataset([&db, q = all[i], end] {
+            return Dataset::fromQuery(q.dataset, db, q.sql, {end}, q.money);
+        });
+    run.addDataset([&db, sql = all.back().sql, day] { return assets(db, sql, day); });
+    run.setVariable(QStringLiteral("FechaRep"), fechaRep(day, ws.locale()));
+    return {};
+}
+
+BalanceSheet::Outcome BalanceSheet::run(const data::Workstation& ws, QDate day)
+{
+    Outcome out;
+    ReportRun run;
+    out.refusal = prepare(ws, day, run);
+    if (!out.refusal.isEmpty())
+        return out;
+    QStringList warnings;
+    out.datasets = run.datasets(&warnings);
+    out.warning = warnings.value(0);
     return out;
 }
 
@@ -121,9 +148,14 @@ Datasets BalanceSheet::datasets(data::Connection& db, QDate day)
     Datasets out;
     for (std::size_t i = 0; i + 1 < all.size(); ++i)
         out << Dataset::fromQuery(all[i].dataset, db, all[i].sql, {end}, all[i].money);
+    out << assets(db, all.back().sql, day);
+    return out;
+}
 
-    // The assets' present value is computed exactly here, one division each.
-    const data::Rows assets = db.query(all.back().sql, {end});
+// The assets' present value is computed exactly here, one division each.
+Dataset BalanceSheet::assets(data::Connection& db, const QString& sql, QDate day)
+{
+    const data::Rows assets = db.query(sql, {core::DayRange::day(day).to()});
     data::Rows rows(QSharedPointer<const data::Columns>::create(
         QStringList{"Id", "Nombre", "Precio", "PrecioReVenta", "TiempoVida", "Fecha", "Meses",
                     "ValorActual", "Nota"}));
@@ -135,10 +167,9 @@ Datasets BalanceSheet::datasets(data::Connection& db, QDate day)
                      QVariant::fromValue(a.money("PrecioReVenta")), life, a.value("Fecha"), months,
                      QVariant::fromValue(value), life > 0 ? QString() : NoLifeNote});
     }
-    out << Dataset(
+    return Dataset(
         QStringLiteral("FDActivos"), rows,
         {QStringLiteral("Precio"), QStringLiteral("PrecioReVenta"), QStringLiteral("ValorActual")});
-    return out;
 }
 
 int BalanceSheet::wholeMonths(const QDateTime& bought, QDate day)

@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "reports/Dataset.h"
+#include "reports/ReportRun.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -34,7 +35,12 @@ public:
         Datasets datasets;
     };
 
-    // The whole run, in order (right 40).
+    // Lays the whole run into `run` (right 40): three steps (the full
+    // merchandise record, the payables/receivables snapshot, the second
+    // merchandise set), then the five datasets and FechaRep. Returns the
+    // refusal when the right is missing; nothing runs until the steps do.
+    static QString prepare(const data::Workstation& ws, QDate day, ReportRun& run);
+    // The whole run, in order, at once.
     static Outcome run(const data::Workstation& ws, QDate day);
 
     // Appends to Tbl_Hist_CuentasXPagarXCobrar what is owed to suppliers and
@@ -65,6 +71,10 @@ public:
                                     int months);
     // FechaRep as "dd/mmm/yyyy" ("05/mar/2024").
     static QString fechaRep(QDate day, const QLocale& locale);
+
+private:
+    // FDActivos: the assets bought by the end of `day` with their present value.
+    static Dataset assets(data::Connection& db, const QString& sql, QDate day);
 };
 
 } // namespace nopalia::reports

@@ -13,8 +13,13 @@ void ReportRun::setVariable(const QString& name, const QString& value)
     m_variables.emplace_back(name, value);
 }
 
-Datasets ReportRun::datasets() const
+Datasets ReportRun::datasets(QStringList* warnings) const
 {
+    for (const Step& step : m_steps) {
+        const QString warning = step();
+        if (warnings && !warning.isEmpty())
+            warnings->append(warning);
+    }
     Datasets out;
     for (const Query& query : m_queries)
         out.append(query());

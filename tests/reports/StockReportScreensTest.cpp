@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -179,7 +180,11 @@ TEST_F(StockReportScreensTest, TransfersUseTheTemplateOfTheirKindAndTheSheetItsD
 
     TFrmRepBalanceGeneral b(ws, messages, output);
     b.date()->setDate(QDate(2024, 3, 5));
+    b.setProgressDelay(0);
     b.viewButton()->click();
+    // Its records are steps of the run: three of them, five datasets and the pages.
+    ASSERT_NE(b.progress(), nullptr);
+    EXPECT_EQ(b.progress()->maximum(), 9);
     ASSERT_EQ(output.jobs.size(), 2u);
     ASSERT_EQ(output.jobs[1].job.variables.size(), 1u);
     EXPECT_EQ(output.jobs[1].job.variables[0].name, QStringLiteral("FechaRep"));

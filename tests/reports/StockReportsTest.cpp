@@ -397,6 +397,12 @@ TEST_F(StockReportsTest, BalanceSheetRecordsThenReadsTheLatestHistoryOfTheDay)
     const int mercanciasBefore = count("Tbl_Hist_Mercancias");
     const int snapshotsBefore = count("Tbl_Hist_CuentasXPagarXCobrar");
 
+    // Laying the run writes nothing: the records are its first steps.
+    ReportRun laid;
+    ASSERT_TRUE(BalanceSheet::prepare(ws, day, laid).isEmpty());
+    EXPECT_EQ(laid.steps().size(), 3u);
+    EXPECT_EQ(count("Tbl_Hist_Mercancias"), mercanciasBefore);
+
     const BalanceSheet::Outcome out = BalanceSheet::run(ws, day);
     ASSERT_TRUE(out.refusal.isEmpty());
     EXPECT_TRUE(out.warning.isEmpty());

@@ -22,19 +22,9 @@ QString TFrmRepBalanceGeneral::templateFile() const
 
 bool TFrmRepBalanceGeneral::buildRun(ReportRun& run)
 {
-    const QDate day = m_date->date();
-    const BalanceSheet::Outcome outcome = BalanceSheet::run(workstation(), day);
-    if (!outcome.refusal.isEmpty()) {
-        messages().warning(this, outcome.refusal);
-        return false;
-    }
-    if (!outcome.warning.isEmpty())
-        messages().warning(this, outcome.warning);
-    for (const Dataset& d : outcome.datasets)
-        run.addDataset([d] { return d; });
-    run.setVariable(QStringLiteral("FechaRep"),
-                    BalanceSheet::fechaRep(day, workstation().locale()));
-    return true;
+    // The records run as the report's first steps, so the progress shows
+    // while they take their seconds.
+    return accepted(BalanceSheet::prepare(workstation(), m_date->date(), run));
 }
 
 } // namespace nopalia::reports

@@ -99,12 +99,17 @@ void ReportScreen::viewClick()
     bool built = false;
     if (!ui::guarded(m_messages, this, [&] { built = buildRun(run); }) || !built)
         return;
-    // Each query, then the preparation of the pages.
-    const int steps = int(run.queries().size()) + 1;
+    // Each step and query, then the preparation of the pages.
+    const int steps = int(run.steps().size() + run.queries().size()) + 1;
     ReportRunner runner(m_workstation, m_output);
     const bool ran = ui::guarded(m_messages, this, [&] {
         Datasets datasets;
         int done = 0;
+        for (const ReportRun::Step& work : run.steps()) {
+            step(done++, steps);
+            if (const QString warning = work(); !warning.isEmpty())
+                m_messages.warning(this, warning);
+        }
         for (const ReportRun::Query& query : run.queries()) {
             step(done++, steps);
             datasets.append(query());
