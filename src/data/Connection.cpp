@@ -78,14 +78,20 @@ Connection::Predicate Connection::productNameContains(const QString& idColumn,
     // walking the names in order, which stops at the first screenful.
     const QString matches =
         QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?").arg(Schema::ProductNameSearchTable);
-    const qint64 common =
-        scalar(QStringLiteral("SELECT count(*) FROM (%1 LIMIT %2)").arg(matches).arg(commonMatches),
-               {match})
-            .toLongLong();
-    const QString narrow = QStringLiteral("%1 IN (%2)").arg(idColumn, matches);
-    if (common >= commonMatches)
-        return {plain, Dialect::containsPattern(text), narrow, match};
-    return {narrow, match, narrow, match};
+    const Rows found =
+        query(QStringLiteral("%1 LIMIT %2").arg(matches).arg(commonMatches), {match});
+    if (found.size() >= commonMatches)
+        return {plain, Dialect::containsPattern(text),
+                QStringLiteral("%1 IN (%2)").arg(idColumn, matches), match};
+    // The few matches found are bound as one list: a long text's trigrams
+    // cost the table most of its time, so it is asked once.
+    QStringList ids;
+    ids.reserve(found.size());
+    for (const Row& r : found)
+        ids << QString::number(r.at(0).toLongLong());
+    const QString listed = QStringLiteral("%1 IN (SELECT value FROM json_each(?))").arg(idColumn);
+    const QString list = u'[' + ids.join(u',') + u']';
+    return {listed, list, listed, list};
 }
 
 Connection::Predicate Connection::productNameForms(const QString& idColumn,

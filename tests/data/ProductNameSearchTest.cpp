@@ -130,9 +130,8 @@ TEST(ProductNameSearch, SqliteSearchReadsTheFullTextTable)
                       " order by p.Nombre, p.Id limit 50",
                   {p.value}))
         plan << r.text("detail");
-    EXPECT_TRUE(plan.join(u'\n').contains(data::Schema::ProductNameSearchTable +
-                                          " VIRTUAL TABLE INDEX 0:M"))
-        << plan.join(u'\n').toStdString();
+    // The few matches the full-text table gave are bound as a list, read by key.
+    EXPECT_TRUE(plan.join(u'\n').contains("json_each")) << plan.join(u'\n').toStdString();
     EXPECT_FALSE(plan.join(u'\n').contains("SCAN p")) << plan.join(u'\n').toStdString();
 }
 
