@@ -41,6 +41,30 @@ inline const char* const Stock = "update Tbl_App_Productos set Existencia = Exis
 inline const char* const Finance =
     "INSERT INTO Tbl_App_MovimientosFinanzas (Titulo, Categoria, Cantidad, Tipo, Descripcion, "
     "Fecha) VALUES (?, ?, ?, ?, ?, ?)";
+
+// The merchandise value of the families of `n` products, as
+// MerchandiseValue::holdFamilies and recordFamiliesOf write it: the families
+// held (PostgreSQL), their history rows, their pending marks cleared.
+struct FamilySql
+{
+    std::string hold, history, clear;
+};
+FamilySql familySql(std::size_t n, bool postgres)
+{
+    std::string marks;
+    for (std::size_t i = 0; i < n; ++i)
+        marks += i == 0 ? "?" : ", ?";
+    const std::string families =
+        "(SELECT COALESCE(Familia, 0) FROM Tbl_App_Productos WHERE Id IN (" + marks + "))";
+    const std::string now = postgres ? "localtimestamp(0)" : "datetime('now','localtime')";
+    return {"SELECT Familia FROM TblCtrl_ValorMercancias WHERE Familia IN " + families +
+                " ORDER BY Familia FOR UPDATE",
+            "INSERT INTO Tbl_Hist_Mercancias (familia, total, fecha) SELECT Familia, Total, " +
+                now + " FROM TblCtrl_ValorMercancias WHERE Pendiente AND Familia IN " + families +
+                " ORDER BY Familia",
+            std::string("UPDATE TblCtrl_ValorMercancias SET Pendiente = ") +
+                (postgres ? "false" : "0") + " WHERE Pendiente AND Familia IN " + families};
+}
 } // namespace PurchaseSql
 
 struct RawLine
@@ -83,14 +107,23 @@ public:
     }
     ~SqlitePurchase() override
     {
-        for (sqlite3_stmt* s : {m_header, m_line, m_stock, m_finance})
+        for (sqlite3_stmt* s : {m_header, m_line, m_stock, m_finance, m_history, m_clear})
             sqlite3_finalize(s);
         sqlite3_close(m_db);
     }
 
     void post(const std::vector<RawLine>& lines, qint64 proveedor, const QByteArray& when) override
     {
-        sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        // The program's save runs inside the round's transaction, which
+        // makes it a savepoint: the same here.
+        sqlite3_exec(m_db, "BEGIN IMMEDIATE; SAVEPOINT compra", nullptr, nullptr, nullptr);
+        if (!m_history) {
+            const PurchaseSql::FamilySql f = PurchaseSql::familySql(lines.size(), false);
+            for (auto [stmt, sql] :
+                 {std::pair{&m_history, f.history.c_str()}, {&m_clear, f.clear.c_str()}})
+                if (sqlite3_prepare_v2(m_db, sql, -1, stmt, nullptr) != SQLITE_OK)
+                    throw data::DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        }
         qint64 subtotal = 0;
         for (const RawLine& l : lines)
             subtotal += qint64(l.precioRaw * l.cantidad);
@@ -127,7 +160,12 @@ public:
         text(m_finance, 5, "Proveedor - Documento: B-1");
         text(m_finance, 6, when);
         step(m_finance);
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        for (sqlite3_stmt* s : {m_history, m_clear}) {
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                sqlite3_bind_int64(s, int(i) + 1, lines[i].codigo);
+            step(s);
+        }
+        sqlite3_exec(m_db, "RELEASE compra; ROLLBACK", nullptr, nullptr, nullptr);
     }
 
 private:
@@ -147,6 +185,8 @@ private:
     sqlite3_stmt* m_line = nullptr;
     sqlite3_stmt* m_stock = nullptr;
     sqlite3_stmt* m_finance = nullptr;
+    sqlite3_stmt* m_history = nullptr;
+    sqlite3_stmt* m_clear = nullptr;
 };
 
 std::string numbered(const char* sql)
@@ -186,7 +226,17 @@ public:
 
     void post(const std::vector<RawLine>& lines, qint64 proveedor, const QByteArray& when) override
     {
-        PQclear(PQexec(m_conn, "BEGIN"));
+        PQclear(PQexec(m_conn, "BEGIN; SAVEPOINT compra"));
+        if (!m_families) {
+            const PurchaseSql::FamilySql f = PurchaseSql::familySql(lines.size(), true);
+            prepare("fh", numbered(f.hold.c_str()));
+            prepare("fr", numbered(f.history.c_str()));
+            prepare("fc", numbered(f.clear.c_str()));
+            m_families = true;
+        }
+        std::vector<QByteArray> codes;
+        for (const RawLine& l : lines)
+            codes.push_back(QByteArray::number(l.codigo));
         qint64 subtotal = 0;
         for (const RawLine& l : lines)
             subtotal += qint64(l.precioRaw * l.cantidad);
@@ -194,6 +244,7 @@ public:
         PGresult* h = run("h", {total, when, "Compra", prov, "B-1", "Contado", QByteArray()});
         const QByteArray id = PQgetvalue(h, 0, 0);
         PQclear(h);
+        PQclear(run("fh", codes));
         for (const RawLine& l : lines) {
             const QByteArray codigo = QByteArray::number(l.codigo),
                              precio = QByteArray::number(l.precioRaw),
@@ -204,7 +255,9 @@ public:
         }
         PQclear(run("f", {"Compra de Mercancía", "999", QByteArray::number(-subtotal), "1",
                           "Proveedor - Documento: B-1", when}));
-        PQclear(PQexec(m_conn, "ROLLBACK"));
+        PQclear(run("fr", codes));
+        PQclear(run("fc", codes));
+        PQclear(PQexec(m_conn, "RELEASE compra; ROLLBACK"));
     }
 
 private:
@@ -232,6 +285,7 @@ private:
     }
 
     PGconn* m_conn = nullptr;
+    bool m_families = false;
 };
 
 } // namespace
