@@ -43,6 +43,19 @@ QString ProductLookup::listedUnder(const QString& idColumn, const QStringList& w
         .arg(idColumn, data::Schema::ProductWordsTable, anyOf(words));
 }
 
+QString ProductLookup::listedMatching(data::Connection& db, const QString& idColumn,
+                                      const QStringList& words, const QString& name,
+                                      data::Params& params)
+{
+    params += asParams(words);
+    if (db.engine() != data::Engine::Sqlite)
+        return listedUnder(idColumn, words);
+    params << data::Dialect::containsPattern(name);
+    return QStringLiteral("%1 in (select Id from %2 where %3 and %4)")
+        .arg(idColumn, data::Schema::ProductWordsTable, anyOf(words),
+             db.dialect().contains(QStringLiteral("Nombre")));
+}
+
 qint64 ProductLookup::codeAsId(const QString& code)
 {
     bool ok = false;
@@ -137,7 +150,7 @@ std::optional<QStringList> ProductLookup::wordsOfRarestPart(data::Connection& db
     if (data::Dialect::isOneWord(folded) || !data::Schema::hasProductWords(db))
         return std::nullopt;
     std::optional<QStringList> rarest;
-    qint64 fewest = FewProducts;
+    qint64 fewest = db.engine() == data::Engine::Sqlite ? ManyProducts : FewProducts;
     for (const QString& part : data::Dialect::words(folded)) {
         const std::optional<QStringList> words = wordsHolding(db, part);
         if (!words)
@@ -203,8 +216,8 @@ std::optional<data::Rows> ProductLookup::walkWords(const QString& name, qint64 f
                       params);
 }
 
-// The matches among the few products listed under the words of a text's
-// rarest part, gathered and sorted.
+// The matches among the products listed under the words of a text's rarest
+// part, gathered and sorted.
 data::Rows ProductLookup::gatherListed(const QStringList& words, const QString& name,
                                        qint64 family) const
 {
@@ -213,7 +226,8 @@ data::Rows ProductLookup::gatherListed(const QStringList& words, const QString& 
         return m_db.query(select + QStringLiteral(" where 1 = 0"));
     const data::Connection::Predicate p =
         m_db.productNameForms(QStringLiteral("Id"), QStringLiteral("Nombre"), name);
-    data::Params params = asParams(words);
+    data::Params params;
+    const QString listed = listedMatching(m_db, QStringLiteral("Id"), words, name, params);
     params << p.value;
     QString familyOnly;
     if (family != 0) {
@@ -221,8 +235,7 @@ data::Rows ProductLookup::gatherListed(const QStringList& words, const QString& 
         params << family;
     }
     return m_db.query(QStringLiteral("%1 where %2 and %3%4 order by %5 limit %6")
-                          .arg(select, listedUnder(QStringLiteral("Id"), words), p.sql, familyOnly,
-                               byNameOffIndex(m_db.engine()))
+                          .arg(select, listed, p.sql, familyOnly, byNameOffIndex(m_db.engine()))
                           .arg(m_maxListed),
                       params);
 }

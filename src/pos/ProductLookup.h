@@ -47,12 +47,22 @@ public:
     static std::optional<QStringList> wordsHolding(data::Connection& db, const QString& name);
     // For a text of several words: the words of the word index holding its
     // rarest part, when fewer than FewProducts products are listed under
-    // them (empty when a part lies in no word, so nothing can match);
-    // nothing otherwise. The full test still picks the matches.
+    // them (ManyProducts on SQLite, where listedMatching tests the names the
+    // lists hold and reads no product for it); empty when a part lies in no
+    // word, so nothing can match; nothing otherwise. The full test still
+    // picks the matches.
     static std::optional<QStringList> wordsOfRarestPart(data::Connection& db, const QString& name);
     static constexpr int FewProducts = 10000;
+    static constexpr int ManyProducts = 100000;
     // The products listed under `words`, as a condition on `idColumn`.
     static QString listedUnder(const QString& idColumn, const QStringList& words);
+    // The products listed under `words` whose name holds `name`, as a
+    // condition on `idColumn`, its values appended to `params`. On SQLite
+    // the name is tested in the list itself; PostgreSQL tests the stored
+    // folded name of the product instead (the caller's own test).
+    static QString listedMatching(data::Connection& db, const QString& idColumn,
+                                  const QStringList& words, const QString& name,
+                                  data::Params& params);
     static data::Params asParams(const QStringList& words);
     // "Nombre, Id" as an order the engine sorts instead of walking its index.
     static QString byNameOffIndex(data::Engine engine);

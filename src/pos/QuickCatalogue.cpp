@@ -174,20 +174,21 @@ data::Rows QuickCatalogue::walkWordsLaterally(const QStringList& words, const QS
     return out;
 }
 
-// The matches among the few products listed under the words of a text's
-// rarest part, gathered and sorted.
+// The matches among the products listed under the words of a text's rarest
+// part, gathered and sorted.
 data::Rows QuickCatalogue::gatherListed(const QStringList& words, const QString& name) const
 {
     if (words.isEmpty())
         return m_db.query(Select + QStringLiteral(" where 1 = 0"));
     const data::Connection::Predicate p =
         m_db.productNameForms(QStringLiteral("p.Id"), QStringLiteral("p.Nombre"), name);
-    data::Params params = ProductLookup::asParams(words);
+    data::Params params;
+    const QString listed =
+        ProductLookup::listedMatching(m_db, QStringLiteral("p.Id"), words, name, params);
     params << p.value;
-    return m_db.query(Select +
-                          QStringLiteral(" where %1 and %2 order by f.Nombre, p.Id limit %3")
-                              .arg(ProductLookup::listedUnder(QStringLiteral("p.Id"), words), p.sql)
-                              .arg(m_maxListed),
+    return m_db.query(Select + QStringLiteral(" where %1 and %2 order by f.Nombre, p.Id limit %3")
+                                   .arg(listed, p.sql)
+                                   .arg(m_maxListed),
                       params);
 }
 
