@@ -7,7 +7,6 @@
 #include "data/Transaction.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <cmath>
 #include <optional>
@@ -300,27 +299,15 @@ ImportOutcome ProductImport::run(const Sheet& sheet, const ColumnMap& map, Mode 
     NamedList suppliers(db, QStringLiteral("Tbl_App_Proveedores"), QStringLiteral("Proveedor 1"),
                         false);
     NamedList families(db, QStringLiteral("Tbl_App_Familias"), QStringLiteral("Familia 1"), true);
-    QSet<qint64> ids;
-    QHash<QString, qint64> byCode; // lower-case bar code -> lowest Id
     qint64 next = 1;
     if (update) {
         suppliers.load();
         families.load();
-        const data::Rows products =
-            db.query("select Id, CodigoDeBarras from Tbl_App_Productos order by Id");
-        qint64 highest = 0;
-        for (const data::Row& p : products) {
-            const qint64 id = p.integer("Id");
-            ids.insert(id);
-            highest = std::max(highest, id);
-            const QString code = p.text("CodigoDeBarras").toLower();
-            if (!code.isEmpty() && !byCode.contains(code))
-                byCode.insert(code, id);
-        }
         // The counter names the next number; a product numbered past it
         // elsewhere must not be collided with.
-        next = std::max(db.scalar("select Productos from tbl_app_consecutivos").toLongLong(),
-                        highest + 1);
+        next = std::max(
+            db.scalar("select Productos from tbl_app_consecutivos").toLongLong(),
+            db.scalar("select coalesce(max(Id), 0) + 1 from Tbl_App_Productos").toLongLong());
     } else {
         db.exec("delete from Tbl_App_Productos");
         db.exec("delete from Tbl_App_Familias");
@@ -345,18 +332,23 @@ ImportOutcome ProductImport::run(const Sheet& sheet, const ColumnMap& map, Mode 
         "Precio4 = coalesce(?, Precio4), Precio5 = coalesce(?, Precio5), Minimo = ?, Maximo = ? "
         "where Id = ?");
 
+    // Each row looks its product up by key (the lowest Id holding the bar
+    // code, as the counter finds it), rows added earlier in the sheet included.
+    const auto existingOf = [&](const ProductRow& r) -> std::optional<qint64> {
+        data::Rows found;
+        if (map.has(Datum::IdInterno))
+            found = db.query("select Id from Tbl_App_Productos where Id = ?", {r.idInterno});
+        else if (!r.codigoDeBarras.isEmpty())
+            found = db.query("select min(Id) as Id from Tbl_App_Productos "
+                             "where lower(CodigoDeBarras) = lower(?)",
+                             {r.codigoDeBarras});
+        if (found.isEmpty() || found.first().value("Id").isNull())
+            return std::nullopt;
+        return found.first().integer("Id");
+    };
     int written = 0;
     for (const ProductRow& r : rows) {
-        std::optional<qint64> existing;
-        if (update) {
-            if (map.has(Datum::IdInterno)) {
-                if (ids.contains(r.idInterno))
-                    existing = r.idInterno;
-            } else if (auto it = byCode.constFind(r.codigoDeBarras.toLower());
-                       it != byCode.constEnd()) {
-                existing = *it;
-            }
-        }
+        const std::optional<qint64> existing = update ? existingOf(r) : std::nullopt;
         if (existing) {
             db.exec(updateSql, {QVariant::fromValue(r.costo), orNull(r.precios[0]),
                                 orNull(r.precios[1]), orNull(r.precios[2]), orNull(r.precios[3]),
@@ -373,9 +365,6 @@ ImportOutcome ProductImport::run(const Sheet& sheet, const ColumnMap& map, Mode 
                      orNull(r.precios[2]), orNull(r.precios[3]), orNull(r.precios[4]), proveedor,
                      r.existencia.toDouble(), orNull(r.codigoDeBarras), familia, r.minimo, r.maximo,
                      r.tipoProducto, r.grabable, orNull(r.codigoProveedor)});
-            ids.insert(id);
-            if (!r.codigoDeBarras.isEmpty() && !byCode.contains(r.codigoDeBarras.toLower()))
-                byCode.insert(r.codigoDeBarras.toLower(), id);
         }
         ++written;
         if (progress)
