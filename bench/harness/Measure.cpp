@@ -16,11 +16,12 @@ double Sample::quantile(double q) const
     return sorted[std::min(i, sorted.size() - 1)];
 }
 
-std::vector<Sample> sideBySide(int rounds, int calls, const std::vector<std::function<void()>>& ops)
+std::vector<Sample> sideBySide(int rounds, int calls, const std::vector<std::function<void()>>& ops,
+                               bool warmUp)
 {
     using Clock = std::chrono::steady_clock;
     std::vector<Sample> samples(ops.size());
-    for (int r = -1; r < rounds; ++r) {
+    for (int r = warmUp ? -1 : 0; r < rounds; ++r) {
         for (size_t k = 0; k < ops.size(); ++k) {
             const auto start = Clock::now();
             for (int c = 0; c < calls; ++c)

@@ -18,9 +18,10 @@ struct Sample
 
 // Runs the operations in turn, `rounds` times, each `calls` times in a row
 // per turn, so that what the machine does meanwhile touches every side
-// alike. One warm-up turn each is not counted.
-std::vector<Sample> sideBySide(int rounds, int calls,
-                               const std::vector<std::function<void()>>& ops);
+// alike. One warm-up turn each is not counted, unless `warmUp` is false
+// (what ran before has warmed the caches already).
+std::vector<Sample> sideBySide(int rounds, int calls, const std::vector<std::function<void()>>& ops,
+                               bool warmUp = true);
 
 // One line of the results table.
 struct Figure

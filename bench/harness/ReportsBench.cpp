@@ -123,7 +123,9 @@ void Benchmarks::salesReports()
 
         reports::SalesReports reportsOurs(ours);
         qint64 rows = 0;
-        const auto s = sideBySide(3 * m_setup.repeat, 1,
+        // A year of the large shop takes a minute or more a side: one round
+        // each (more with --repeat), the recording run above the warm-up.
+        const auto s = sideBySide(m_setup.repeat, 1,
                                   {[&] {
                                        reports::ReportRun run;
                                        if (!fill(reportsOurs, run).isEmpty())
@@ -135,7 +137,8 @@ void Benchmarks::salesReports()
                                    [&] {
                                        for (const StatementRecorder::Statement& st : sql)
                                            raw->rows(st.sql, st.values);
-                                   }});
+                                   }},
+                                  false);
         report({name, QStringLiteral("sus conjuntos de datos (SalesReports)"), s[0].median(),
                 QStringLiteral("las mismas %1 sentencias por %2")
                     .arg(sql.size())
