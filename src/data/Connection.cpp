@@ -85,13 +85,18 @@ Connection::Predicate Connection::productNameContains(const QString& idColumn,
                 QStringLiteral("%1 IN (%2)").arg(idColumn, matches), match};
     // The few matches found are bound as one list: a long text's trigrams
     // cost the table most of its time, so it is asked once.
-    QStringList ids;
-    ids.reserve(found.size());
-    for (const Row& r : found)
-        ids << QString::number(r.at(0).toLongLong());
-    const QString listed = QStringLiteral("%1 IN (SELECT value FROM json_each(?))").arg(idColumn);
-    const QString list = u'[' + ids.join(u',') + u']';
+    const auto [listed, list] = amongIds(idColumn, found);
     return {listed, list, listed, list};
+}
+
+std::pair<QString, QVariant> Connection::amongIds(const QString& idColumn, const Rows& rows)
+{
+    QStringList ids;
+    ids.reserve(rows.size());
+    for (const Row& r : rows)
+        ids << QString::number(r.at(0).toLongLong());
+    return {QStringLiteral("%1 IN (SELECT value FROM json_each(?))").arg(idColumn),
+            QString(u'[' + ids.join(u',') + u']')};
 }
 
 Connection::Predicate Connection::productNameForms(const QString& idColumn,

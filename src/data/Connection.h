@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <utility>
 
 namespace nopalia::data {
 
@@ -78,6 +79,10 @@ public:
     // Matches from which a text counts as common, unless the caller, whose
     // walk fills more or fewer rows, says otherwise.
     static constexpr int CommonMatches = 2000;
+    // SQLite: "`idColumn` IN" the ids of the first column of `rows`, bound
+    // as one JSON list (the second member), so a statement that found them
+    // is not run again as a subquery.
+    static std::pair<QString, QVariant> amongIds(const QString& idColumn, const Rows& rows);
     Predicate productNameContains(const QString& idColumn, const QString& nameColumn,
                                   const QString& text, int commonMatches = CommonMatches);
     // Both forms at once, without asking how common the text is: `sql` the

@@ -303,16 +303,16 @@ data::Rows ProductLookup::listByCode(const QString& code) const
         QString quoted = folded;
         quoted.replace(u'"', QLatin1String("\"\""));
         const QString match = u'"' + quoted + u'"';
-        const QString matches = QStringLiteral("select rowid from %1 where %1 match ?")
-                                    .arg(data::Schema::ProductCodeSearchTable);
-        const qint64 found = m_db.scalar(QStringLiteral("select count(*) from (%1 limit %2)")
-                                             .arg(matches)
-                                             .arg(CommonCodes),
-                                         {match})
-                                 .toLongLong();
-        if (found < CommonCodes) {
-            codes = QStringLiteral("Id in (%1)").arg(matches);
-            params = {codeAsId(text), match};
+        // Asked once: the few codes found are bound as one list.
+        const data::Rows found =
+            m_db.query(QStringLiteral("select rowid from %1 where %1 match ? limit %2")
+                           .arg(data::Schema::ProductCodeSearchTable)
+                           .arg(CommonCodes),
+                       {match});
+        if (found.size() < CommonCodes) {
+            const auto [listed, list] = data::Connection::amongIds(QStringLiteral("Id"), found);
+            codes = listed;
+            params = {codeAsId(text), list};
         }
     }
     return m_db.query(QStringLiteral("select %1 from tbl_app_productos where id = ? or %2 "
