@@ -12,7 +12,7 @@
 
 set(NOPALIA_UNIT_TESTS
     # core
-    AmountInWords.* DayRange.* Money.* Quantity.* Rate.* PriceCalc.*
+    AmountInWords.* DayRange.* LocalTime.* Money.* Quantity.* Rate.* PriceCalc.*
     # data: SQLite files and location texts of the test's own making
     OpenFailure.AFolderWithoutItsTrailingSeparatorFailsInsteadOfCreatingAFile
     OpenFailure.UnreadableAndNonDatabaseFilesGiveTheEngineMessage

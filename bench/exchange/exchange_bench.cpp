@@ -7,6 +7,7 @@
 // PostgreSQL too when NOPALIA_BENCH_PG names a server prefix
 // ("postgresql://user@host:port/", password in NOPALIA_BENCH_PG_PASSWORD).
 
+#include "core/LocalTime.h"
 #include "data/DatabaseLocation.h"
 #include "data/PgConnection.h"
 #include "data/Schema.h"
@@ -401,6 +402,7 @@ void mailBench(int mails, int rounds)
 
 int main(int argc, char** argv)
 {
+    nopalia::core::settleLocalTimeZone();
     QCoreApplication app(argc, argv);
     const int products = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int mails = argc > 2 ? std::atoi(argv[2]) : 5000;

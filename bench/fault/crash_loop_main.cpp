@@ -8,6 +8,7 @@
 // PLACE and NAME as BaseDeDatos.ini's line 1 and the database's name; the
 // PostgreSQL password comes from NOPALIA_TEST_PG_PASSWORD.
 
+#include "core/LocalTime.h"
 #include "core/Money.h"
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
@@ -155,6 +156,7 @@ QStringList check(const data::DatabaseLocation& where)
 
 int main(int argc, char** argv)
 {
+    nopalia::core::settleLocalTimeZone();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTextStream out(stdout);

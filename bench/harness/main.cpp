@@ -3,6 +3,7 @@
 
 #include "Benchmarks.h"
 
+#include "core/LocalTime.h"
 #include "generator/BenchLocation.h"
 
 #include "data/DbError.h"
@@ -16,6 +17,8 @@ using namespace nopalia;
 
 int main(int argc, char* argv[])
 {
+    // As the program does: every date the benchmarks read pays for it otherwise.
+    nopalia::core::settleLocalTimeZone();
     // The start-up benchmark builds the main window; no screen is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

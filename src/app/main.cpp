@@ -6,6 +6,7 @@
 #include "app/ui/Principal.h"
 #include "app/ui/ScreenWiring.h"
 #include "app/ui/login.h"
+#include "core/LocalTime.h"
 #include "data/ProgramFolder.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/FileDialogs.h"
@@ -33,6 +34,7 @@ QString argumentAfter(const QStringList& args, const QString& flag)
 
 int main(int argc, char* argv[])
 {
+    nopalia::core::settleLocalTimeZone();
     bool initDb = false;
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--init-db") == 0)
