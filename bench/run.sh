@@ -81,6 +81,9 @@ if [[ " $engines " == *" sqlite "* ]]; then
   generate sqlite-small "$cache/sqlite-small.db" "${small_args[@]}"
   generate sqlite-tiny "$cache/sqlite-tiny.db" "${tiny_args[@]}"
   [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || echo "== Midiendo SQLite"
+  # A register in use has its shop in the system's memory: the files are read
+  # once first, so a build or another run before this one does not decide.
+  [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || cat "$cache"/sqlite-*.db >/dev/null
   [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || "$benchmark" --big "$cache/sqlite-big.db" --small "$cache/sqlite-small.db" \
     --tiny "$cache/sqlite-tiny.db" --out "$cache/sqlite.md"
   [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || tables[sqlite]=$(cat "$cache/sqlite.md")
@@ -135,6 +138,7 @@ if [[ " $engines " == *" postgres "* ]]; then
   generate pg-small "$server/nopalia_bench_small" "${small_args[@]}"
   generate pg-tiny "$server/nopalia_bench_tiny" "${tiny_args[@]}"
   [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || echo "== Midiendo PostgreSQL"
+  [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || find "$pgdata/base" -type f -exec cat {} + >/dev/null
   [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || "$benchmark" --big "$server/nopalia_bench_big" --small "$server/nopalia_bench_small" \
     --tiny "$server/nopalia_bench_tiny" --out "$cache/postgres.md"
   [ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || tables[postgres]=$(cat "$cache/postgres.md")
