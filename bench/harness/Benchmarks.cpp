@@ -369,6 +369,13 @@ std::vector<Figure> Benchmarks::runOnly(const QString& group)
         charts();
     else if (group == QStringLiteral("reports"))
         salesReports();
+    else if (group == QStringLiteral("posting")) {
+        auto big = m_setup.big.open(m_setup.password);
+        forgetPostedSales(*big);
+        grantPostingRights(*big);
+        posting();
+        forgetPostedSales(*big);
+    }
     return m_figures;
 }
 

@@ -54,8 +54,9 @@ int main(int argc, char* argv[])
                                          QStringLiteral("N"), QStringLiteral("150"));
     const QCommandLineOption only(
         QStringLiteral("only"),
-        QStringLiteral("Solo un grupo de mediciones (credit, search, cut, purchase, balance, "
-                       "prices, charts, reports)."),
+        QStringLiteral(
+            "Solo un grupo de mediciones (credit, search, cut, posting, purchase, balance, "
+            "prices, charts, reports)."),
         QStringLiteral("GRUPO"));
     cli.addOptions({big, small, tiny, output, repeat, registers, perRegister, only});
     cli.process(app);
