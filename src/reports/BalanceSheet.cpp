@@ -68,13 +68,7 @@ QString BalanceSheet::prepare(const data::Workstation& ws, QDate day, ReportRun&
                     .arg(db.dialect().now(), data::MerchandiseValue::Table));
         return QString();
     });
-    const QDateTime end = core::DayRange::day(day).to();
-    const std::vector<Query> all = queries();
-    for (std::size_t i = 0; i + 1 < all.size(); ++i)
-        run.addDataset([&db, q = all[i], end] {
-            return Dataset::fromQuery(q.dataset, db, q.sql, {end}, q.money);
-        });
-    run.addDataset([&db, sql = all.back().sql, day] { return assets(db, sql, day); });
+    addDatasets(run, db, day);
     run.setVariable(QStringLiteral("FechaRep"), fechaRep(day, ws.locale()));
     return {};
 }
@@ -143,13 +137,20 @@ std::vector<BalanceSheet::Query> BalanceSheet::queries()
 
 Datasets BalanceSheet::datasets(data::Connection& db, QDate day)
 {
+    ReportRun run;
+    addDatasets(run, db, day);
+    return run.datasets();
+}
+
+void BalanceSheet::addDatasets(ReportRun& run, data::Connection& db, QDate day)
+{
     const QDateTime end = core::DayRange::day(day).to();
     const std::vector<Query> all = queries();
-    Datasets out;
     for (std::size_t i = 0; i + 1 < all.size(); ++i)
-        out << Dataset::fromQuery(all[i].dataset, db, all[i].sql, {end}, all[i].money);
-    out << assets(db, all.back().sql, day);
-    return out;
+        run.addDataset([&db, q = all[i], end] {
+            return Dataset::fromQuery(q.dataset, db, q.sql, {end}, q.money);
+        });
+    run.addDataset([&db, sql = all.back().sql, day] { return assets(db, sql, day); });
 }
 
 // The assets' present value is computed exactly here, one division each.

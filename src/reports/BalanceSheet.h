@@ -73,6 +73,8 @@ public:
     static QString fechaRep(QDate day, const QLocale& locale);
 
 private:
+    // The five datasets for `day` as queries of `run`, in order.
+    static void addDatasets(ReportRun& run, data::Connection& db, QDate day);
     // FDActivos: the assets bought by the end of `day` with their present value.
     static Dataset assets(data::Connection& db, const QString& sql, QDate day);
 };
