@@ -562,6 +562,17 @@ bool tableExists(Connection& db, const QString& table)
                 .isEmpty();
 }
 
+// PostgreSQL only: whether `table` of the current schema has `column`.
+bool hasPostgresColumn(Connection& db, const QString& table, const QString& column)
+{
+    return db.engine() == Engine::Postgres &&
+           !db.query(QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = "
+                                    "to_regclass(lower(?)) AND attname = lower(?) AND "
+                                    "NOT attisdropped"),
+                     {table, column})
+                .isEmpty();
+}
+
 void setVersion(Connection& db, int version)
 {
     db.execScript(
@@ -639,6 +650,59 @@ void migration16ReportDayIndexes(Connection& db)
     createIndexes(db, {"Tbl_App_SaldosCanceladas (Fecha)", "Tbl_App_SaldosCredito (Fecha)"});
 }
 
+// The folded name a word row carries, from the product row `row`: the
+// stored column where the server keeps one, else the fold itself.
+QString foldedNameOf(Connection& db, const QString& row)
+{
+    return Schema::hasFoldedProductName(db) ? row + u'.' + Schema::FoldedProductNameColumn
+                                            : db.dialect().folded(row + QStringLiteral(".Nombre"));
+}
+
+// PostgreSQL: each word row carries the product's folded name, in its key,
+// so a text of several words is tested on the rows of its rarest part's
+// list (an index-only walk) instead of folding every listed name again
+// (about 8 µs each) or intersecting the trigram lists of every part. The
+// table is laid again in key order, faster than updating every row, and
+// with a word's rows side by side. SQLite tests the name itself.
+void migration17FoldedNameInWords(Connection& db)
+{
+    if (db.engine() != Engine::Postgres || !Schema::hasProductWords(db) ||
+        Schema::hasFoldedNameInWords(db))
+        return;
+    const QString words = Schema::ProductWordsTable;
+    const QString fresh = words + QStringLiteral("_nuevo");
+    const QString column = Schema::FoldedProductNameColumn;
+    db.execScript(QStringLiteral("DROP TABLE IF EXISTS %1").arg(fresh));
+    db.execScript(QStringLiteral("CREATE TABLE %1 (Palabra text NOT NULL, Nombre text NOT NULL, "
+                                 "Id integer NOT NULL, Familia integer, %2 text)")
+                      .arg(fresh, column));
+    db.execScript(QStringLiteral("INSERT INTO %1 (Palabra, Nombre, Id, Familia, %2) SELECT "
+                                 "w.Palabra, w.Nombre, w.Id, w.Familia, %3 FROM %4 w JOIN "
+                                 "Tbl_App_Productos p ON p.Id = w.Id ORDER BY 1, 2, 3")
+                      .arg(fresh, column, foldedNameOf(db, QStringLiteral("p")), words));
+    db.execScript(QStringLiteral("DROP TABLE %1").arg(words));
+    db.execScript(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(fresh, words));
+    db.execScript(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2_pkey PRIMARY KEY (Palabra, "
+                                 "Nombre, Id) INCLUDE (%3)")
+                      .arg(words, words.toLower(), column));
+    db.execScript(QStringLiteral("CREATE INDEX ix_%1_familia ON %2 (Palabra, Familia, Id)")
+                      .arg(words.toLower(), words));
+    db.execScript(
+        QStringLiteral("CREATE OR REPLACE FUNCTION nopalia_palabras_productos() RETURNS "
+                       "trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                       "IF TG_OP <> 'INSERT' THEN DELETE FROM %1 WHERE Palabra IN (SELECT "
+                       "nopalia_palabras(OLD.Nombre)) AND Nombre = OLD.Nombre AND Id = OLD.Id; "
+                       "END IF; "
+                       "IF TG_OP <> 'DELETE' AND NEW.Nombre IS NOT NULL THEN "
+                       "INSERT INTO %1 (Palabra, Nombre, Id, Familia, %3) SELECT w, NEW.Nombre, "
+                       "NEW.Id, NEW.Familia, %4 "
+                       "FROM nopalia_palabras(NEW.Nombre) w ON CONFLICT DO NOTHING; "
+                       "INSERT INTO %2 (Palabra) SELECT w FROM nopalia_palabras(NEW.Nombre) w "
+                       "ON CONFLICT DO NOTHING; END IF; RETURN NULL; END $f$")
+            .arg(words, Schema::WordsTable, column, foldedNameOf(db, QStringLiteral("NEW"))));
+    db.execScript(QStringLiteral("ANALYZE %1").arg(words));
+}
+
 } // namespace
 
 QString Schema::createTableSql(const Dialect& dialect, const TableDef& table)
@@ -669,6 +733,7 @@ const std::vector<Schema::Migration>& Schema::migrations()
         migration14ReportIndexes,
         migration15InvoicingLists,
         migration16ReportDayIndexes,
+        migration17FoldedNameInWords,
     };
     return list;
 }
@@ -684,12 +749,7 @@ const QString Schema::FoldedProductNameColumn = QStringLiteral("NombreBusqueda")
 
 bool Schema::hasFoldedProductName(Connection& db)
 {
-    return db.engine() == Engine::Postgres &&
-           !db.query(QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = "
-                                    "to_regclass('tbl_app_productos') AND attname = lower(?) AND "
-                                    "NOT attisdropped"),
-                     {FoldedProductNameColumn})
-                .isEmpty();
+    return hasPostgresColumn(db, QStringLiteral("tbl_app_productos"), FoldedProductNameColumn);
 }
 
 const QString Schema::ProductCodeSearchTable = QStringLiteral("Tbl_App_ProductosCodigosFts");
@@ -723,6 +783,11 @@ bool Schema::hasProductWords(Connection& db)
 
 const QString Schema::WordSearchTable = QStringLiteral("TblCtrl_PalabrasFts");
 
+bool Schema::hasFoldedNameInWords(Connection& db)
+{
+    return hasPostgresColumn(db, ProductWordsTable, FoldedProductNameColumn);
+}
+
 bool Schema::hasWordSearch(Connection& db)
 {
     return db.engine() == Engine::Sqlite && tableExists(db, WordSearchTable);
@@ -744,6 +809,13 @@ void Schema::refillProductWords(Connection& db)
                            "json_each(nopalia_words(p.Nombre)) w WHERE p.Nombre IS NOT "
                            "NULL ORDER BY 1, 2, 3")
                 .arg(ProductWordsTable));
+    else if (hasFoldedNameInWords(db))
+        db.execScript(QStringLiteral("INSERT INTO %1 (Palabra, Nombre, Id, Familia, %2) SELECT w, "
+                                     "p.Nombre, p.Id, p.Familia, %3 FROM Tbl_App_Productos p, "
+                                     "nopalia_palabras(p.Nombre) w WHERE p.Nombre IS NOT NULL "
+                                     "ORDER BY 1, 2, 3 ON CONFLICT DO NOTHING")
+                          .arg(ProductWordsTable, FoldedProductNameColumn,
+                               foldedNameOf(db, QStringLiteral("p"))));
     else
         db.execScript(
             QStringLiteral("INSERT INTO %1 (Palabra, Nombre, Id, Familia) SELECT w, p.Nombre, "

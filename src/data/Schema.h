@@ -114,6 +114,11 @@ public:
     static const QString ProductWordsTable;
     static const QString WordsTable;
     static bool hasProductWords(Connection& db);
+    // PostgreSQL: the word index also holds each product's
+    // folded name (FoldedProductNameColumn), carried by its key, so a walk
+    // of a word's list tests the whole text without reading or folding the
+    // product. SQLite tests the name itself (its fold is a C function).
+    static bool hasFoldedNameInWords(Connection& db);
     // SQLite: the trigram full-text table of the vocabulary (may be missing).
     static const QString WordSearchTable;
     static bool hasWordSearch(Connection& db);

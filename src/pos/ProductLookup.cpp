@@ -48,12 +48,16 @@ QString ProductLookup::listedMatching(data::Connection& db, const QString& idCol
                                       data::Params& params)
 {
     params += asParams(words);
-    if (db.engine() != data::Engine::Sqlite)
+    QString test;
+    if (db.engine() == data::Engine::Sqlite)
+        test = db.dialect().contains(QStringLiteral("Nombre"));
+    else if (data::Schema::hasFoldedNameInWords(db))
+        test = data::Schema::FoldedProductNameColumn + QStringLiteral(" like ? escape '\\'");
+    else
         return listedUnder(idColumn, words);
     params << data::Dialect::containsPattern(name);
     return QStringLiteral("%1 in (select Id from %2 where %3 and %4)")
-        .arg(idColumn, data::Schema::ProductWordsTable, anyOf(words),
-             db.dialect().contains(QStringLiteral("Nombre")));
+        .arg(idColumn, data::Schema::ProductWordsTable, anyOf(words), test);
 }
 
 qint64 ProductLookup::codeAsId(const QString& code)
@@ -150,7 +154,11 @@ std::optional<QStringList> ProductLookup::wordsOfRarestPart(data::Connection& db
     if (data::Dialect::isOneWord(folded) || !data::Schema::hasProductWords(db))
         return std::nullopt;
     std::optional<QStringList> rarest;
-    qint64 fewest = db.engine() == data::Engine::Sqlite ? ManyProducts : FewProducts;
+    // Where the lists carry the folded names, walking one costs what
+    // testing its rows costs, and a long list still beats the trigram index.
+    qint64 fewest = db.engine() == data::Engine::Sqlite || data::Schema::hasFoldedNameInWords(db)
+                        ? ManyProducts
+                        : FewProducts;
     for (const QString& part : data::Dialect::words(folded)) {
         const std::optional<QStringList> words = wordsHolding(db, part);
         if (!words)
@@ -295,11 +303,29 @@ data::Rows ProductLookup::listByCode(const QString& code) const
                         .arg(d.contains(QStringLiteral("CodigoDeBarras")),
                              d.contains(QStringLiteral("CodigoProveedor")));
     data::Params params{codeAsId(text), pattern, pattern};
+    // PostgreSQL's trigram index reads the list of every trigram of the
+    // text, and those of a code's first characters hold nearly every
+    // product (a country or supplier prefix): a long text is looked for by
+    // its last characters, where codes differ, and the whole text is tested
+    // with a form the index does not take, so the planner keeps to the piece.
+    const QString folded = data::Dialect::fold(text);
+    const QList<uint> chars = folded.toUcs4();
+    if (m_db.engine() == data::Engine::Postgres && chars.size() > CodePiece) {
+        QString piece;
+        for (const uint c : chars.mid(chars.size() - CodePiece))
+            piece += QChar::fromUcs4(c);
+        const auto holds = [&](const char* column) {
+            const QString c = QString::fromLatin1(column);
+            return QStringLiteral("(%1 and strpos(%2, ?) > 0)").arg(d.contains(c), d.folded(c));
+        };
+        codes = holds("CodigoDeBarras") + QStringLiteral(" or ") + holds("CodigoProveedor");
+        const QString piecePattern = data::Dialect::containsPattern(piece);
+        params = {codeAsId(text), piecePattern, folded, piecePattern, folded};
+    }
     // On SQLite the trigram table of codes finds the few products that hold
     // the text; a text that very many codes hold keeps the plain comparison,
     // which stops at the first screenful in name order.
-    const QString folded = data::Dialect::fold(text);
-    if (folded.toUcs4().size() >= 3 && data::Schema::hasProductCodeSearch(m_db)) {
+    if (chars.size() >= 3 && data::Schema::hasProductCodeSearch(m_db)) {
         QString quoted = folded;
         quoted.replace(u'"', QLatin1String("\"\""));
         const QString match = u'"' + quoted + u'"';

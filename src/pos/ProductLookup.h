@@ -35,6 +35,9 @@ public:
     // Products whose Id is the code, or whose bar code or supplier code
     // contains it.
     data::Rows listByCode(const QString& code) const;
+    // PostgreSQL: the characters at the end of a longer code text that the
+    // trigram index is asked for (four trigrams).
+    static constexpr int CodePiece = 6;
     // Every family, by name: Id, Nombre.
     data::Rows families() const;
 
@@ -47,8 +50,9 @@ public:
     static std::optional<QStringList> wordsHolding(data::Connection& db, const QString& name);
     // For a text of several words: the words of the word index holding its
     // rarest part, when fewer than FewProducts products are listed under
-    // them (ManyProducts on SQLite, where listedMatching tests the names the
-    // lists hold and reads no product for it); empty when a part lies in no
+    // them (ManyProducts where listedMatching tests the names the lists hold
+    // and reads no product for it: SQLite, and PostgreSQL with the folded
+    // names in the word index); empty when a part lies in no
     // word, so nothing can match; nothing otherwise. The full test still
     // picks the matches.
     static std::optional<QStringList> wordsOfRarestPart(data::Connection& db, const QString& name);
@@ -57,9 +61,9 @@ public:
     // The products listed under `words`, as a condition on `idColumn`.
     static QString listedUnder(const QString& idColumn, const QStringList& words);
     // The products listed under `words` whose name holds `name`, as a
-    // condition on `idColumn`, its values appended to `params`. On SQLite
-    // the name is tested in the list itself; PostgreSQL tests the stored
-    // folded name of the product instead (the caller's own test).
+    // condition on `idColumn`, its values appended to `params`. The name is
+    // tested in the list itself (on PostgreSQL the folded name its rows
+    // carry); without it there, only the caller's own test on the product.
     static QString listedMatching(data::Connection& db, const QString& idColumn,
                                   const QStringList& words, const QString& name,
                                   data::Params& params);

@@ -47,26 +47,36 @@ TEST(ProductNameSearch, AnUpgradeIndexesTheProductsAlreadyThere)
 
 using WordRows = QSet<QString>;
 
-QString wordRow(const QString& word, const QString& name, qint64 id, qint64 family = 0)
+// Where the word rows carry the folded name it is the row's last field.
+QString wordRow(const QString& word, const QString& name, qint64 id, qint64 family = 0,
+                const QString& folded = {})
 {
-    return QStringLiteral("%1|%2|%3|%4").arg(word, name).arg(id).arg(family);
+    return QStringLiteral("%1|%2|%3|%4|%5").arg(word, name).arg(id).arg(family).arg(folded);
 }
 
 WordRows storedWords(data::Connection& db)
 {
+    const bool carriesFolded = data::Schema::hasFoldedNameInWords(db);
     WordRows out;
-    for (const data::Row& r :
-         db.query("select Palabra, Nombre, Id, Familia from " + data::Schema::ProductWordsTable))
-        out << wordRow(r.text("Palabra"), r.text("Nombre"), r.integer("Id"), r.integer("Familia"));
+    for (const data::Row& r : db.query(
+             QStringLiteral("select Palabra, Nombre, Id, Familia, %1 as Plegado from %2")
+                 .arg(carriesFolded ? data::Schema::FoldedProductNameColumn : QStringLiteral("''"),
+                      data::Schema::ProductWordsTable)))
+        out << wordRow(r.text("Palabra"), r.text("Nombre"), r.integer("Id"), r.integer("Familia"),
+                       r.text("Plegado"));
     return out;
 }
 
 WordRows recomputedWords(data::Connection& db)
 {
+    const bool carriesFolded = data::Schema::hasFoldedNameInWords(db);
     WordRows out;
-    for (const data::Row& r : db.query("select Id, Nombre, Familia from Tbl_App_Productos"))
-        for (const QString& w : data::Dialect::words(data::Dialect::fold(r.text("Nombre"))))
-            out << wordRow(w, r.text("Nombre"), r.integer("Id"), r.integer("Familia"));
+    for (const data::Row& r : db.query("select Id, Nombre, Familia from Tbl_App_Productos")) {
+        const QString folded = data::Dialect::fold(r.text("Nombre"));
+        for (const QString& w : data::Dialect::words(folded))
+            out << wordRow(w, r.text("Nombre"), r.integer("Id"), r.integer("Familia"),
+                           carriesFolded ? folded : QString());
+    }
     return out;
 }
 
@@ -78,10 +88,14 @@ TEST(ProductNameSearch, TheWordIndexFollowsInsertsRenamesAndDeletes)
     data::Connection& db = t.db();
     data::Schema::createAtVersion(db, 11);
     const qint64 before = db.insertRow("Tbl_App_Productos", {{"Nombre", "Café molido (1 kg)"}});
-    data::Schema::upgrade(db); // the migration lists what was there
+    data::Schema::upgrade(db); // the migrations list what was there
     ASSERT_TRUE(data::Schema::hasProductWords(db));
+    // PostgreSQL's rows carry the folded name; SQLite folds the name itself.
+    EXPECT_EQ(data::Schema::hasFoldedNameInWords(db), db.engine() == data::Engine::Postgres);
     EXPECT_EQ(storedWords(db), recomputedWords(db));
-    EXPECT_TRUE(storedWords(db).contains(wordRow("cafe", "Café molido (1 kg)", before)));
+    EXPECT_TRUE(storedWords(db).contains(
+        wordRow("cafe", "Café molido (1 kg)", before, 0,
+                data::Schema::hasFoldedNameInWords(db) ? "cafe molido (1 kg)" : "")));
 
     const auto insert = [&](const QVariant& name) {
         return db.insertRow("Tbl_App_Productos", {{"Nombre", name}});

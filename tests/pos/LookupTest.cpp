@@ -216,6 +216,39 @@ TEST_F(LookupTest, CodeSearchFindsIdsAndCodesContainingTheText)
     EXPECT_EQ(products.byCode("prov-7501055300075-a"), std::nullopt);
 }
 
+// Codes that share their first characters (a country or supplier prefix)
+// and differ at the end: a long text is found as the plain comparison of
+// both codes finds it, whether its end is shared or not, its first part
+// common or not; case and accents ignored, LIKE's wildcards taken as typed.
+TEST_F(LookupTest, CodeSearchOfLongTextsEqualsThePlainComparison)
+{
+    data::Connection& db = t.db();
+    for (int i = 0; i < 12; ++i)
+        addProduct(db, {.nombre = QStringLiteral("Barras %1").arg(i, 2, 10, QChar(u'0')),
+                        .codigoDeBarras = QStringLiteral("75000001%1").arg(i % 4 * 11111)});
+    // Same end, other beginnings.
+    addProduct(db, {.nombre = "Otro país", .codigoDeBarras = "84100001" + QString::number(22222)});
+    addProduct(db, {.nombre = "Proveedor largo", .codigoProveedor = "PRV-ÁRBOL-0000122222-x"});
+    addProduct(db, {.nombre = "Comodines", .codigoProveedor = "A%_\\B-123456789"});
+    addProduct(db, {.nombre = "Sin comodines", .codigoProveedor = "AXYZB-123456789"});
+    const data::Dialect& d = db.dialect();
+    const pos::ProductLookup products(db);
+    for (const char* text :
+         {"7500000122222", "750000012222", "0000122222", "8410000122222", "prv-arbol-0000122222",
+          "ÁRBOL-0000122222-X", "7500000199999", "75000001", "22222", "a%_\\b-123456789",
+          "A%_\\B-1234567890", "  7500000133333  ", "zb-123456789"}) {
+        const QString code = QString::fromUtf8(text);
+        const QVariant pattern = data::Dialect::containsPattern(code.trimmed());
+        const data::Rows plain =
+            db.query("select Nombre from tbl_app_productos where " + d.contains("CodigoDeBarras") +
+                         " or " + d.contains("CodigoProveedor") + " order by Nombre, Id",
+                     {pattern, pattern});
+        EXPECT_EQ(names(products.listByCode(code)), names(plain)) << text;
+    }
+    EXPECT_EQ(names(products.listByCode("7500000122222")),
+              QStringList({"Barras 02", "Barras 06", "Barras 10"}));
+}
+
 TEST_F(LookupTest, CustomerSearchUsesTheFirstBoxWithText)
 {
     t.db().insertRow(
