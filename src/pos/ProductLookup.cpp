@@ -3,6 +3,10 @@
 #include "data/Schema.h"
 #include "inventory/ProductStore.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace nopalia::pos {
 
 namespace {
@@ -19,6 +23,14 @@ QString anyOf(const QStringList& words)
 {
     return QStringLiteral("Palabra in (%1)")
         .arg(QStringList(words.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+}
+
+// PostgreSQL: the rows the planner expects `select` to give.
+qint64 estimatedRows(data::Connection& db, const QString& select, const data::Params& params)
+{
+    const QVariant plan = db.scalar(QStringLiteral("explain (format json) ") + select, params);
+    const QJsonArray plans = QJsonDocument::fromJson(plan.toString().toUtf8()).array();
+    return qint64(plans.at(0)[QLatin1String("Plan")][QLatin1String("Plan Rows")].toDouble());
 }
 } // namespace
 
@@ -156,23 +168,31 @@ std::optional<QStringList> ProductLookup::wordsOfRarestPart(data::Connection& db
     std::optional<QStringList> rarest;
     // Where the lists carry the folded names, walking one costs what
     // testing its rows costs, and a long list still beats the trigram index.
-    qint64 fewest = db.engine() == data::Engine::Sqlite || data::Schema::hasFoldedNameInWords(db)
-                        ? ManyProducts
-                        : FewProducts;
+    // There PostgreSQL compares the lists by the planner's estimate: counting
+    // two common parts would cost twice the walk of the one chosen, and a
+    // part the statistics miss is rarer than the ones they keep.
+    const bool estimated =
+        db.engine() == data::Engine::Postgres && data::Schema::hasFoldedNameInWords(db);
+    qint64 fewest = db.engine() == data::Engine::Sqlite || estimated ? ManyProducts : FewProducts;
     for (const QString& part : data::Dialect::words(folded)) {
         const std::optional<QStringList> words = wordsHolding(db, part);
         if (!words)
             continue;
         if (words->isEmpty())
             return QStringList();
-        // Counted only up to the bound: a common part costs no more than a rare one.
         const data::Params params = asParams(*words);
+        // Else counted only up to the bound: a common part costs no more than a rare one.
         const qint64 listed =
-            db.scalar(QStringLiteral("select count(*) from (select 1 from %1 where %2 limit %3) c")
-                          .arg(data::Schema::ProductWordsTable, anyOf(*words))
-                          .arg(fewest),
-                      params)
-                .toLongLong();
+            estimated ? estimatedRows(db,
+                                      QStringLiteral("select 1 from %1 where %2")
+                                          .arg(data::Schema::ProductWordsTable, anyOf(*words)),
+                                      params)
+                      : db.scalar(QStringLiteral(
+                                      "select count(*) from (select 1 from %1 where %2 limit %3) c")
+                                      .arg(data::Schema::ProductWordsTable, anyOf(*words))
+                                      .arg(fewest),
+                                  params)
+                            .toLongLong();
         if (listed < fewest) {
             fewest = listed;
             rarest = *words;

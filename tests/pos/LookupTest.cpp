@@ -1,5 +1,6 @@
 #include "PosFixture.h"
 
+#include "data/Schema.h"
 #include "pos/CustomerLookup.h"
 #include "pos/ProductLookup.h"
 #include "pos/QuickCatalogue.h"
@@ -157,6 +158,24 @@ TEST_F(LookupTest, NameSearchThroughTheWordIndexEqualsThePlainComparison)
                   names(db.query(byFamily, {data::Dialect::containsPattern(name)})))
             << text;
     }
+}
+
+// A text of several words is looked for under its rarest part, wherever it
+// comes in the text; a part found in no word leaves nothing to look for.
+TEST_F(LookupTest, ATextOfSeveralWordsIsLookedForUnderItsRarestPart)
+{
+    data::Connection& db = t.db();
+    for (int i = 0; i < 60; ++i)
+        addProduct(db, {.nombre = QStringLiteral("Común %1").arg(i)});
+    addProduct(db, {.nombre = "Común raro"});
+    addProduct(db, {.nombre = "Raro"});
+    if (db.engine() == data::Engine::Postgres) // the statistics a server keeps
+        db.exec("analyze " + data::Schema::ProductWordsTable);
+    EXPECT_EQ(pos::ProductLookup::wordsOfRarestPart(db, "común raro"), QStringList({"raro"}));
+    EXPECT_EQ(pos::ProductLookup::wordsOfRarestPart(db, "raro común"), QStringList({"raro"}));
+    EXPECT_EQ(pos::ProductLookup::wordsOfRarestPart(db, "común zzqx"), QStringList());
+    EXPECT_EQ(names(pos::ProductLookup(db).listByName("común raro", 0)),
+              QStringList({"Común raro"}));
 }
 
 // The quick catalogue's filter, whether it gathers every match or walks
