@@ -130,6 +130,26 @@ TEST(ProductNameSearch, TheWordIndexFollowsInsertsRenamesAndDeletes)
     EXPECT_EQ(storedWords(db), recomputedWords(db));
 }
 
+// A server that could not keep the folded name beside the product (its
+// column missing) still gets it in the word rows, folded by the trigger.
+TEST(ProductNameSearch, WordRowsFoldTheNameWhereTheProductHasNoFoldedColumn)
+{
+    TestDatabase t(TestDatabase::Content::Empty);
+    data::Connection& db = t.db();
+    if (db.engine() != data::Engine::Postgres)
+        GTEST_SKIP() << "SQLite folds the listed names itself";
+    data::Schema::createAtVersion(db, 16);
+    db.execScript("alter table Tbl_App_Productos drop column " +
+                  data::Schema::FoldedProductNameColumn);
+    const qint64 before = db.insertRow("Tbl_App_Productos", {{"Nombre", "Árbol DE Navidad"}});
+    data::Schema::upgrade(db);
+    ASSERT_TRUE(data::Schema::hasFoldedNameInWords(db));
+    const qint64 after = db.insertRow("Tbl_App_Productos", {{"Nombre", "Piñón Ñandú"}});
+    db.exec("update Tbl_App_Productos set Nombre = ? where Id = ?", {"Árbol de Mayo", before});
+    EXPECT_EQ(storedWords(db), recomputedWords(db));
+    EXPECT_TRUE(storedWords(db).contains(wordRow("nandu", "Piñón Ñandú", after, 0, "pinon nandu")));
+}
+
 TEST(ProductNameSearch, SqliteSearchReadsTheFullTextTable)
 {
     TestDatabase t;
