@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace nopalia::pos {
 
 namespace {
@@ -328,12 +330,16 @@ data::Rows ProductLookup::listByCode(const QString& code) const
     // product (a country or supplier prefix): a long text is looked for by
     // its last characters, where codes differ, and the whole text is tested
     // with a form the index does not take, so the planner keeps to the piece.
+    // Trigrams are taken from letters and digits only: an end with anything
+    // else keeps the whole text.
     const QString folded = data::Dialect::fold(text);
     const QList<uint> chars = folded.toUcs4();
-    if (m_db.engine() == data::Engine::Postgres && chars.size() > CodePiece) {
-        QString piece;
+    QString piece;
+    if (m_db.engine() == data::Engine::Postgres && chars.size() > CodePiece)
         for (const uint c : chars.mid(chars.size() - CodePiece))
             piece += QChar::fromUcs4(c);
+    if (!piece.isEmpty() &&
+        std::all_of(piece.cbegin(), piece.cend(), [](QChar c) { return c.isLetterOrNumber(); })) {
         const auto holds = [&](const char* column) {
             const QString c = QString::fromLatin1(column);
             return QStringLiteral("(%1 and strpos(%2, ?) > 0)").arg(d.contains(c), d.folded(c));

@@ -255,7 +255,7 @@ TEST_F(LookupTest, CodeSearchOfLongTextsEqualsThePlainComparison)
     for (const char* text :
          {"7500000122222", "750000012222", "0000122222", "8410000122222", "prv-arbol-0000122222",
           "ÁRBOL-0000122222-X", "7500000199999", "75000001", "22222", "a%_\\b-123456789",
-          "A%_\\B-1234567890", "  7500000133333  ", "zb-123456789"}) {
+          "A%_\\B-1234567890", "  7500000133333  ", "zb-123456789", "b-123456789-", "prv-arbol-"}) {
         const QString code = QString::fromUtf8(text);
         const QVariant pattern = data::Dialect::containsPattern(code.trimmed());
         const data::Rows plain =
