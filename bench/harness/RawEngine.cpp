@@ -39,6 +39,7 @@ public:
         m_header = prepare(PostingSql::Header);
         m_line = prepare(PostingSql::Line);
         m_stock = prepare(PostingSql::Stock);
+        m_unmark = prepare(PostingSql::UnmarkSqlite);
         m_begin = prepare("BEGIN IMMEDIATE");
         m_commit = prepare("COMMIT");
         m_rollback = prepare("ROLLBACK");
@@ -52,8 +53,8 @@ public:
     ~RawSqlite() override
     {
         for (sqlite3_stmt* s :
-             {m_lookup, m_product, m_header, m_line, m_stock, m_begin, m_commit, m_rollback, m_open,
-              m_payment, m_settle, m_application, m_list, m_debt})
+             {m_lookup, m_product, m_header, m_line, m_stock, m_unmark, m_begin, m_commit,
+              m_rollback, m_open, m_payment, m_settle, m_application, m_list, m_debt})
             sqlite3_finalize(s);
         for (sqlite3_stmt* s : std::as_const(m_kept))
             sqlite3_finalize(s);
@@ -108,6 +109,7 @@ public:
             sqlite3_bind_int64(m_stock, 2, l.product);
             step(m_stock);
         }
+        step(m_unmark);
         step(m_commit);
         return note;
     }
@@ -256,6 +258,7 @@ private:
     sqlite3_stmt* m_stock = nullptr;
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;
+    sqlite3_stmt* m_unmark = nullptr;
     QHash<QString, sqlite3_stmt*> m_kept;
     sqlite3_stmt* m_rollback = nullptr;
     sqlite3_stmt* m_open = nullptr;
@@ -302,6 +305,7 @@ public:
         prepare("header", numbered(PostingSql::Header) + " RETURNING Id");
         prepare("line", numbered(PostingSql::Line));
         prepare("stock", numbered(PostingSql::Stock));
+        prepare("unmark", PostingSql::UnmarkPostgres);
         prepare("open", numbered(CreditSql::Open) + " for update");
         prepare("payment", numbered(CreditSql::Payment) + " RETURNING Id");
         prepare("settle", numbered(CreditSql::Settle));
@@ -364,6 +368,7 @@ public:
             const char* s[] = {qty.c_str(), product.c_str()};
             execPrepared("stock", 2, s);
         }
+        execPrepared("unmark", 0, nullptr);
         command("COMMIT");
         return std::stoll(note);
     }
