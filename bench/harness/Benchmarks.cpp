@@ -810,13 +810,17 @@ void Benchmarks::posting()
             QStringLiteral("≤ 2×"), 2.0, false, QStringLiteral("una transacción por venta")});
 
     // As checkout runs it: the ten products read, then the sale posted.
+    const auto lookedUp = [&](Ticket& t) {
+        t = makeTicket(model, n, rng, PostingUser, 10);
+        pos::SaleDraft d = draftOf(t);
+        d.lookUpProducts(*big);
+        return d;
+    };
     const auto l = sideBySide(
         Rounds * m_setup.repeat, Calls,
         {ourSide([&] {
-             const Ticket t = makeTicket(model, n, rng, PostingUser, 10);
-             pos::SaleDraft d = draftOf(t);
-             d.lookUpProducts(*big);
-             postSale(posting, d, t);
+             Ticket t;
+             postSale(posting, lookedUp(t), t);
          }),
          theirSide([&] { rawLookUpAndPost(*raw, makeTicket(model, n, rng, PostingUser, 10)); })});
     report({QStringLiteral("Venta de contado de 10 líneas con la lectura de sus productos"),
@@ -832,11 +836,9 @@ void Benchmarks::posting()
     const auto g = sideBySide(
         Rounds * m_setup.repeat, Calls,
         {ourSide([&] {
-             const Ticket t = makeTicket(model, n, rng, PostingUser, 10);
-             pos::SaleDraft d = draftOf(t);
-             d.lookUpProducts(*big);
+             Ticket t;
              const pos::CheckoutResult r =
-                 checkout.guardaVenta(d, cashPayment(t), pos::SaleKind::Efectivo);
+                 checkout.guardaVenta(lookedUp(t), cashPayment(t), pos::SaleKind::Efectivo);
              if (!r.outcome.posted() || !r.followUpError.isEmpty())
                  throw data::DbError(QStringLiteral("La venta fue rechazada"));
          }),

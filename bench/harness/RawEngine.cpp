@@ -1,9 +1,9 @@
 #include "RawEngine.h"
 
 #include "CreditSql.h"
+#include "RawConnections.h"
 
 #include "data/DbError.h"
-#include "data/SqliteConnection.h"
 
 #include <QDateTime>
 
@@ -24,16 +24,7 @@ class RawSqlite final : public RawEngine
 public:
     explicit RawSqlite(const QString& path)
     {
-        const QByteArray p = path.toUtf8();
-        if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                            nullptr) != SQLITE_OK)
-            fail("open");
-        // What SqliteConnection sets on every connection.
-        sqlite3_busy_timeout(m_db, 5000);
-        data::SqliteConnection::addFunctions(m_db);
-        run("PRAGMA journal_mode=WAL");
-        run("PRAGMA synchronous=FULL");
-        run("PRAGMA foreign_keys=OFF");
+        m_db = openRawSqlite(path);
         m_lookup = prepare(LookupSql);
         m_product = prepare(PostingSql::Product);
         m_header = prepare(PostingSql::Header);
@@ -271,35 +262,12 @@ private:
     std::string m_text;
 };
 
-// `?` -> `$n`, for the few fixed statements here.
-std::string numbered(const char* sql)
-{
-    std::string out;
-    int n = 0;
-    for (const char* p = sql; *p; ++p) {
-        if (*p == '?')
-            out += '$' + std::to_string(++n);
-        else
-            out += *p;
-    }
-    return out;
-}
-
 class RawPg final : public RawEngine
 {
 public:
     RawPg(const data::PgTarget& t, const QString& password)
     {
-        const QByteArray host = t.host.toUtf8(), port = QByteArray::number(t.port),
-                         user = t.user.toUtf8(), db = t.database.toUtf8(), pass = password.toUtf8();
-        const char* keys[] = {"host", "port", "user", "dbname", "password", "client_encoding",
-                              nullptr};
-        const char* values[] = {host.constData(), port.constData(), user.constData(),
-                                db.constData(),   pass.constData(), "UTF8",
-                                nullptr};
-        m_conn = PQconnectdbParams(keys, values, 0);
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            fail("connect");
+        m_conn = openRawPg(t, password);
         prepare("lookup", numbered(LookupSql));
         prepare("product", numbered(PostingSql::Product));
         prepare("header", numbered(PostingSql::Header) + " RETURNING Id");
