@@ -820,7 +820,8 @@ void Benchmarks::posting()
         Rounds * m_setup.repeat, Calls,
         {ourSide([&] {
              Ticket t;
-             postSale(posting, lookedUp(t), t);
+             const pos::SaleDraft d = lookedUp(t);
+             postSale(posting, d, t);
          }),
          theirSide([&] { rawLookUpAndPost(*raw, makeTicket(model, n, rng, PostingUser, 10)); })});
     report({QStringLiteral("Venta de contado de 10 líneas con la lectura de sus productos"),
@@ -837,8 +838,9 @@ void Benchmarks::posting()
         Rounds * m_setup.repeat, Calls,
         {ourSide([&] {
              Ticket t;
+             const pos::SaleDraft d = lookedUp(t);
              const pos::CheckoutResult r =
-                 checkout.guardaVenta(lookedUp(t), cashPayment(t), pos::SaleKind::Efectivo);
+                 checkout.guardaVenta(d, cashPayment(t), pos::SaleKind::Efectivo);
              if (!r.outcome.posted() || !r.followUpError.isEmpty())
                  throw data::DbError(QStringLiteral("La venta fue rechazada"));
          }),
