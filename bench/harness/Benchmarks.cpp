@@ -774,32 +774,56 @@ void Benchmarks::posting()
         for (const TicketLine& l : theirs.back().lines)
             raw->lookupProduct(l.product);
     }
+    // On SQLite the write-ahead log goes back into the database file in a
+    // checkpoint, run by the commit that finds the log past its size: with
+    // two sides writing in turn, that falls on one side round after round,
+    // whichever writes the more. Each side's round ends with the checkpoint
+    // of what it wrote instead, inside its time.
+    const bool sqlite = big->engine() == data::Engine::Sqlite;
+    const auto ownCheckpoint = [sqlite](int& calls, const std::function<void()>& checkpoint) {
+        if (sqlite && ++calls % Calls == 0)
+            checkpoint();
+    };
+    int ourCalls = 0, theirCalls = 0;
+    const auto ourSide = [&](const std::function<void()>& sale) {
+        return [&, sale] {
+            sale();
+            ownCheckpoint(ourCalls, [&] { big->query(QStringLiteral("PRAGMA wal_checkpoint")); });
+        };
+    };
+    const auto theirSide = [&](const std::function<void()>& sale) {
+        return [&, sale] {
+            sale();
+            ownCheckpoint(theirCalls, [&] { raw->script("PRAGMA wal_checkpoint"); });
+        };
+    };
     size_t a = 0, b = 0;
     const auto s = sideBySide(Rounds * m_setup.repeat, Calls,
-                              {[&] {
+                              {ourSide([&] {
                                    postSale(posting, drafts[a], ours[a]);
                                    ++a;
-                               },
-                               [&] {
-                                   raw->post(theirs[b++]);
-                               }});
+                               }),
+                               theirSide([&] { raw->post(theirs[b++]); })});
     const QString rawSide = QStringLiteral("mismas filas por %1").arg(engineName(m_setup.big));
     report({QStringLiteral("Venta de contado de 10 líneas (encabezado, líneas, existencias)"),
             QStringLiteral("SalePosting::post"), s[0].median(), rawSide, s[1].median(),
             QStringLiteral("≤ 2×"), 2.0, false, QStringLiteral("una transacción por venta")});
 
     // As checkout runs it: the ten products read, then the sale posted.
-    const auto l =
-        sideBySide(Rounds * m_setup.repeat, Calls,
-                   {[&] {
-                        const Ticket t = makeTicket(model, n, rng, PostingUser, 10);
-                        pos::SaleDraft d = draftOf(t);
-                        d.lookUpProducts(*big);
-                        postSale(posting, d, t);
-                    },
-                    [&] {
-                        rawLookUpAndPost(*raw, makeTicket(model, n, rng, PostingUser, 10));
-                    }});
+    const auto lookedUp = [&](Ticket& t) {
+        t = makeTicket(model, n, rng, PostingUser, 10);
+        pos::SaleDraft d = draftOf(t);
+        d.lookUpProducts(*big);
+        return d;
+    };
+    const auto l = sideBySide(
+        Rounds * m_setup.repeat, Calls,
+        {ourSide([&] {
+             Ticket t;
+             const pos::SaleDraft d = lookedUp(t);
+             postSale(posting, d, t);
+         }),
+         theirSide([&] { rawLookUpAndPost(*raw, makeTicket(model, n, rng, PostingUser, 10)); })});
     report({QStringLiteral("Venta de contado de 10 líneas con la lectura de sus productos"),
             QStringLiteral("lookUpProducts + SalePosting::post"), l[0].median(),
             QStringLiteral("mismas lecturas y filas por %1").arg(engineName(m_setup.big)),
@@ -810,20 +834,17 @@ void Benchmarks::posting()
     // sale without any snapshot.
     NoPrinter printer;
     pos::Checkout checkout(counter.ws, printer);
-    const auto g =
-        sideBySide(Rounds * m_setup.repeat, Calls,
-                   {[&] {
-                        const Ticket t = makeTicket(model, n, rng, PostingUser, 10);
-                        pos::SaleDraft d = draftOf(t);
-                        d.lookUpProducts(*big);
-                        const pos::CheckoutResult r =
-                            checkout.guardaVenta(d, cashPayment(t), pos::SaleKind::Efectivo);
-                        if (!r.outcome.posted() || !r.followUpError.isEmpty())
-                            throw data::DbError(QStringLiteral("La venta fue rechazada"));
-                    },
-                    [&] {
-                        rawLookUpAndPost(*raw, makeTicket(model, n, rng, PostingUser, 10));
-                    }});
+    const auto g = sideBySide(
+        Rounds * m_setup.repeat, Calls,
+        {ourSide([&] {
+             Ticket t;
+             const pos::SaleDraft d = lookedUp(t);
+             const pos::CheckoutResult r =
+                 checkout.guardaVenta(d, cashPayment(t), pos::SaleKind::Efectivo);
+             if (!r.outcome.posted() || !r.followUpError.isEmpty())
+                 throw data::DbError(QStringLiteral("La venta fue rechazada"));
+         }),
+         theirSide([&] { rawLookUpAndPost(*raw, makeTicket(model, n, rng, PostingUser, 10)); })});
     report({QStringLiteral("Venta de contado como la cobra el mostrador, con el valor de la "
                            "mercancía"),
             QStringLiteral("Checkout::guardaVenta (lectura, venta, RegistraMercancias)"),

@@ -1,10 +1,10 @@
 #include "Benchmarks.h"
+#include "RawConnections.h"
 
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/FixedRows.h"
 #include "data/MerchandiseValue.h"
-#include "data/SqliteConnection.h"
 #include "data/StoredCodes.h"
 #include "data/Transaction.h"
 #include "data/Workstation.h"
@@ -90,14 +90,7 @@ class SqlitePurchase final : public RawPurchase
 public:
     explicit SqlitePurchase(const QString& path)
     {
-        const QByteArray p = path.toUtf8();
-        if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                            nullptr) != SQLITE_OK)
-            throw data::DbError(QStringLiteral("sqlite3 open"));
-        sqlite3_busy_timeout(m_db, 5000);
-        data::SqliteConnection::addFunctions(m_db);
-        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr,
-                     nullptr);
+        m_db = openRawSqlite(path);
         for (auto [stmt, sql] : {std::pair{&m_header, PurchaseSql::Header},
                                  {&m_line, PurchaseSql::Line},
                                  {&m_stock, PurchaseSql::Stock},
@@ -189,34 +182,12 @@ private:
     sqlite3_stmt* m_clear = nullptr;
 };
 
-std::string numbered(const char* sql)
-{
-    std::string out;
-    int n = 0;
-    for (const char* c = sql; *c; ++c) {
-        if (*c == '?')
-            out += '$' + std::to_string(++n);
-        else
-            out += *c;
-    }
-    return out;
-}
-
 class PgPurchase final : public RawPurchase
 {
 public:
     PgPurchase(const data::PgTarget& t, const QString& password)
     {
-        const QByteArray host = t.host.toUtf8(), port = QByteArray::number(t.port),
-                         user = t.user.toUtf8(), db = t.database.toUtf8(), pass = password.toUtf8();
-        const char* keys[] = {"host", "port", "user", "dbname", "password", "client_encoding",
-                              nullptr};
-        const char* values[] = {host.constData(), port.constData(), user.constData(),
-                                db.constData(),   pass.constData(), "UTF8",
-                                nullptr};
-        m_conn = PQconnectdbParams(keys, values, 0);
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            throw data::DbError(QString::fromUtf8(PQerrorMessage(m_conn)));
+        m_conn = openRawPg(t, password);
         prepare("h", numbered(PurchaseSql::Header) + " RETURNING Id");
         prepare("l", numbered(PurchaseSql::Line));
         prepare("s", numbered(PurchaseSql::Stock));

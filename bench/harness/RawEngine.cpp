@@ -1,9 +1,9 @@
 #include "RawEngine.h"
 
 #include "CreditSql.h"
+#include "RawConnections.h"
 
 #include "data/DbError.h"
-#include "data/SqliteConnection.h"
 
 #include <QDateTime>
 
@@ -24,21 +24,13 @@ class RawSqlite final : public RawEngine
 public:
     explicit RawSqlite(const QString& path)
     {
-        const QByteArray p = path.toUtf8();
-        if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                            nullptr) != SQLITE_OK)
-            fail("open");
-        // What SqliteConnection sets on every connection.
-        sqlite3_busy_timeout(m_db, 5000);
-        data::SqliteConnection::addFunctions(m_db);
-        run("PRAGMA journal_mode=WAL");
-        run("PRAGMA synchronous=FULL");
-        run("PRAGMA foreign_keys=OFF");
+        m_db = openRawSqlite(path);
         m_lookup = prepare(LookupSql);
         m_product = prepare(PostingSql::Product);
         m_header = prepare(PostingSql::Header);
         m_line = prepare(PostingSql::Line);
         m_stock = prepare(PostingSql::Stock);
+        m_unmark = prepare(PostingSql::UnmarkSqlite);
         m_begin = prepare("BEGIN IMMEDIATE");
         m_commit = prepare("COMMIT");
         m_rollback = prepare("ROLLBACK");
@@ -52,8 +44,8 @@ public:
     ~RawSqlite() override
     {
         for (sqlite3_stmt* s :
-             {m_lookup, m_product, m_header, m_line, m_stock, m_begin, m_commit, m_rollback, m_open,
-              m_payment, m_settle, m_application, m_list, m_debt})
+             {m_lookup, m_product, m_header, m_line, m_stock, m_unmark, m_begin, m_commit,
+              m_rollback, m_open, m_payment, m_settle, m_application, m_list, m_debt})
             sqlite3_finalize(s);
         for (sqlite3_stmt* s : std::as_const(m_kept))
             sqlite3_finalize(s);
@@ -108,6 +100,7 @@ public:
             sqlite3_bind_int64(m_stock, 2, l.product);
             step(m_stock);
         }
+        step(m_unmark);
         step(m_commit);
         return note;
     }
@@ -256,6 +249,7 @@ private:
     sqlite3_stmt* m_stock = nullptr;
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;
+    sqlite3_stmt* m_unmark = nullptr;
     QHash<QString, sqlite3_stmt*> m_kept;
     sqlite3_stmt* m_rollback = nullptr;
     sqlite3_stmt* m_open = nullptr;
@@ -268,40 +262,18 @@ private:
     std::string m_text;
 };
 
-// `?` -> `$n`, for the few fixed statements here.
-std::string numbered(const char* sql)
-{
-    std::string out;
-    int n = 0;
-    for (const char* p = sql; *p; ++p) {
-        if (*p == '?')
-            out += '$' + std::to_string(++n);
-        else
-            out += *p;
-    }
-    return out;
-}
-
 class RawPg final : public RawEngine
 {
 public:
     RawPg(const data::PgTarget& t, const QString& password)
     {
-        const QByteArray host = t.host.toUtf8(), port = QByteArray::number(t.port),
-                         user = t.user.toUtf8(), db = t.database.toUtf8(), pass = password.toUtf8();
-        const char* keys[] = {"host", "port", "user", "dbname", "password", "client_encoding",
-                              nullptr};
-        const char* values[] = {host.constData(), port.constData(), user.constData(),
-                                db.constData(),   pass.constData(), "UTF8",
-                                nullptr};
-        m_conn = PQconnectdbParams(keys, values, 0);
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            fail("connect");
+        m_conn = openRawPg(t, password);
         prepare("lookup", numbered(LookupSql));
         prepare("product", numbered(PostingSql::Product));
         prepare("header", numbered(PostingSql::Header) + " RETURNING Id");
         prepare("line", numbered(PostingSql::Line));
         prepare("stock", numbered(PostingSql::Stock));
+        prepare("unmark", PostingSql::UnmarkPostgres);
         prepare("open", numbered(CreditSql::Open) + " for update");
         prepare("payment", numbered(CreditSql::Payment) + " RETURNING Id");
         prepare("settle", numbered(CreditSql::Settle));
@@ -364,6 +336,7 @@ public:
             const char* s[] = {qty.c_str(), product.c_str()};
             execPrepared("stock", 2, s);
         }
+        execPrepared("unmark", 0, nullptr);
         command("COMMIT");
         return std::stoll(note);
     }

@@ -53,6 +53,14 @@ inline const char* const Line =
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Venta', ?, ?, NULL, ?, ?, 0, ?)";
 inline const char* const Stock =
     "UPDATE Tbl_App_Productos SET Existencia = Existencia - ? WHERE Id = ?";
+// The schema's triggers keep each family's stock value as the stock moves
+// and mark the family for the next record of the merchandise value. The sale
+// without that record takes its marks away before it commits; left there,
+// they were recorded by the next sale of the program's side, inside its time.
+inline const char* const UnmarkSqlite =
+    "UPDATE TblCtrl_ValorMercancias SET Pendiente = 0 WHERE Pendiente";
+inline const char* const UnmarkPostgres =
+    "UPDATE TblCtrl_ValorMercancias SET Pendiente = false WHERE Pendiente";
 } // namespace PostingSql
 
 } // namespace nopalia::bench

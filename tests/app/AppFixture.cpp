@@ -1,10 +1,15 @@
 #include "AppFixture.h"
 
+#include "app/ui/ScreenWiring.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
 
 namespace nopalia::test {
 
@@ -52,6 +57,33 @@ int Installation::addUser(const QString& usuario, const QString& password, const
                          "insert into tbl_app_permisos (Usuario, Modulo, Opcion) values (?, ?, 0)"),
                      {id, modulo});
     return id;
+}
+
+ShownPrincipal::ShownPrincipal(Installation& inst)
+    : principal({messages, inst.fileDialogs, inst.launcher, inst.working.path() + u'/',
+                 inst.program.path() + u'/', inst.db.fileName()})
+{
+    app::wireScreens(principal);
+    principal.workstation().setIdUsuario(1);
+    principal.setGeometry(0, 0, 1366, 768);
+    principal.show();
+    QApplication::setActiveWindow(&principal);
+    principal.activateFirstTime();
+    QTest::qWait(50);
+}
+
+void saveScreen(app::TFrmPrincipal& principal, const QString& dir, const QString& name)
+{
+    QTest::qWait(50);
+    QImage screen(1366, 768, QImage::Format_RGB32);
+    screen.fill(QColor(0x30, 0x30, 0x30));
+    QPainter p(&screen);
+    p.drawPixmap(principal.geometry().topLeft(), principal.grab());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &principal && w->isVisible() && w->isWindow())
+            p.drawPixmap(w->geometry().topLeft(), w->grab());
+    p.end();
+    screen.save(dir + u'/' + name + QStringLiteral(".png"));
 }
 
 } // namespace nopalia::test

@@ -52,4 +52,18 @@ struct Installation
     CountingLauncher launcher;
 };
 
+// The principal window of an installation, wired and shown at 1366 x 768
+// with user 1 signed in, on Qt's own message boxes: for pictures of screens.
+struct ShownPrincipal
+{
+    explicit ShownPrincipal(Installation& inst);
+
+    ui::QtMessages messages;
+    app::TFrmPrincipal principal;
+};
+
+// Saves dir/name.png, a 1366 x 768 screen: the principal window and every
+// other window shown over it.
+void saveScreen(app::TFrmPrincipal& principal, const QString& dir, const QString& name);
+
 } // namespace nopalia::test

@@ -482,17 +482,8 @@ TEST(ConfiguracionScreenshots, EveryPanel)
     inst.createConfigurationDatabase();
     inst.addUser("cajero", data::PasswordHash::hash("c"), {1, 2, 3});
     inst.db.db().exec("insert into Tbl_App_Descuentos (Nombre, Descuento) values ('Mayoreo', 10)");
-    ui::QtMessages messages;
-    app::TFrmPrincipal principal({messages, inst.fileDialogs, inst.launcher,
-                                  inst.working.path() + u'/', inst.program.path() + u'/',
-                                  inst.db.fileName()});
-    app::wireScreens(principal);
-    principal.workstation().setIdUsuario(1);
-    principal.setGeometry(0, 0, 1366, 768);
-    principal.show();
-    QApplication::setActiveWindow(&principal);
-    principal.activateFirstTime();
-    QTest::qWait(50);
+    test::ShownPrincipal shown(inst);
+    app::TFrmPrincipal& principal = shown.principal;
 
     QImage logo(300, 160, QImage::Format_RGB32);
     logo.fill(Qt::white);

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -77,14 +76,8 @@ TEST(ExchangeScreenshots, ImportWithAMappedSheetAndBulkMailAfterARun)
     principal.activateFirstTime();
     QTest::qWait(50);
 
-    auto shoot = [&](const QString& name) {
-        QTest::qWait(50);
-        QImage screen(1366, 768, QImage::Format_RGB32);
-        screen.fill(QColor(0x30, 0x30, 0x30));
-        QPainter p(&screen);
-        p.drawPixmap(principal.geometry().topLeft(), principal.grab());
-        p.end();
-        screen.save(dir + u'/' + name + QStringLiteral(".png"));
+    const auto shoot = [&](const QString& name) {
+        test::saveScreen(principal, dir, name);
     };
 
     QTemporaryDir files;

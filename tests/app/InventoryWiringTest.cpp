@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QTableWidget>
 #include <QTest>
 
@@ -75,25 +74,10 @@ TEST(InventoryScreenshots, TransferMassPricesAndProductionOrder)
     inst.pointIniAtTestDatabase();
     app::fillDemoShop(inst.db.db());
     inst.createConfigurationDatabase();
-    ui::QtMessages messages;
-    app::TFrmPrincipal principal({messages, inst.fileDialogs, inst.launcher,
-                                  inst.working.path() + u'/', inst.program.path() + u'/',
-                                  inst.db.fileName()});
-    app::wireScreens(principal);
-    principal.workstation().setIdUsuario(1);
-    principal.setGeometry(0, 0, 1366, 768);
-    principal.show();
-    QApplication::setActiveWindow(&principal);
-    principal.activateFirstTime();
-    QTest::qWait(50);
+    test::ShownPrincipal shown(inst);
+    app::TFrmPrincipal& principal = shown.principal;
     const auto shoot = [&](const QString& name) {
-        QTest::qWait(50);
-        QImage screen(1366, 768, QImage::Format_RGB32);
-        screen.fill(QColor(0x30, 0x30, 0x30));
-        QPainter p(&screen);
-        p.drawPixmap(principal.geometry().topLeft(), principal.grab());
-        p.end();
-        screen.save(dir + u'/' + name + QStringLiteral(".png"));
+        test::saveScreen(principal, dir, name);
     };
 
     principal.command("cmdTraspasosAlmacenes")->trigger();

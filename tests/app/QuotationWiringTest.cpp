@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -77,29 +76,12 @@ TEST(QuotationScreenshots, QuotationsFollowUpAndSalespeople)
     inst.pointIniAtTestDatabase();
     app::fillDemoShop(inst.db.db());
     inst.createConfigurationDatabase();
-    ui::QtMessages messages;
-    app::TFrmPrincipal principal({messages, inst.fileDialogs, inst.launcher,
-                                  inst.working.path() + u'/', inst.program.path() + u'/',
-                                  inst.db.fileName()});
-    app::wireScreens(principal);
+    test::ShownPrincipal shown(inst);
+    app::TFrmPrincipal& principal = shown.principal;
     data::Workstation& ws = principal.workstation();
-    ws.setIdUsuario(1);
-    principal.setGeometry(0, 0, 1366, 768);
-    principal.show();
-    QApplication::setActiveWindow(&principal);
-    principal.activateFirstTime();
-    QTest::qWait(50);
 
-    auto shoot = [&](const QString& name) {
-        QImage screen(1366, 768, QImage::Format_RGB32);
-        screen.fill(QColor(0x30, 0x30, 0x30));
-        QPainter p(&screen);
-        p.drawPixmap(principal.geometry().topLeft(), principal.grab());
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != &principal && w->isVisible() && w->isWindow())
-                p.drawPixmap(w->geometry().topLeft(), w->grab());
-        p.end();
-        screen.save(dir + u'/' + name + QStringLiteral(".png"));
+    const auto shoot = [&](const QString& name) {
+        test::saveScreen(principal, dir, name);
     };
 
     // Two saved quotations with comments.

@@ -75,17 +75,8 @@ TEST_F(ScreenshotsTest, TheCounterAsTheCashierSeesIt)
             configuration->exec("update Tbl_App_Configuracion set Valor = ? where Id = ?",
                                 {QString::fromLatin1(value), int(id)});
     }
-    ui::QtMessages messages;
-    app::TFrmPrincipal principal({messages, inst.fileDialogs, inst.launcher,
-                                  inst.working.path() + u'/', inst.program.path() + u'/',
-                                  inst.db.fileName()});
-    app::wireScreens(principal);
-    principal.workstation().setIdUsuario(1);
-    principal.setGeometry(0, 0, 1366, 768);
-    principal.show();
-    QApplication::setActiveWindow(&principal);
-    principal.activateFirstTime();
-    QTest::qWait(50);
+    test::ShownPrincipal shown(inst);
+    app::TFrmPrincipal& principal = shown.principal;
 
     principal.command("cmdPantallaDeVentas")->trigger();
     auto* screen = principal.findChild<pos::TFrmVentas*>();
