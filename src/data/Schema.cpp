@@ -273,6 +273,10 @@ void migration6SqliteNameSearch(Connection& db)
 }
 
 thread_local QStringList* upgradeNotices = nullptr;
+// PostgreSQL tables a migration laid again: vacuumed once the upgrade has
+// committed (VACUUM cannot run inside its transaction). Until then their
+// visibility map is empty, and an index-only walk reads the table too.
+thread_local QStringList* rebuiltTables = nullptr;
 
 // User names are the sign-in key: a second row of the same name could never
 // sign in (the first one wins), so a database that has them keeps the first
@@ -701,6 +705,8 @@ void migration17FoldedNameInWords(Connection& db)
                        "ON CONFLICT DO NOTHING; END IF; RETURN NULL; END $f$")
             .arg(words, Schema::WordsTable, column, foldedNameOf(db, QStringLiteral("NEW"))));
     db.execScript(QStringLiteral("ANALYZE %1").arg(words));
+    if (rebuiltTables != nullptr)
+        rebuiltTables->append(words);
 }
 
 } // namespace
@@ -899,9 +905,11 @@ void Schema::notice(const QString& text)
 
 QStringList Schema::upgrade(Connection& db)
 {
-    QStringList notices;
+    QStringList notices, rebuilt;
     QStringList* const outer = upgradeNotices;
+    QStringList* const outerRebuilt = rebuiltTables;
     upgradeNotices = &notices;
+    rebuiltTables = &rebuilt;
     try {
         Transaction tx(db);
         // Two registers opening an old database at once upgrade it once:
@@ -914,9 +922,21 @@ QStringList Schema::upgrade(Connection& db)
         tx.commit();
     } catch (...) {
         upgradeNotices = outer;
+        rebuiltTables = outerRebuilt;
         throw;
     }
     upgradeNotices = outer;
+    rebuiltTables = outerRebuilt;
+    if (!db.inTransaction()) {
+        for (const QString& table : std::as_const(rebuilt)) {
+            try {
+                db.execScript(QStringLiteral("VACUUM (ANALYZE) %1").arg(table));
+            } catch (const DbError&) {
+                // The server's own vacuum sets the map later; searches are
+                // right meanwhile, only slower.
+            }
+        }
+    }
     return notices;
 }
 

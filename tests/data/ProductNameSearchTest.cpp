@@ -148,6 +148,12 @@ TEST(ProductNameSearch, WordRowsFoldTheNameWhereTheProductHasNoFoldedColumn)
     db.exec("update Tbl_App_Productos set Nombre = ? where Id = ?", {"Árbol de Mayo", before});
     EXPECT_EQ(storedWords(db), recomputedWords(db));
     EXPECT_TRUE(storedWords(db).contains(wordRow("nandu", "Piñón Ñandú", after, 0, "pinon nandu")));
+    // The table laid again was vacuumed after the upgrade, so walks of its
+    // key read no table pages.
+    EXPECT_GT(db.scalar("select relallvisible from pg_class where oid = to_regclass(lower(?))",
+                        {data::Schema::ProductWordsTable})
+                  .toInt(),
+              0);
 }
 
 TEST(ProductNameSearch, SqliteSearchReadsTheFullTextTable)
