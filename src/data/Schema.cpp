@@ -412,6 +412,27 @@ void migration11FoldedProductName(Connection& db)
     }
 }
 
+// PostgreSQL: the trigger function keeping a product's rows in the word
+// index (`words`) and its words in the vocabulary; `carried` columns of the
+// word rows beyond Palabra, Nombre, Id and Familia, with their `values`
+// from NEW (each list starting with a comma).
+QString wordRowsTrigger(const QString& words, const QString& vocabulary,
+                        const QString& carried = {}, const QString& values = {})
+{
+    return QStringLiteral("CREATE OR REPLACE FUNCTION nopalia_palabras_productos() RETURNS "
+                          "trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                          "IF TG_OP <> 'INSERT' THEN DELETE FROM %1 WHERE Palabra IN (SELECT "
+                          "nopalia_palabras(OLD.Nombre)) AND Nombre = OLD.Nombre AND Id = OLD.Id; "
+                          "END IF; "
+                          "IF TG_OP <> 'DELETE' AND NEW.Nombre IS NOT NULL THEN "
+                          "INSERT INTO %1 (Palabra, Nombre, Id, Familia%3) SELECT w, NEW.Nombre, "
+                          "NEW.Id, NEW.Familia%4 "
+                          "FROM nopalia_palabras(NEW.Nombre) w ON CONFLICT DO NOTHING; "
+                          "INSERT INTO %2 (Palabra) SELECT w FROM nopalia_palabras(NEW.Nombre) w "
+                          "ON CONFLICT DO NOTHING; END IF; RETURN NULL; END $f$")
+        .arg(words, vocabulary, carried, values);
+}
+
 // A word's products in name order: the search for a text that lies within
 // one word (and the words holding it are few) walks these lists and stops
 // at the screenful, wherever in the alphabet the names fall. Triggers keep
@@ -470,19 +491,7 @@ void migration12ProductWords(Connection& db)
                                      "'[\\x01-\\x2f\\x3a-\\x40\\x5b-\\x60\\x7b-\\x7f]+') w "
                                      "WHERE w <> '' $f$")
                           .arg(db.dialect().folded(QStringLiteral("$1"))));
-        db.execScript(
-            QStringLiteral("CREATE OR REPLACE FUNCTION nopalia_palabras_productos() RETURNS "
-                           "trigger LANGUAGE plpgsql AS $f$ BEGIN "
-                           "IF TG_OP <> 'INSERT' THEN DELETE FROM %1 WHERE Palabra IN (SELECT "
-                           "nopalia_palabras(OLD.Nombre)) AND Nombre = OLD.Nombre AND Id = OLD.Id; "
-                           "END IF; "
-                           "IF TG_OP <> 'DELETE' AND NEW.Nombre IS NOT NULL THEN "
-                           "INSERT INTO %1 (Palabra, Nombre, Id, Familia) SELECT w, NEW.Nombre, "
-                           "NEW.Id, NEW.Familia "
-                           "FROM nopalia_palabras(NEW.Nombre) w ON CONFLICT DO NOTHING; "
-                           "INSERT INTO %2 (Palabra) SELECT w FROM nopalia_palabras(NEW.Nombre) w "
-                           "ON CONFLICT DO NOTHING; END IF; RETURN NULL; END $f$")
-                .arg(words, vocabulary));
+        db.execScript(wordRowsTrigger(words, vocabulary));
         db.execScript(QStringLiteral("DROP TRIGGER IF EXISTS tr_productos_palabras ON "
                                      "Tbl_App_Productos"));
         db.execScript(
@@ -691,19 +700,8 @@ void migration17FoldedNameInWords(Connection& db)
                       .arg(words, words.toLower(), column));
     db.execScript(QStringLiteral("CREATE INDEX ix_%1_familia ON %2 (Palabra, Familia, Id)")
                       .arg(words.toLower(), words));
-    db.execScript(
-        QStringLiteral("CREATE OR REPLACE FUNCTION nopalia_palabras_productos() RETURNS "
-                       "trigger LANGUAGE plpgsql AS $f$ BEGIN "
-                       "IF TG_OP <> 'INSERT' THEN DELETE FROM %1 WHERE Palabra IN (SELECT "
-                       "nopalia_palabras(OLD.Nombre)) AND Nombre = OLD.Nombre AND Id = OLD.Id; "
-                       "END IF; "
-                       "IF TG_OP <> 'DELETE' AND NEW.Nombre IS NOT NULL THEN "
-                       "INSERT INTO %1 (Palabra, Nombre, Id, Familia, %3) SELECT w, NEW.Nombre, "
-                       "NEW.Id, NEW.Familia, %4 "
-                       "FROM nopalia_palabras(NEW.Nombre) w ON CONFLICT DO NOTHING; "
-                       "INSERT INTO %2 (Palabra) SELECT w FROM nopalia_palabras(NEW.Nombre) w "
-                       "ON CONFLICT DO NOTHING; END IF; RETURN NULL; END $f$")
-            .arg(words, Schema::WordsTable, column, foldedNameOf(db, QStringLiteral("NEW"))));
+    db.execScript(wordRowsTrigger(words, Schema::WordsTable, QStringLiteral(", ") + column,
+                                  QStringLiteral(", ") + foldedNameOf(db, QStringLiteral("NEW"))));
     db.execScript(QStringLiteral("ANALYZE %1").arg(words));
     if (rebuiltTables != nullptr)
         rebuiltTables->append(words);
