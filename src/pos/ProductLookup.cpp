@@ -140,19 +140,18 @@ std::optional<QStringList> ProductLookup::wordsHolding(data::Connection& db, con
                               : QString();
     const QString like = QStringLiteral("Palabra like ? escape '\\'");
     const QVariant pattern = data::Dialect::containsPattern(name);
-    data::Rows rows;
-    if (data::Schema::hasWordSearch(db)) {
-        // One FTS5 string: the text searched literally (words hold no quote).
-        rows = db.query(QStringLiteral("select Palabra from %1 where %1 match ? and %2")
-                                .arg(data::Schema::WordSearchTable, like) +
-                            limit,
-                        {QString(u'"' + folded + u'"'), pattern});
-    } else {
-        rows = db.query(
-            QStringLiteral("select Palabra from %1 where %2").arg(data::Schema::WordsTable, like) +
-                limit,
-            {pattern});
-    }
+    // On SQLite one FTS5 string: the text searched literally (words hold
+    // no quote).
+    const data::Rows rows =
+        data::Schema::hasWordSearch(db)
+            ? db.query(QStringLiteral("select Palabra from %1 where %1 match ? and %2")
+                               .arg(data::Schema::WordSearchTable, like) +
+                           limit,
+                       {QString(u'"' + folded + u'"'), pattern})
+            : db.query(QStringLiteral("select Palabra from %1 where %2")
+                               .arg(data::Schema::WordsTable, like) +
+                           limit,
+                       {pattern});
     if (rows.size() > MostWords)
         return std::nullopt;
     QStringList words;
