@@ -251,6 +251,14 @@ void TFrmImportar::showSheet(int index)
     }
 }
 
+// The workbook goes before the grid does (members before the widget's
+// children), and a grid still shown asks its model for headers as it goes:
+// the model lets go of the sheet first.
+TFrmImportar::~TFrmImportar()
+{
+    m_model->setSheet(nullptr);
+}
+
 ColumnMap TFrmImportar::columnMap() const
 {
     ColumnMap map;

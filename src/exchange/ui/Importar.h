@@ -41,6 +41,7 @@ public:
 
     TFrmImportar(data::Workstation& ws, ui::Messages& messages, ui::FileDialogs& files,
                  QWidget* parent = nullptr);
+    ~TFrmImportar() override;
 
     // The mapping list of a datum (tests, the screenshots).
     QComboBox* mappingList(Datum d) const { return m_lists[std::size_t(d)]; }
