@@ -128,12 +128,25 @@ void Connection::enter()
     ++m_depth;
 }
 
+bool Connection::schemaFact(const QString& name, const std::function<bool()>& ask)
+{
+    if (inTransaction())
+        return ask();
+    const auto known = m_schemaFacts.constFind(name);
+    if (known != m_schemaFacts.cend())
+        return *known;
+    const bool fact = ask();
+    m_schemaFacts.insert(name, fact);
+    return fact;
+}
+
 void Connection::leave(bool commit)
 {
     if (m_depth <= 0)
         return;
     --m_depth;
     if (m_depth == 0) {
+        m_schemaFacts.clear();
         if (commit)
             commitTransaction();
         else

@@ -3,11 +3,13 @@
 #include "data/Dialect.h"
 #include "data/Rows.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -96,6 +98,12 @@ public:
     Transaction transaction();
     bool inTransaction() const { return m_depth > 0; }
 
+    // A fact of the schema that statements are written by (an optional
+    // table or column there or not), asked of the catalogue once and kept
+    // outside transactions. Schema changes run inside one, so the facts are
+    // forgotten whenever a transaction ends, and asked afresh inside one.
+    bool schemaFact(const QString& name, const std::function<bool()>& ask);
+
 protected:
     explicit Connection(Engine engine) : m_dialect(engine) {}
 
@@ -111,6 +119,7 @@ private:
 
     Dialect m_dialect;
     int m_depth = 0;
+    QHash<QString, bool> m_schemaFacts;
 };
 
 } // namespace nopalia::data

@@ -746,21 +746,29 @@ const QString Schema::ProductNameSearchTable = QStringLiteral("Tbl_App_Productos
 
 bool Schema::hasProductNameSearch(Connection& db)
 {
-    return db.engine() == Engine::Sqlite && tableExists(db, ProductNameSearchTable);
+    return db.engine() == Engine::Sqlite && db.schemaFact(ProductNameSearchTable, [&db] {
+        return tableExists(db, ProductNameSearchTable);
+    });
 }
 
 const QString Schema::FoldedProductNameColumn = QStringLiteral("NombreBusqueda");
 
 bool Schema::hasFoldedProductName(Connection& db)
 {
-    return hasPostgresColumn(db, QStringLiteral("tbl_app_productos"), FoldedProductNameColumn);
+    return db.engine() == Engine::Postgres &&
+           db.schemaFact(QStringLiteral("Tbl_App_Productos.") + FoldedProductNameColumn, [&db] {
+               return hasPostgresColumn(db, QStringLiteral("tbl_app_productos"),
+                                        FoldedProductNameColumn);
+           });
 }
 
 const QString Schema::ProductCodeSearchTable = QStringLiteral("Tbl_App_ProductosCodigosFts");
 
 bool Schema::hasProductCodeSearch(Connection& db)
 {
-    return db.engine() == Engine::Sqlite && tableExists(db, ProductCodeSearchTable);
+    return db.engine() == Engine::Sqlite && db.schemaFact(ProductCodeSearchTable, [&db] {
+        return tableExists(db, ProductCodeSearchTable);
+    });
 }
 
 void Schema::refillProductCodeSearch(Connection& db)
@@ -782,19 +790,23 @@ const QString Schema::WordsTable = QStringLiteral("TblCtrl_Palabras");
 
 bool Schema::hasProductWords(Connection& db)
 {
-    return tableExists(db, ProductWordsTable);
+    return db.schemaFact(ProductWordsTable, [&db] { return tableExists(db, ProductWordsTable); });
 }
 
 const QString Schema::WordSearchTable = QStringLiteral("TblCtrl_PalabrasFts");
 
 bool Schema::hasFoldedNameInWords(Connection& db)
 {
-    return hasPostgresColumn(db, ProductWordsTable, FoldedProductNameColumn);
+    return db.engine() == Engine::Postgres &&
+           db.schemaFact(ProductWordsTable + u'.' + FoldedProductNameColumn, [&db] {
+               return hasPostgresColumn(db, ProductWordsTable, FoldedProductNameColumn);
+           });
 }
 
 bool Schema::hasWordSearch(Connection& db)
 {
-    return db.engine() == Engine::Sqlite && tableExists(db, WordSearchTable);
+    return db.engine() == Engine::Sqlite &&
+           db.schemaFact(WordSearchTable, [&db] { return tableExists(db, WordSearchTable); });
 }
 
 void Schema::refillProductWords(Connection& db)

@@ -142,6 +142,8 @@ TEST(ProductNameSearch, WordRowsFoldTheNameWhereTheProductHasNoFoldedColumn)
     db.execScript("alter table Tbl_App_Productos drop column " +
                   data::Schema::FoldedProductNameColumn);
     const qint64 before = db.insertRow("Tbl_App_Productos", {{"Nombre", "Árbol DE Navidad"}});
+    // Known (and kept by the connection) before the upgrade, learnt again after it.
+    EXPECT_FALSE(data::Schema::hasFoldedNameInWords(db));
     data::Schema::upgrade(db);
     ASSERT_TRUE(data::Schema::hasFoldedNameInWords(db));
     const qint64 after = db.insertRow("Tbl_App_Productos", {{"Nombre", "Piñón Ñandú"}});
