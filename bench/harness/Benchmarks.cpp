@@ -241,10 +241,11 @@ void rawLookUpAndPost(RawEngine& raw, const Ticket& t)
 }
 
 // Closing the shift marks the user's rows; rolled back so it can repeat.
-int closeShiftRolledBack(data::Connection& db, int user)
+// The cut asks for the right of the register's user (the administrator).
+int closeShiftRolledBack(const data::Workstation& ws, int user)
 {
-    data::Transaction tx(db);
-    const int marked = pos::CashCut(db).close(user);
+    data::Transaction tx(ws.cnn());
+    const int marked = pos::CashCut(ws).close(user).marked;
     tx.rollback();
     return marked;
 }
@@ -589,11 +590,13 @@ void Benchmarks::cashCut()
                 .arg(bigTotal.format(QLocale(QLocale::Spanish, QLocale::Mexico)),
                      smallTotal.format(QLocale(QLocale::Spanish, QLocale::Mexico)))});
 
+    Register bigCutter(m_setup.big.open(m_setup.password), 1);
+    Register smallCutter(m_setup.small.open(m_setup.password), 1);
     int bigMarked = 0, smallMarked = 0;
     const auto c = sideBySide(9 * m_setup.repeat, 2,
-                              {[&] { bigMarked = closeShiftRolledBack(*big, CutUser); },
+                              {[&] { bigMarked = closeShiftRolledBack(bigCutter.ws, CutUser); },
                                [&] {
-                                   smallMarked = closeShiftRolledBack(*small, CutUser);
+                                   smallMarked = closeShiftRolledBack(smallCutter.ws, CutUser);
                                }});
     report(
         {QStringLiteral("Corte por turno: cerrar el turno (CashCut::close, revertido)"), history1,

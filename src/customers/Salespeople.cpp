@@ -2,6 +2,8 @@
 
 #include "data/Connection.h"
 #include "data/Dialect.h"
+#include "data/FixedRows.h"
+#include "data/Workstation.h"
 
 #include <QDateTime>
 
@@ -67,8 +69,19 @@ std::optional<Salesperson> Salespeople::byId(int id) const
     return p;
 }
 
+Salespeople::Salespeople(const data::Workstation& ws) : m_db(ws.cnn()), m_ws(&ws)
+{}
+
+QString Salespeople::refusal() const
+{
+    return m_ws ? m_ws->refusedWithout({data::Right::VendedoresORepartidores})
+                : data::Workstation::SinPermiso;
+}
+
 int Salespeople::store(const Salesperson& p)
 {
+    if (!refusal().isEmpty())
+        return 0;
     const data::Fields fields{
         {"Nombre", p.nombre},           {"Direccion", p.direccion},
         {"TelCasa", p.telCasa},         {"TelCelular", p.telCelular},
@@ -87,9 +100,12 @@ int Salespeople::store(const Salesperson& p)
     return p.id;
 }
 
-void Salespeople::remove(int id)
+QString Salespeople::remove(int id)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     m_db.exec(QStringLiteral("delete from Tbl_App_Vendedores where Id = ?"), {id});
+    return {};
 }
 
 data::Rows Salespeople::commissions(const QDate& from, const QDate& to) const

@@ -11,7 +11,8 @@
 
 namespace nopalia::data {
 class Connection;
-}
+class Workstation;
+} // namespace nopalia::data
 
 namespace nopalia::customers {
 
@@ -35,11 +36,14 @@ using SalespersonName = QPair<int, QString>; // Id, Nombre
 
 // Salespeople and delivery people: the catalogue's rows, the lists other
 // screens choose from, and the commissions their sale lines earned.
-// Deleting one removes its row only; documents keep its number.
+// Deleting one removes its row only; documents keep its number. Writes ask
+// for the right "Vendedores ó Repartidores"; over a bare connection the
+// lists are read only and every write is refused.
 class Salespeople
 {
 public:
     explicit Salespeople(data::Connection& db) : m_db(db) {}
+    explicit Salespeople(const data::Workstation& ws);
 
     // Every salesperson in table order (the catalogue's navigation).
     QList<int> ids() const;
@@ -51,9 +55,10 @@ public:
     std::optional<Salesperson> byId(int id) const;
 
     // Inserts a new row when `person.id` is 0, else updates that row.
-    // Returns its Id.
+    // Returns its Id; 0 when refused (Workstation::SinPermiso).
     int store(const Salesperson& person);
-    void remove(int id);
+    // Empty when deleted, else the refusal.
+    QString remove(int id);
 
     // Sale lines of salespeople other than 0 from 00:00:00 of `from` to
     // 23:59:59 of `to`, grouped by sale and salesperson: Vendedor, Nombre
@@ -62,7 +67,10 @@ public:
     data::Rows commissions(const QDate& from, const QDate& to) const;
 
 private:
+    QString refusal() const;
+
     data::Connection& m_db;
+    const data::Workstation* m_ws = nullptr;
 };
 
 } // namespace nopalia::customers

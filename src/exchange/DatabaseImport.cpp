@@ -5,7 +5,7 @@
 #include "data/DbError.h"
 #include "data/MerchandiseValue.h"
 #include "data/Transaction.h"
-#include "pos/StockMoves.h"
+#include "inventory/StockBatch.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -298,7 +298,7 @@ DatabaseImport::SyncOutcome DatabaseImport::synchronizeSales(int branch, const P
                                 core::Quantity::fromDouble(r.real("Cantidad"))));
         QSet<qint64> existing;
         QSet<qint64> missing;
-        pos::stock::Batch stock(db);
+        inventory::StockBatch stock(db);
         int done = 0;
         for (const Line& line : std::as_const(lines)) {
             ++done;
@@ -312,7 +312,7 @@ DatabaseImport::SyncOutcome DatabaseImport::synchronizeSales(int branch, const P
                 (found ? existing : missing).insert(line.producto);
             }
             if (existing.contains(line.producto)) {
-                stock.lower(int(line.producto), line.cantidad.toDouble());
+                stock.lower(int(line.producto), line.cantidad);
                 ++outcome.deducted;
             }
             db.insertPlain("Tbl_App_HistorialSincronizacion",

@@ -1,6 +1,8 @@
 #include "inventory/Materials.h"
 
 #include "data/Connection.h"
+#include "data/FixedRows.h"
+#include "data/Workstation.h"
 
 namespace nopalia::inventory {
 
@@ -11,6 +13,16 @@ const QString Materials::DeleteCategoryQuestion =
 const QString Materials::RemoveFromProductQuestion =
     QStringLiteral("Estas seguro de borrar el material del producto?");
 const QString Materials::AnyCategory = QStringLiteral("--");
+const QString Materials::NegativeQuantity =
+    QStringLiteral("La cantidad no puede ser negativa, gracias!");
+
+Materials::Materials(const data::Workstation& ws) : m_db(ws.cnn()), m_ws(&ws)
+{}
+
+QString Materials::refusal() const
+{
+    return m_ws ? m_ws->refusedWithout({data::Right::Productos}) : data::Workstation::SinPermiso;
+}
 
 namespace {
 
@@ -29,18 +41,26 @@ data::Rows Materials::categories()
 
 qint64 Materials::addCategory(const QString& name)
 {
+    if (!refusal().isEmpty())
+        return 0;
     return m_db.insertRow(QStringLiteral("Tbl_App_CategoriasMateriales"), {{"Categoria", name}});
 }
 
-void Materials::renameCategory(qint64 id, const QString& name)
+QString Materials::renameCategory(qint64 id, const QString& name)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     m_db.exec(QStringLiteral("update Tbl_App_CategoriasMateriales set Categoria = ? where Id = ?"),
               {name, id});
+    return {};
 }
 
-void Materials::removeCategory(qint64 id)
+QString Materials::removeCategory(qint64 id)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     m_db.exec(QStringLiteral("delete from Tbl_App_CategoriasMateriales where Id = ?"), {id});
+    return {};
 }
 
 namespace {
@@ -101,6 +121,8 @@ std::optional<MaterialRecord> Materials::load(qint64 id)
 
 qint64 Materials::save(const MaterialRecord& m)
 {
+    if (!refusal().isEmpty())
+        return 0;
     const data::Fields fields{{"Nombre", m.nombre},
                               {"Categoria", m.categoria},
                               {"Costo", QVariant::fromValue(m.costo)},
@@ -125,9 +147,12 @@ qint64 Materials::save(const MaterialRecord& m)
     return m.id;
 }
 
-void Materials::remove(qint64 id)
+QString Materials::remove(qint64 id)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     m_db.exec(QStringLiteral("delete from Tbl_App_Materiales where Id = ?"), {id});
+    return {};
 }
 
 data::Rows Materials::search(const QString& name, qint64 category)
@@ -166,6 +191,8 @@ data::Rows Materials::billOf(qint64 productId)
 
 qint64 Materials::addToBill(qint64 productId, qint64 materialId)
 {
+    if (!refusal().isEmpty())
+        return 0;
     const QString name =
         m_db.scalar(QStringLiteral("select Nombre from Tbl_App_Materiales where Id = ?"),
                     {materialId})
@@ -176,15 +203,23 @@ qint64 Materials::addToBill(qint64 productId, qint64 materialId)
                                                                           {"NomMaterial", name}});
 }
 
-void Materials::setBillQuantity(qint64 rowId, core::Quantity cantidad)
+QString Materials::setBillQuantity(qint64 rowId, core::Quantity cantidad)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
+    if (cantidad.isNegative())
+        return NegativeQuantity;
     m_db.exec(QStringLiteral("update Tbl_App_MaterialesProductos set Cantidad = ? where Id = ?"),
               {cantidad.toDouble(), rowId});
+    return {};
 }
 
-void Materials::removeFromBill(qint64 rowId)
+QString Materials::removeFromBill(qint64 rowId)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     m_db.exec(QStringLiteral("delete from Tbl_App_MaterialesProductos where Id = ?"), {rowId});
+    return {};
 }
 
 } // namespace nopalia::inventory

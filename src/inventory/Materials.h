@@ -10,7 +10,8 @@
 
 namespace nopalia::data {
 class Connection;
-}
+class Workstation;
+} // namespace nopalia::data
 
 namespace nopalia::inventory {
 
@@ -30,7 +31,11 @@ struct MaterialRecord
 
 // The materials catalogue, its categories, the material search and each
 // product's bill of materials (material per unit of product). Materials
-// keep no stock; bills only say what an order needs.
+// keep no stock; bills only say what an order needs. Writes ask for the
+// right "Productos" (bills belong to the catalogue's products); over a bare
+// connection the catalogue is read only and every write is refused. A write
+// that gives an Id gives 0 when refused (Workstation::SinPermiso); the
+// others answer their refusal, empty when done.
 class Materials
 {
 public:
@@ -39,13 +44,15 @@ public:
     static const QString RemoveFromProductQuestion;
     // The first entry of the search's category list: every category.
     static const QString AnyCategory;
+    static const QString NegativeQuantity;
 
     explicit Materials(data::Connection& db) : m_db(db) {}
+    explicit Materials(const data::Workstation& ws);
 
     data::Rows categories();
     qint64 addCategory(const QString& name);
-    void renameCategory(qint64 id, const QString& name);
-    void removeCategory(qint64 id);
+    QString renameCategory(qint64 id, const QString& name);
+    QString removeCategory(qint64 id);
 
     // The catalogue walks the materials in Id order.
     enum class Step
@@ -61,7 +68,7 @@ public:
     std::optional<MaterialRecord> load(qint64 id);
     // Adds (id 0) or updates; returns the Id.
     qint64 save(const MaterialRecord& material);
-    void remove(qint64 id);
+    QString remove(qint64 id);
 
     // Materials whose name contains `name` (any when empty) of category
     // `category` (any when 0), by name, each with its category as NomCategoria.
@@ -74,11 +81,15 @@ public:
     data::Rows billOf(qint64 productId);
     // Adds the material with Cantidad 0, under its current name.
     qint64 addToBill(qint64 productId, qint64 materialId);
-    void setBillQuantity(qint64 rowId, core::Quantity cantidad);
-    void removeFromBill(qint64 rowId);
+    // Refused (NegativeQuantity) below zero.
+    QString setBillQuantity(qint64 rowId, core::Quantity cantidad);
+    QString removeFromBill(qint64 rowId);
 
 private:
+    QString refusal() const;
+
     data::Connection& m_db;
+    const data::Workstation* m_ws = nullptr;
 };
 
 } // namespace nopalia::inventory

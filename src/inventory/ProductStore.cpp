@@ -1,7 +1,9 @@
 #include "inventory/ProductStore.h"
 
 #include "data/DbError.h"
+#include "data/MerchandiseValue.h"
 #include "data/Transaction.h"
+#include "data/Workstation.h"
 #include "inventory/CatalogueTexts.h"
 
 #include <QSet>
@@ -36,6 +38,15 @@ std::optional<ProductRecord> lowestId(const data::Rows& rows)
 const QString ProductGone = QStringLiteral("El producto ya no existe, gracias!");
 
 } // namespace
+
+ProductStore::ProductStore(const data::Workstation& ws)
+    : m_db(ws.cnn()), m_locale(ws.locale()), m_ws(&ws)
+{}
+
+QString ProductStore::refusedWithout(data::Right right) const
+{
+    return m_ws ? m_ws->refusedWithout({right}) : data::Workstation::SinPermiso;
+}
 
 qint64 ProductStore::codeAsId(const QString& code)
 {
@@ -215,6 +226,8 @@ void ProductStore::writeComponents(qint64 id, const QList<Component>& components
 
 SaveOutcome ProductStore::add(const ProductForm& form)
 {
+    if (QString refusal = refusedWithout(data::Right::NuevoProducto); !refusal.isEmpty())
+        return {0, refusal};
     const auto checked = form.check(m_locale);
     if (const QString* refusal = std::get_if<QString>(&checked))
         return {0, *refusal};
@@ -244,6 +257,8 @@ SaveOutcome ProductStore::add(const ProductForm& form)
 
 SaveOutcome ProductStore::modify(qint64 id, const ProductForm& form)
 {
+    if (QString refusal = refusedWithout(data::Right::ModificarProducto); !refusal.isEmpty())
+        return {0, refusal};
     const auto checked = form.check(m_locale);
     if (const QString* refusal = std::get_if<QString>(&checked))
         return {0, *refusal};
@@ -279,9 +294,14 @@ SaveOutcome ProductStore::modify(qint64 id, const ProductForm& form)
     return {id, {}};
 }
 
-void ProductStore::remove(qint64 id)
+QString ProductStore::remove(qint64 id)
 {
+    if (QString refusal = refusedWithout(data::Right::BorrarProducto); !refusal.isEmpty())
+        return refusal;
     m_db.exec("delete from Tbl_App_Productos where Id = ?", {id});
+    // The delete marked the family whose value it lowered.
+    data::MerchandiseValue::recordTouched(m_db);
+    return {};
 }
 
 std::optional<ProductRecord> ProductStore::findByCode(const QString& code)

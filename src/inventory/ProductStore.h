@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Connection.h"
+#include "data/FixedRows.h"
 #include "inventory/ProductForm.h"
 #include "inventory/ProductRecord.h"
 
@@ -8,6 +9,10 @@
 #include <QString>
 
 #include <optional>
+
+namespace nopalia::data {
+class Workstation;
+}
 
 namespace nopalia::inventory {
 
@@ -29,7 +34,9 @@ struct SaveOutcome
 
 // Reads and writes the product catalogue: products with their components,
 // the numbering of new products and the lists a product points to. A
-// product and its components are written together or not at all.
+// product and its components are written together or not at all. Writes
+// ask for the signed-in user's right first; a store made over a bare
+// connection (lookups) has no user, and its writes are refused.
 class ProductStore
 {
 public:
@@ -37,6 +44,7 @@ public:
                           QLocale locale = QLocale(QLocale::Spanish, QLocale::Mexico))
         : m_db(db), m_locale(std::move(locale))
     {}
+    explicit ProductStore(const data::Workstation& ws);
 
     // Every product number, in order.
     QList<qint64> allIds();
@@ -67,8 +75,9 @@ public:
     // the form brings (the stored value when the screen loaded it).
     SaveOutcome modify(qint64 id, const ProductForm& form);
     // Deletes the product row only; its components, stock rows and history
-    // stay, as the rest of the system expects.
-    void remove(qint64 id);
+    // stay, as the rest of the system expects. Records the merchandise value
+    // its family lost. Empty when done, else the refusal.
+    QString remove(qint64 id);
 
     // The product a typed or scanned code names, for every window that takes
     // one (the counter, the exchanges, the catalogue's back-office screens):
@@ -91,6 +100,8 @@ public:
     static qint64 codeAsId(const QString& code);
 
 private:
+    // SinPermiso unless the signed-in user holds `right`.
+    QString refusedWithout(data::Right right) const;
     // The message for a code that another product already answers to, if any.
     QString codeTaken(const QString& code, qint64 except, const QString& message);
     qint64 takeNumber();
@@ -100,6 +111,7 @@ private:
 
     data::Connection& m_db;
     QLocale m_locale;
+    const data::Workstation* m_ws = nullptr;
 };
 
 } // namespace nopalia::inventory

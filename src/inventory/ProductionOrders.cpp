@@ -1,11 +1,11 @@
 #include "inventory/ProductionOrders.h"
 
 #include "data/Connection.h"
-#include "data/MerchandiseValue.h"
+#include "data/FixedRows.h"
 #include "data/Retry.h"
 #include "data/Transaction.h"
-
-#include <map>
+#include "data/Workstation.h"
+#include "inventory/StockBatch.h"
 
 namespace nopalia::inventory {
 
@@ -19,6 +19,17 @@ const QString ProductionOrders::Released = QStringLiteral(
     "La orden de producción ha sido liberada, y los productos se encuentran ya en existencia!");
 const QString ProductionOrders::AlreadyReleased =
     QStringLiteral("La orden de producción ya fue liberada o no ha sido guardada.");
+
+const QString ProductionOrders::NegativeQuantity =
+    QStringLiteral("Las cantidades no pueden ser negativas, gracias!");
+
+ProductionOrders::ProductionOrders(const data::Workstation& ws) : m_db(ws.cnn()), m_ws(&ws)
+{}
+
+QString ProductionOrders::refusal() const
+{
+    return m_ws ? m_ws->refusedWithout({data::Right::Productos}) : data::Workstation::SinPermiso;
+}
 
 QString ProductionOrders::zeroDeliveredQuestion(const QString& nomProducto)
 {
@@ -71,6 +82,8 @@ data::Rows ProductionOrders::lines(qint64 order)
 
 qint64 ProductionOrders::addLine(qint64 order, qint64 productId)
 {
+    if (!refusal().isEmpty())
+        return 0;
     const QString name =
         m_db.scalar(QStringLiteral("select Nombre from Tbl_App_Productos where Id = ?"),
                     {productId})
@@ -85,23 +98,36 @@ qint64 ProductionOrders::addLine(qint64 order, qint64 productId)
                            {"Entregados", 0.0}});
 }
 
-void ProductionOrders::removeLine(qint64 lineId)
+QString ProductionOrders::removeLine(qint64 lineId)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     m_db.exec(QStringLiteral("delete from tbl_app_kardexOrdenesDeProduccion where Id = ?"),
               {lineId});
+    return {};
 }
 
-void ProductionOrders::updateLine(qint64 lineId, core::Quantity cantidad, core::Quantity conforme,
-                                  core::Quantity inconforme, core::Quantity entregados)
+QString ProductionOrders::updateLine(qint64 lineId, core::Quantity cantidad,
+                                     core::Quantity conforme, core::Quantity inconforme,
+                                     core::Quantity entregados)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
+    // A negative delivery would lower the stock at the release.
+    for (const core::Quantity q : {cantidad, conforme, inconforme, entregados})
+        if (q.isNegative())
+            return NegativeQuantity;
     m_db.exec(QStringLiteral("update tbl_app_kardexOrdenesDeProduccion set Cantidad = ?, "
                              "Conforme = ?, Inconforme = ?, Entregados = ? where Id = ?"),
               {cantidad.toDouble(), conforme.toDouble(), inconforme.toDouble(),
                entregados.toDouble(), lineId});
+    return {};
 }
 
-void ProductionOrders::save(const ProductionOrder& o)
+QString ProductionOrders::save(const ProductionOrder& o)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     const data::Fields fields{{"FechaInicio", o.fechaInicio},
                               {"FechaFinal", o.fechaFinal},
                               {"FechaRecibido", o.fechaRecibido},
@@ -135,20 +161,26 @@ void ProductionOrders::save(const ProductionOrder& o)
             "update Tbl_App_Consecutivos set OrdenesProduccion = OrdenesProduccion + 1"));
         tx.commit();
     });
+    return {};
 }
 
-void ProductionOrders::cancelNew(qint64 order)
+QString ProductionOrders::cancelNew(qint64 order)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     data::Transaction tx(m_db);
     m_db.exec(QStringLiteral("delete from tbl_app_kardexOrdenesDeProduccion where Saldo = ? and "
                              "not exists (select 1 from Tbl_App_SaldosOrdenesDeProduccion "
                              "where Id = ?)"),
               {order, order});
     tx.commit();
+    return {};
 }
 
-void ProductionOrders::remove(qint64 order)
+QString ProductionOrders::remove(qint64 order)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     data::retryOnConflict(m_db, [&] {
         data::Transaction tx(m_db);
         m_db.exec(QStringLiteral("delete from tbl_app_kardexOrdenesDeProduccion where Saldo = ?"),
@@ -157,6 +189,7 @@ void ProductionOrders::remove(qint64 order)
                   {order});
         tx.commit();
     });
+    return {};
 }
 
 data::Rows ProductionOrders::materialsNeeded(qint64 order)
@@ -181,6 +214,8 @@ QStringList ProductionOrders::zeroDelivered(qint64 order)
 
 QString ProductionOrders::release(qint64 order)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     return data::retryOnConflict(m_db, [&]() -> QString {
         data::Transaction tx(m_db);
         // Marking first holds the order: a second register releasing it at
@@ -189,19 +224,10 @@ QString ProductionOrders::release(qint64 order)
                                      "where Id = ? and (Liberado is null or Liberado = ?)"),
                       {true, order, false}) == 0)
             return AlreadyReleased;
-        std::map<qint64, double> delivered; // product order: no deadlock
+        StockBatch moves(m_db);
         for (const data::Row& r : lines(order))
-            delivered[r.integer("Producto")] +=
-                core::Quantity::fromDouble(r.real("Entregados")).toDouble();
-        QList<int> products;
-        for (const auto& [product, quantity] : delivered)
-            products << int(product);
-        data::MerchandiseValue::holdFamilies(m_db, products);
-        for (const auto& [product, quantity] : delivered)
-            m_db.exec(QStringLiteral(
-                          "update Tbl_App_Productos set Existencia = Existencia + ? where Id = ?"),
-                      {quantity, product});
-        data::MerchandiseValue::recordFamiliesOf(m_db, products);
+            moves.raise(r.toInt("Producto"), core::Quantity::fromDouble(r.real("Entregados")));
+        moves.apply();
         tx.commit();
         return {};
     });

@@ -11,7 +11,8 @@
 
 namespace nopalia::data {
 class Connection;
-}
+class Workstation;
+} // namespace nopalia::data
 
 namespace nopalia::inventory {
 
@@ -36,7 +37,9 @@ struct ProductionOrder
 // Production orders: numbered from Tbl_App_Consecutivos, their lines stored
 // as soon as they are added, the materials an order needs, and the release
 // that puts the delivered units into the main store's stock. Every write of
-// more than one row is one transaction.
+// more than one row is one transaction. Writes ask for the right
+// "Productos" (production makes catalogue products); over a bare connection
+// the orders are read only and every write is refused.
 class ProductionOrders
 {
 public:
@@ -45,9 +48,11 @@ public:
     static const QString ReleaseQuestion;
     static const QString Released;
     static const QString AlreadyReleased;
+    static const QString NegativeQuantity;
     static QString zeroDeliveredQuestion(const QString& nomProducto);
 
     explicit ProductionOrders(data::Connection& db) : m_db(db) {}
+    explicit ProductionOrders(const data::Workstation& ws);
 
     // The number the next new order gets.
     qint64 nextNumber();
@@ -56,20 +61,23 @@ public:
     std::optional<ProductionOrder> load(qint64 id);
     data::Rows lines(qint64 order);
 
-    // A line of one unit of the product, stored at once.
+    // A line of one unit of the product, stored at once: its Id, 0 when
+    // refused (without the right: Workstation::SinPermiso).
     qint64 addLine(qint64 order, qint64 productId);
-    void removeLine(qint64 lineId);
-    // Cantidad, Conforme, Inconforme, Entregados as typed in the grid.
-    void updateLine(qint64 lineId, core::Quantity cantidad, core::Quantity conforme,
-                    core::Quantity inconforme, core::Quantity entregados);
+    // The other writes answer their refusal, empty when done.
+    QString removeLine(qint64 lineId);
+    // Cantidad, Conforme, Inconforme, Entregados as typed in the grid;
+    // refused (NegativeQuantity) when any is below zero.
+    QString updateLine(qint64 lineId, core::Quantity cantidad, core::Quantity conforme,
+                       core::Quantity inconforme, core::Quantity entregados);
 
     // Stores the header (new or existing) and advances the counter, which
     // moves on every save, a new order's or not.
-    void save(const ProductionOrder& order);
+    QString save(const ProductionOrder& order);
     // A new order cancelled before its first save takes its lines with it,
     // so the next new order, which receives the same number, starts empty.
-    void cancelNew(qint64 order);
-    void remove(qint64 order);
+    QString cancelNew(qint64 order);
+    QString remove(qint64 order);
 
     // NomMaterial and totalnecesitado (line quantity x bill quantity, summed
     // per material) for the order's lines.
@@ -83,7 +91,10 @@ public:
     QString release(qint64 order);
 
 private:
+    QString refusal() const;
+
     data::Connection& m_db;
+    const data::Workstation* m_ws = nullptr;
 };
 
 } // namespace nopalia::inventory

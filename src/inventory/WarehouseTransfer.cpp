@@ -1,9 +1,11 @@
 #include "inventory/WarehouseTransfer.h"
 
 #include "data/Connection.h"
-#include "data/MerchandiseValue.h"
+#include "data/FixedRows.h"
 #include "data/Retry.h"
 #include "data/Transaction.h"
+#include "data/Workstation.h"
+#include "inventory/StockBatch.h"
 
 #include <QDateTime>
 
@@ -12,14 +14,6 @@
 
 namespace nopalia::inventory {
 
-namespace {
-
-// Stock columns are floats: a stock that went through a few sums may sit a
-// hair below the thousandth it stands for, and must still cover it.
-constexpr double StockSlack = 0.0005;
-
-} // namespace
-
 const QString WarehouseTransfer::NoOrigin =
     QStringLiteral("Por favor selecciona un almacén de origen gracias!");
 const QString WarehouseTransfer::NoDestination =
@@ -27,6 +21,9 @@ const QString WarehouseTransfer::NoDestination =
 const QString WarehouseTransfer::Done = QStringLiteral("Traspaso Realizado!");
 const QString WarehouseTransfer::NotANumber =
     QStringLiteral("La cantidad debe ser un número mayor que cero.");
+
+WarehouseTransfer::WarehouseTransfer(const data::Workstation& ws) : m_ws(ws), m_db(ws.cnn())
+{}
 
 QString WarehouseTransfer::notEnough(const QString& name)
 {
@@ -42,42 +39,12 @@ std::optional<core::Quantity> WarehouseTransfer::lineQuantity(const QString& typ
     return q;
 }
 
-bool WarehouseTransfer::lowerOrigin(const Place& origin, const TransferLine& line)
-{
-    const double q = line.quantity.toDouble();
-    if (origin.isPrincipal())
-        return m_db.exec(QStringLiteral("update Tbl_App_Productos set Existencia = Existencia - ? "
-                                        "where Id = ? and Existencia >= ?"),
-                         {q, line.productId, q - StockSlack}) > 0;
-    return m_db.exec(QStringLiteral("update tbl_app_existencias set Existencia = Existencia - ? "
-                                    "where Producto = ? and Almacen = ? and Existencia >= ?"),
-                     {q, line.productId, *origin.warehouseId, q - StockSlack}) > 0;
-}
-
-void WarehouseTransfer::raiseDestination(const Place& destination, const TransferLine& line)
-{
-    const double q = line.quantity.toDouble();
-    if (destination.isPrincipal()) {
-        m_db.exec(
-            QStringLiteral("update Tbl_App_Productos set Existencia = Existencia + ? where Id = ?"),
-            {q, line.productId});
-        return;
-    }
-    // The product row is held by now (origin lowered or locked below), so
-    // two transfers never both create the warehouse's first row.
-    if (m_db.exec(QStringLiteral("update tbl_app_existencias set Existencia = Existencia + ? "
-                                 "where Producto = ? and Almacen = ?"),
-                  {q, line.productId, *destination.warehouseId}) == 0)
-        m_db.insertRow(QStringLiteral("tbl_app_existencias"),
-                       {{"Producto", line.productId},
-                        {"Almacen", *destination.warehouseId},
-                        {"Existencia", q}});
-}
-
 WarehouseTransfer::Outcome WarehouseTransfer::run(const std::optional<Place>& origin,
                                                   const std::optional<Place>& destination,
                                                   const QList<TransferLine>& lines)
 {
+    if (QString refusal = m_ws.refusedWithout({data::Right::Ajustes}); !refusal.isEmpty())
+        return {refusal, {}, 0};
     if (!origin)
         return {NoOrigin, {}, 0};
     if (!destination)
@@ -101,18 +68,27 @@ WarehouseTransfer::Outcome WarehouseTransfer::run(const std::optional<Place>& or
         int moved = 0;
 
         data::Transaction tx(m_db);
-        data::MerchandiseValue::holdFamilies(m_db, products);
+        StockBatch moves(m_db);
+        moves.holdFamilies(products);
+        const int from = origin->isPrincipal() ? 0 : int(*origin->warehouseId);
+        const int to = destination->isPrincipal() ? 0 : int(*destination->warehouseId);
         for (int i : order) {
             const TransferLine& line = lines[i];
-            if (!destination->isPrincipal())
-                m_db.query(QStringLiteral("select Id from Tbl_App_Productos where Id = ?") +
-                               m_db.dialect().forUpdate(),
-                           {line.productId});
-            if (!lowerOrigin(*origin, line)) {
+            const int product = int(line.productId);
+            // Read under lock with the lines before it counted, so two lines
+            // or two registers can never both move the same last units.
+            if (moves.available(product, from) < line.quantity) {
                 refused[i] = true;
                 continue;
             }
-            raiseDestination(*destination, line);
+            if (from == 0)
+                moves.lower(product, line.quantity);
+            else
+                moves.lowerInWarehouse(product, from, line.quantity);
+            if (to == 0)
+                moves.raise(product, line.quantity);
+            else
+                moves.raiseInWarehouse(product, to, line.quantity);
             m_db.insertRow(QStringLiteral("tbl_app_KardexTraspasosAlmacenes"),
                            {{"AlmacenOrigen", origin->name},
                             {"AlmacenDestino", destination->name},
@@ -122,7 +98,7 @@ WarehouseTransfer::Outcome WarehouseTransfer::run(const std::optional<Place>& or
                             {"Fecha", now}});
             ++moved;
         }
-        data::MerchandiseValue::recordFamiliesOf(m_db, products);
+        moves.apply();
         tx.commit();
 
         Outcome out;

@@ -10,7 +10,8 @@
 
 namespace nopalia::data {
 class Connection;
-}
+class Workstation;
+} // namespace nopalia::data
 
 namespace nopalia::inventory {
 
@@ -36,7 +37,8 @@ struct TransferLine
 // Moves goods between places, line by line, with one history row per line
 // moved. A line is moved only when its origin holds enough: the check and the
 // decrease are one guarded update, so two registers can never both move the
-// same last units. The whole run is one transaction.
+// same last units. The whole run is one transaction. Moving stock by hand
+// is an inventory adjustment: it asks for the right "Ajustes".
 class WarehouseTransfer
 {
 public:
@@ -53,7 +55,7 @@ public:
         int moved = 0;
     };
 
-    explicit WarehouseTransfer(data::Connection& db) : m_db(db) {}
+    explicit WarehouseTransfer(const data::Workstation& ws);
 
     // A quantity as typed in the lines grid; nothing for an empty, malformed,
     // zero or negative one, which the screen refuses when the line is added.
@@ -63,9 +65,7 @@ public:
                 const QList<TransferLine>& lines);
 
 private:
-    bool lowerOrigin(const Place& origin, const TransferLine& line);
-    void raiseDestination(const Place& destination, const TransferLine& line);
-
+    const data::Workstation& m_ws;
     data::Connection& m_db;
 };
 

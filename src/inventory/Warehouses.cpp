@@ -1,12 +1,17 @@
 #include "inventory/Warehouses.h"
 
 #include "data/Connection.h"
+#include "data/Retry.h"
 #include "data/Transaction.h"
+#include "inventory/StockBatch.h"
 
 namespace nopalia::inventory {
 
 const QString Warehouses::HasProducts =
     QStringLiteral("No puedes eliminar este almacen, ya que tiene productos asignados. Gracias!");
+
+const QString Warehouses::NegativeStock =
+    QStringLiteral("La existencia no puede ser negativa, gracias!");
 
 QString Warehouses::deleteQuestion(const QString& name)
 {
@@ -52,10 +57,24 @@ data::Rows Warehouses::stockOf(qint64 productId)
                       {productId});
 }
 
-void Warehouses::setStock(qint64 rowId, core::Quantity existencia)
+QString Warehouses::setStock(qint64 rowId, core::Quantity existencia)
 {
-    m_db.exec(QStringLiteral("update tbl_app_existencias set Existencia = ? where Id = ?"),
-              {existencia.toDouble(), rowId});
+    if (existencia.isNegative())
+        return NegativeStock;
+    data::retryOnConflict(m_db, [&] {
+        data::Transaction tx(m_db);
+        const data::Rows row = m_db.query(
+            QStringLiteral("select Producto, Almacen from tbl_app_existencias where Id = ?"),
+            {rowId});
+        if (row.isEmpty())
+            return; // deleted meanwhile: the window never creates rows
+        StockBatch moves(m_db);
+        moves.setWarehouseRow(row.first().toInt("Producto"), row.first().toInt("Almacen"), rowId,
+                              existencia);
+        moves.apply();
+        tx.commit();
+    });
+    return {};
 }
 
 } // namespace nopalia::inventory

@@ -18,6 +18,7 @@ class Warehouses
 {
 public:
     static const QString HasProducts;
+    static const QString NegativeStock;
     static QString deleteQuestion(const QString& name);
 
     explicit Warehouses(data::Connection& db) : m_db(db) {}
@@ -35,8 +36,9 @@ public:
     // The product's rows of tbl_app_existencias by warehouse number, each
     // with its warehouse's name as NomAlmacen.
     data::Rows stockOf(qint64 productId);
-    // Sets one row's stock to the typed value; never creates a row.
-    void setStock(qint64 rowId, core::Quantity existencia);
+    // Sets one row's stock to the typed value; never creates a row. Refused
+    // (NegativeStock) below zero; empty when stored.
+    QString setStock(qint64 rowId, core::Quantity existencia);
 
 private:
     data::Connection& m_db;

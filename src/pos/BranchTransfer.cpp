@@ -2,8 +2,8 @@
 
 #include "data/Connection.h"
 #include "data/Transaction.h"
+#include "inventory/StockBatch.h"
 #include "pos/DbValues.h"
-#include "pos/StockMoves.h"
 
 namespace nopalia::pos {
 
@@ -29,7 +29,7 @@ std::optional<int> BranchTransfer::post(const SaleDraft& draft, int idSucursal)
                                          {"Factura", 0},
                                          {"Credito", false},
                                          {"Cliente", idSucursal}}));
-    stock::Batch moves(m_db);
+    inventory::StockBatch moves(m_db);
     for (const SaleLine& line : draft.lines) {
         const core::Rate discount = draft.discountPercent && !line.isGeneric()
                                         ? core::Rate::percent(*draft.discountPercent)
@@ -54,9 +54,9 @@ std::optional<int> BranchTransfer::post(const SaleDraft& draft, int idSucursal)
         if (!line.product.found)
             continue;
         if (line.product.isKit())
-            moves.lowerComponents(line.productId, line.quantity.toDouble());
+            moves.lowerComponents(line.productId, line.quantity);
         else
-            moves.lower(line.productId, line.quantity.toDouble());
+            moves.lower(line.productId, line.quantity);
     }
     moves.apply();
     tx.commit();

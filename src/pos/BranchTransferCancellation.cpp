@@ -5,7 +5,7 @@
 #include "data/StoredCodes.h"
 #include "data/Transaction.h"
 #include "data/Workstation.h"
-#include "pos/StockMoves.h"
+#include "inventory/StockBatch.h"
 
 namespace nopalia::pos {
 
@@ -48,7 +48,7 @@ QString BranchTransferCancellation::cancel(qint64 saldo)
         if (db.exec(QStringLiteral("delete from tbl_app_saldostraspasos where Id = ?"), {saldo}) ==
             0)
             return AlreadyCancelled;
-        stock::Batch moves(db);
+        inventory::StockBatch moves(db);
         for (const data::Row& line :
              db.query(QStringLiteral("select K.Codigo, K.Cantidad, P.TipoProducto from "
                                      "tbl_app_kardextraspasos K left join Tbl_App_Productos P "
@@ -57,9 +57,11 @@ QString BranchTransferCancellation::cancel(qint64 saldo)
             if (line.isNull("TipoProducto"))
                 continue; // the product is gone
             if (line.toInt("TipoProducto") == int(data::ProductKind::Compuesto))
-                moves.raiseComponents(line.toInt("Codigo"), line.real("Cantidad"));
+                moves.raiseComponents(line.toInt("Codigo"),
+                                      core::Quantity::fromDouble(line.real("Cantidad")));
             else
-                moves.raise(line.toInt("Codigo"), line.real("Cantidad"));
+                moves.raise(line.toInt("Codigo"),
+                            core::Quantity::fromDouble(line.real("Cantidad")));
         }
         moves.apply();
         db.exec(QStringLiteral("delete from tbl_app_kardextraspasos where Saldo = ?"), {saldo});

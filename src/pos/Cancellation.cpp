@@ -79,7 +79,7 @@ QString Cancellation::saleGone(int saldo)
 const QString Cancellation::LineGone =
     QStringLiteral("El producto ya fue cancelado en otra caja, gracias!");
 
-void Cancellation::returnStock(stock::Batch& moves, qint64 codigo, double cantidad)
+void Cancellation::returnStock(inventory::StockBatch& moves, qint64 codigo, core::Quantity cantidad)
 {
     const data::Rows product = db().query(
         QStringLiteral("select TipoProducto from tbl_app_productos where id = ?"), {codigo});
@@ -104,11 +104,12 @@ Cancellation::Outcome Cancellation::cancelSale(int saldo)
                     {saldo})
                 .isEmpty())
             return {saleGone(saldo)};
-        stock::Batch moves(c);
+        inventory::StockBatch moves(c);
         for (const data::Row& line :
              c.query(QStringLiteral("select Codigo, Cantidad from tbl_app_kardex where saldo = ?"),
                      {saldo}))
-            returnStock(moves, line.integer("Codigo"), line.real("Cantidad"));
+            returnStock(moves, line.integer("Codigo"),
+                        core::Quantity::fromDouble(line.real("Cantidad")));
 
         const QString kardex = columnList(QStringLiteral("Tbl_App_Kardex"));
         c.exec(QStringLiteral("insert into tbl_app_kardexCanceladas (%1) select %1 from "
@@ -165,8 +166,9 @@ Cancellation::Outcome Cancellation::cancelLine(int kardexId)
                {subtotal, saldo});
         if (c.exec(QStringLiteral("delete from tbl_app_kardex where id = ?"), {kardexId}) != 1)
             return {LineGone};
-        stock::Batch moves(c);
-        returnStock(moves, line.integer("Codigo"), line.real("Cantidad"));
+        inventory::StockBatch moves(c);
+        returnStock(moves, line.integer("Codigo"),
+                    core::Quantity::fromDouble(line.real("Cantidad")));
         moves.apply();
         tx.commit();
         return {};

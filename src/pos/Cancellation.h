@@ -2,7 +2,7 @@
 
 #include "data/PagedQuery.h"
 #include "data/Rows.h"
-#include "pos/StockMoves.h"
+#include "inventory/StockBatch.h"
 
 #include <QString>
 
@@ -56,7 +56,7 @@ private:
     data::Connection& db() const;
     // Adds to `moves` the return of `cantidad` units of product `codigo` to
     // the main store; a kit returns its components instead.
-    void returnStock(stock::Batch& moves, qint64 codigo, double cantidad);
+    void returnStock(inventory::StockBatch& moves, qint64 codigo, core::Quantity cantidad);
 
     data::Workstation& m_workstation;
 };

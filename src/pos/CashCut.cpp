@@ -1,7 +1,9 @@
 #include "pos/CashCut.h"
 
 #include "core/DayRange.h"
+#include "data/FixedRows.h"
 #include "data/Transaction.h"
+#include "data/Workstation.h"
 
 #include <QDateTime>
 
@@ -14,6 +16,14 @@ const QString CashCut::AlreadyOpen =
     QStringLiteral("La ventana de corte de caja ya se encuentra abierta, gracias!");
 const QString CashCut::CloseQuestion = QStringLiteral("Deseas cerrar este corte?");
 const QString CashCut::TemplateBase = QStringLiteral("CorteDeCaja");
+
+CashCut::CashCut(const data::Workstation& ws) : m_db(ws.cnn()), m_ws(&ws)
+{}
+
+QString CashCut::refusal() const
+{
+    return m_ws ? m_ws->refusedWithout({data::Right::CorteDeCaja}) : data::Workstation::SinPermiso;
+}
 
 namespace {
 
@@ -87,8 +97,10 @@ std::optional<data::Row> CashCut::captured(QDate day, int usuario) const
     return rows.first();
 }
 
-void CashCut::capture(QDate day, int usuario, const CutAmounts& amounts)
+QString CashCut::capture(QDate day, int usuario, const CutAmounts& amounts)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     data::Transaction tx(m_db);
     const std::optional<data::Row> existing = captured(day, usuario);
     const data::Params values = {moneyValue(amounts.efectivo), moneyValue(amounts.tarjeta),
@@ -111,6 +123,7 @@ void CashCut::capture(QDate day, int usuario, const CutAmounts& amounts)
                         {"Corte", false}});
     }
     tx.commit();
+    return {};
 }
 
 QList<CutQuery> CashCut::queries(const CutSelection& s) const
@@ -227,8 +240,10 @@ CutReport CashCut::compute(const CutSelection& selection, const CutAmounts& coun
     return report;
 }
 
-int CashCut::close(int usuario)
+CashCut::Closing CashCut::close(int usuario)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return {0, refused};
     const data::Dialect& d = m_db.dialect();
     int marked = 0;
     data::Transaction tx(m_db);
@@ -238,7 +253,7 @@ int CashCut::close(int usuario)
                                 .arg(QLatin1String(table), d.trueLiteral(), d.falseLiteral()),
                             {usuario});
     tx.commit();
-    return marked;
+    return {marked, {}};
 }
 
 } // namespace nopalia::pos

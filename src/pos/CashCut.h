@@ -11,6 +11,10 @@
 
 #include <optional>
 
+namespace nopalia::data {
+class Workstation;
+}
+
 namespace nopalia::pos {
 
 // The four amounts typed in the cut window.
@@ -70,7 +74,9 @@ public:
     static const QString CloseQuestion;
     static const QString TemplateBase; // "CorteDeCaja" + Mini/Laser
 
+    // Over a bare connection the cut reads only: its writes are refused.
     explicit CashCut(data::Connection& db) : m_db(db) {}
+    explicit CashCut(const data::Workstation& ws);
 
     // "Todos" with Id 0, then every user by name: Id, Nombre.
     data::Rows users() const;
@@ -79,7 +85,8 @@ public:
     std::optional<data::Row> captured(QDate day, int usuario) const;
     // Saves the amounts on the captured cut of that user and day, or on a
     // new one dated that day at the current time; either way not yet cut.
-    void capture(QDate day, int usuario, const CutAmounts& amounts);
+    // Refused (empty when saved) without the right "Corte de Caja".
+    QString capture(QDate day, int usuario, const CutAmounts& amounts);
 
     // The statements a selection runs, in order, for the datasets of the
     // report and for its sums.
@@ -90,11 +97,20 @@ public:
                       const QString& cajero) const;
 
     // Marks as cut every open row of the user in the six tables, in one
-    // transaction. Returns how many rows it marked.
-    int close(int usuario);
+    // transaction: how many rows it marked, or the refusal (nothing marked)
+    // without the right "Corte de Caja".
+    struct Closing
+    {
+        int marked = 0;
+        QString refusal;
+    };
+    Closing close(int usuario);
 
 private:
+    QString refusal() const;
+
     data::Connection& m_db;
+    const data::Workstation* m_ws = nullptr;
 };
 
 } // namespace nopalia::pos

@@ -1,7 +1,9 @@
 #include "pos/CashWithdrawal.h"
 
 #include "data/Connection.h"
+#include "data/FixedRows.h"
 #include "data/Transaction.h"
+#include "data/Workstation.h"
 
 #include <QDateTime>
 
@@ -12,16 +14,23 @@ const QString CashWithdrawal::MissingData =
                    "has seleccionado un motivo, gracias!");
 const QString CashWithdrawal::TemplateBase = QStringLiteral("RetiroEfectivo");
 
+CashWithdrawal::CashWithdrawal(const data::Workstation& ws) : m_db(ws.cnn()), m_ws(&ws)
+{}
+
 data::Rows CashWithdrawal::reasons() const
 {
     return m_db.query(
         QStringLiteral("select Id, Categoria from tbl_app_CategoriasFinanzas order by Categoria"));
 }
 
-std::optional<qint64> CashWithdrawal::record(const WithdrawalInput& input, int usuario)
+CashWithdrawal::Recorded CashWithdrawal::record(const WithdrawalInput& input, int usuario)
 {
+    if (!m_ws)
+        return {std::nullopt, data::Workstation::SinPermiso};
+    if (QString refusal = m_ws->refusedWithout({data::Right::RetiroDeEfectivo}); !refusal.isEmpty())
+        return {std::nullopt, refusal};
     if (!input.cantidad || input.responsable.trimmed().isEmpty() || !input.motivo)
-        return std::nullopt;
+        return {std::nullopt, MissingData};
     data::Transaction tx(m_db);
     const qint64 id = m_db.insertRow(QStringLiteral("Tbl_App_KardexRetiros"),
                                      {{"Fecha", QDateTime::currentDateTime()},
@@ -31,7 +40,7 @@ std::optional<qint64> CashWithdrawal::record(const WithdrawalInput& input, int u
                                       {"Usuario", usuario},
                                       {"Corte", false}});
     tx.commit();
-    return id;
+    return {id, {}};
 }
 
 Datasets CashWithdrawal::voucher(qint64 retiroId) const

@@ -10,7 +10,8 @@
 
 namespace nopalia::data {
 class Connection;
-}
+class Workstation;
+} // namespace nopalia::data
 
 namespace nopalia::pos {
 
@@ -29,14 +30,23 @@ public:
     static const QString MissingData;
     static const QString TemplateBase; // "RetiroEfectivo" + Mini/Laser
 
+    // Over a bare connection the window's data is read only: recording is
+    // refused.
     explicit CashWithdrawal(data::Connection& db) : m_db(db) {}
+    explicit CashWithdrawal(const data::Workstation& ws);
 
     // The reasons, by name: Id, Categoria.
     data::Rows reasons() const;
 
-    // Refused (with MissingData) unless amount, person and reason are all
-    // given; otherwise the new row's Id.
-    std::optional<qint64> record(const WithdrawalInput& input, int usuario);
+    // The new row's Id, or the refusal: MissingData unless amount, person
+    // and reason are all given, SinPermiso without the right "Retiro de
+    // Efectivo".
+    struct Recorded
+    {
+        std::optional<qint64> id;
+        QString refusal;
+    };
+    Recorded record(const WithdrawalInput& input, int usuario);
 
     // "frxDBDataset1" the company, "frxDBDataset2" the withdrawal with its
     // reason text as MotivoTexto.
@@ -44,6 +54,7 @@ public:
 
 private:
     data::Connection& m_db;
+    const data::Workstation* m_ws = nullptr;
 };
 
 } // namespace nopalia::pos

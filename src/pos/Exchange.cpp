@@ -5,7 +5,7 @@
 #include "data/Transaction.h"
 #include "data/Workstation.h"
 #include "inventory/ProductStore.h"
-#include "pos/StockMoves.h"
+#include "inventory/StockBatch.h"
 
 #include <QDateTime>
 
@@ -43,9 +43,9 @@ ExchangeOutcome Exchange::perform(const ExchangeProduct& returned, const Exchang
         data::Transaction tx(c);
         // Both products held in product order with the stock moves of every
         // other document, so two opposite exchanges wait instead of deadlocking.
-        stock::Batch moves(c);
-        moves.raise(int(returned.id), 1);
-        moves.lower(int(taken.id), 1);
+        inventory::StockBatch moves(c);
+        moves.raise(int(returned.id), core::Quantity::fromWhole(1));
+        moves.lower(int(taken.id), core::Quantity::fromWhole(1));
         if (moves.apply() != (returned.id == taken.id ? 1 : 2))
             return {0, NotFound};
         // The difference is cash taken (or given back) at this register, so it

@@ -4,8 +4,8 @@
 #include "data/Retry.h"
 #include "data/Transaction.h"
 #include "data/Workstation.h"
+#include "inventory/StockBatch.h"
 #include "pos/DbValues.h"
-#include "pos/StockMoves.h"
 
 namespace nopalia::pos {
 
@@ -133,7 +133,7 @@ Layaways::Outcome Layaways::open(const SaleDraft& draft, const Payment& payment,
              {"Efectivo", dbValue(cash)},
              {"Cambio", dbValue(cambio)},
              {"Cliente", cliente}});
-        stock::Batch moves(m_db, stock::Batch::Floor::AtZero);
+        inventory::StockBatch moves(m_db, inventory::StockBatch::Floor::AtZero);
         for (const SaleLine& line : draft.lines) {
             const ProductFacts& p = line.product;
             const core::Rate iva = p.found && p.grabable ? draft.ivaPercent : core::Rate();
@@ -162,9 +162,9 @@ Layaways::Outcome Layaways::open(const SaleDraft& draft, const Payment& payment,
             if (line.isGeneric() || !p.found)
                 continue;
             if (p.isKit())
-                moves.lowerComponents(line.productId, line.quantity.toDouble());
+                moves.lowerComponents(line.productId, line.quantity);
             else
-                moves.lower(line.productId, line.quantity.toDouble());
+                moves.lower(line.productId, line.quantity);
         }
         moves.apply();
         const int sale = recordMoney({cash, cambio, payment.card.value_or(Money()),
@@ -229,7 +229,7 @@ Layaways::Outcome Layaways::cancel(int layawayId)
         data::Transaction tx(m_db);
         if (!hold(layawayId))
             return Outcome::refused(Gone);
-        stock::Batch moves(m_db);
+        inventory::StockBatch moves(m_db);
         for (const data::Row& line :
              m_db.query(QStringLiteral(
                             "select l.Codigo, l.Cantidad, p.Id as Producto, p.TipoProducto from "
@@ -239,9 +239,11 @@ Layaways::Outcome Layaways::cancel(int layawayId)
             if (line.isNull("Producto"))
                 continue; // a generic line or a product deleted since
             if (line.toInt("TipoProducto") == int(data::ProductKind::Compuesto))
-                moves.raiseComponents(line.toInt("Codigo"), line.real("Cantidad"));
+                moves.raiseComponents(line.toInt("Codigo"),
+                                      core::Quantity::fromDouble(line.real("Cantidad")));
             else
-                moves.raise(line.toInt("Codigo"), line.real("Cantidad"));
+                moves.raise(line.toInt("Codigo"),
+                            core::Quantity::fromDouble(line.real("Cantidad")));
         }
         if (m_db.exec(QStringLiteral("delete from Tbl_App_SaldosApartados where Id = ?"),
                       {layawayId}) != 1)

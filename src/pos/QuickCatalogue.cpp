@@ -2,7 +2,11 @@
 
 #include "pos/ProductLookup.h"
 
+#include "data/MerchandiseValue.h"
+#include "data/Retry.h"
 #include "data/Schema.h"
+#include "data/Transaction.h"
+#include "inventory/StockBatch.h"
 
 namespace nopalia::pos {
 
@@ -227,8 +231,6 @@ bool QuickCatalogue::save(qint64 id, const Changes& c) const
     };
     if (c.nombre)
         set("Nombre", *c.nombre);
-    if (c.existencia)
-        set("Existencia", *c.existencia);
     if (c.precio1)
         set("Precio1", QVariant::fromValue(*c.precio1));
     if (c.costo)
@@ -238,9 +240,26 @@ bool QuickCatalogue::save(qint64 id, const Changes& c) const
     if (c.codigoProveedor)
         set("CodigoProveedor", *c.codigoProveedor);
     params << id;
-    return m_db.exec(QStringLiteral("update tbl_app_productos set %1 where Id = ?")
-                         .arg(sets.join(QStringLiteral(", "))),
-                     params) > 0;
+    return data::retryOnConflict(m_db, [&] {
+        data::Transaction tx(m_db);
+        // The family first, as every stock move holds it, then the row.
+        inventory::StockBatch moves(m_db);
+        moves.holdFamilies({int(id)});
+        int changed = 0;
+        if (c.existencia) {
+            moves.setStock(int(id), *c.existencia);
+            changed = moves.apply();
+        }
+        if (!sets.isEmpty())
+            changed = m_db.exec(QStringLiteral("update tbl_app_productos set %1 where Id = ?")
+                                    .arg(sets.join(QStringLiteral(", "))),
+                                params);
+        // A new cost changes the family's value as a count does.
+        if (c.costo)
+            data::MerchandiseValue::recordFamiliesOf(m_db, {int(id)});
+        tx.commit();
+        return changed > 0;
+    });
 }
 
 } // namespace nopalia::pos

@@ -33,7 +33,7 @@ public:
     struct Changes
     {
         std::optional<QString> nombre;
-        std::optional<double> existencia;
+        std::optional<core::Quantity> existencia;
         std::optional<core::Money> precio1;
         std::optional<core::Money> costo;
         std::optional<QString> codigoDeBarras;
@@ -62,8 +62,9 @@ public:
     data::Rows listByCode(const QString& code) const;
     // Name containing the text (case and accents ignored).
     data::Rows listByName(const QString& name) const;
-    // Writes the changed columns of one product; false when nothing was
-    // written.
+    // Writes the changed columns of one product, its stock through the stock
+    // batch, and records the merchandise value of its family, in one
+    // transaction; false when nothing was written.
     bool save(qint64 id, const Changes& changes) const;
 
 private:

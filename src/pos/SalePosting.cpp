@@ -4,8 +4,8 @@
 #include "data/Retry.h"
 #include "data/Transaction.h"
 #include "data/Workstation.h"
+#include "inventory/StockBatch.h"
 #include "pos/DbValues.h"
-#include "pos/StockMoves.h"
 
 namespace nopalia::pos {
 
@@ -146,7 +146,7 @@ PostingOutcome SalePosting::post(const SaleDraft& draft, const Payment& given, S
         const int n = writeHeader(draft, payment, kind, figures, stamp);
         if (kind == SaleKind::Credito || payment.credit)
             writeCredit(n, draft, kind, figures, plan, *buyer, stamp);
-        stock::Batch moves(m_db);
+        inventory::StockBatch moves(m_db);
         for (const SaleLine& line : draft.lines)
             writeLine(n, draft, line, payment, plan, stamp, moves);
         moves.apply();
@@ -233,7 +233,7 @@ void SalePosting::writeCredit(int note, const SaleDraft& draft, SaleKind kind,
 
 void SalePosting::writeLine(int note, const SaleDraft& draft, const SaleLine& line,
                             const Payment& payment, const std::optional<Plan>& plan,
-                            const QDateTime& now, stock::Batch& moves)
+                            const QDateTime& now, inventory::StockBatch& moves)
 {
     const ProductFacts& p = line.product;
     const core::Rate iva = p.found && p.grabable ? draft.ivaPercent : core::Rate();
@@ -280,16 +280,16 @@ void SalePosting::writeLine(int note, const SaleDraft& draft, const SaleLine& li
 }
 
 void SalePosting::moveStock(const SaleDraft& draft, const SaleLine& line, Money precio,
-                            stock::Batch& moves)
+                            inventory::StockBatch& moves)
 {
     if (line.isGeneric() || !line.product.found)
         return;
     if (line.product.isKit()) {
-        moves.lowerComponents(line.productId, line.quantity.toDouble());
+        moves.lowerComponents(line.productId, line.quantity);
         return;
     }
     // A negative price is goods coming back: the stock goes up.
-    const double change = (precio.isNegative() ? -line.quantity : line.quantity).toDouble();
+    const core::Quantity change = precio.isNegative() ? -line.quantity : line.quantity;
     if (draft.warehouseId)
         moves.lowerInWarehouse(line.productId, *draft.warehouseId, change);
     else

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pos/StockMoves.h"
+#include "inventory/StockBatch.h"
 
 #include "core/Money.h"
 #include "pos/Instalments.h"
@@ -116,9 +116,10 @@ private:
                      const std::optional<Plan>& plan, const Customer& customer,
                      const QDateTime& now);
     void writeLine(int note, const SaleDraft& draft, const SaleLine& line, const Payment& payment,
-                   const std::optional<Plan>& plan, const QDateTime& now, stock::Batch& moves);
+                   const std::optional<Plan>& plan, const QDateTime& now,
+                   inventory::StockBatch& moves);
     void moveStock(const SaleDraft& draft, const SaleLine& line, core::Money precio,
-                   stock::Batch& moves);
+                   inventory::StockBatch& moves);
     void deposit(int note, int account, core::Money amount, const QString& customerName,
                  const QDateTime& now);
 

@@ -1,5 +1,7 @@
 #include "pos/Ticket.h"
 
+#include "inventory/StockBatch.h"
+
 namespace nopalia::pos {
 
 namespace {
@@ -52,7 +54,9 @@ std::optional<QString> Ticket::componentShort(qint64 kitId, Quantity quantity) c
                        "where c.Producto = ? order by c.Id desc"),
         {kitId});
     for (const data::Row& c : components)
-        if (c.real("Existencia") < c.real("Cantidad") * quantity.toDouble())
+        if (Quantity::fromDouble(c.real("Existencia")) <
+            inventory::StockBatch::componentQuantity(quantity,
+                                                     Quantity::fromDouble(c.real("Cantidad"))))
             return c.text("Nombre");
     return std::nullopt;
 }

@@ -6,7 +6,7 @@
 #include "data/Retry.h"
 #include "data/Transaction.h"
 #include "data/Workstation.h"
-#include "pos/StockMoves.h"
+#include "inventory/StockBatch.h"
 
 namespace nopalia::purchasing {
 
@@ -38,12 +38,12 @@ QString PurchaseCancellation::cancel(int compra)
                 0)
             return AlreadyCancelled;
         const int almacen = header.first().toInt("Almacen");
-        pos::stock::Batch moves(m_db);
+        inventory::StockBatch moves(m_db);
         for (const data::Row& line :
              m_db.query(QStringLiteral("select Codigo, Cantidad from Tbl_App_KardexCompras "
                                        "where Saldo = ? order by Id"),
                         {compra})) {
-            const double cantidad = core::Quantity::fromDouble(line.real("Cantidad")).toDouble();
+            const core::Quantity cantidad = core::Quantity::fromDouble(line.real("Cantidad"));
             if (almacen > 0)
                 moves.lowerInWarehouse(line.toInt("Codigo"), almacen, cantidad);
             else

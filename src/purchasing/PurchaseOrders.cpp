@@ -1,9 +1,11 @@
 #include "purchasing/PurchaseOrders.h"
 
 #include "data/Connection.h"
+#include "data/FixedRows.h"
 #include "data/PagedQuery.h"
 #include "data/Retry.h"
 #include "data/Transaction.h"
+#include "data/Workstation.h"
 #include "purchasing/PurchaseProducts.h"
 
 #include <QDateTime>
@@ -16,6 +18,15 @@ using core::Quantity;
 const QString PurchaseOrders::ChooseSupplier = QStringLiteral("Por favor selecciona un proveedor!");
 const QString PurchaseOrders::Deleted =
     QStringLiteral("Se ha borrado la orden de compra seleccionada!");
+
+PurchaseOrders::PurchaseOrders(const data::Workstation& ws) : m_db(ws.cnn()), m_ws(&ws)
+{}
+
+QString PurchaseOrders::refusal() const
+{
+    return m_ws ? m_ws->refusedWithout({data::Right::CapturaDeCompras})
+                : data::Workstation::SinPermiso;
+}
 
 namespace {
 
@@ -75,6 +86,8 @@ OrderFooter PurchaseOrders::footer(const QList<OrderLine>& lines)
 
 qint64 PurchaseOrders::addLine(const PurchaseProduct& product, Quantity cantidad)
 {
+    if (!refusal().isEmpty())
+        return 0;
     OrderLine l;
     l.cantidad = cantidad;
     l.codigoInterno = product.id;
@@ -85,25 +98,36 @@ qint64 PurchaseOrders::addLine(const PurchaseProduct& product, Quantity cantidad
     return m_db.insertRow(QStringLiteral("tbl_tmp_ordenesdecompra"), lineFields(l));
 }
 
-void PurchaseOrders::updateLine(const OrderLine& l)
+QString PurchaseOrders::updateLine(const OrderLine& l)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     m_db.exec(QStringLiteral("update tbl_tmp_ordenesdecompra set Cantidad = ?, "
                              "CodigoDeProveedor = ?, Nombre = ?, Costo = ? where Id = ?"),
               {l.cantidad.toDouble(), l.codigoDeProveedor, l.nombre, money(l.costo), l.id});
+    return {};
 }
 
-void PurchaseOrders::removeLine(qint64 id)
+QString PurchaseOrders::removeLine(qint64 id)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     m_db.exec(QStringLiteral("delete from tbl_tmp_ordenesdecompra where Id = ?"), {id});
+    return {};
 }
 
-void PurchaseOrders::clear()
+QString PurchaseOrders::clear()
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     m_db.exec(QStringLiteral("delete from tbl_tmp_ordenesdecompra"));
+    return {};
 }
 
 PurchaseOrders::Stored PurchaseOrders::store(std::optional<int> proveedor)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return {0, refused};
     if (!proveedor)
         return {0, ChooseSupplier};
     const QString nombre =
@@ -152,19 +176,24 @@ QList<OrderLine> PurchaseOrders::orderLines(int orden)
                 {orden});
 }
 
-void PurchaseOrders::load(int orden)
+QString PurchaseOrders::load(int orden)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     data::retryOnConflict(m_db, [&] {
         data::Transaction tx(m_db);
-        clear();
+        m_db.exec(QStringLiteral("delete from tbl_tmp_ordenesdecompra"));
         for (const OrderLine& l : orderLines(orden))
             m_db.insertRow(QStringLiteral("tbl_tmp_ordenesdecompra"), lineFields(l));
         tx.commit();
     });
+    return {};
 }
 
-void PurchaseOrders::remove(int orden)
+QString PurchaseOrders::remove(int orden)
 {
+    if (QString refused = refusal(); !refused.isEmpty())
+        return refused;
     data::retryOnConflict(m_db, [&] {
         data::Transaction tx(m_db);
         m_db.exec(QStringLiteral("delete from Tbl_App_Saldos_OrdenesDeCompra where Id = ?"),
@@ -173,6 +202,7 @@ void PurchaseOrders::remove(int orden)
                   {orden});
         tx.commit();
     });
+    return {};
 }
 
 } // namespace nopalia::purchasing

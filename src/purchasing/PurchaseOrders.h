@@ -13,6 +13,7 @@
 namespace nopalia::data {
 class Connection;
 class PagedQuery;
+class Workstation;
 } // namespace nopalia::data
 
 namespace nopalia::purchasing {
@@ -44,7 +45,10 @@ struct OrderFooter
 // Purchase orders: the capture shared by every workstation (a table of the
 // business database, not memory of a screen), storing it as an order, and
 // the stored orders (reprint, load back, delete). An order changes no stock,
-// cost, price or payable.
+// cost, price or payable. Writes ask for the right "Captura de Compras";
+// over a bare connection the orders are read only and every write is
+// refused. addLine gives 0 when refused (Workstation::SinPermiso); the other
+// writes answer their refusal, empty when done.
 class PurchaseOrders
 {
 public:
@@ -52,6 +56,7 @@ public:
     static const QString Deleted;
 
     explicit PurchaseOrders(data::Connection& db) : m_db(db) {}
+    explicit PurchaseOrders(const data::Workstation& ws);
 
     QList<OrderLine> lines();
     bool hasLines();
@@ -59,10 +64,10 @@ public:
     // A new captured line with the product's codes, name and catalogue cost.
     qint64 addLine(const PurchaseProduct& product, core::Quantity cantidad);
     // An edit made in the list: quantity, supplier code, name and cost.
-    void updateLine(const OrderLine& line);
-    void removeLine(qint64 id);
+    QString updateLine(const OrderLine& line);
+    QString removeLine(qint64 id);
     // "&Cancelar": empties the capture.
-    void clear();
+    QString clear();
 
     // Stores the capture as an order of the supplier and empties it, in one
     // transaction; returns the order's Id (0 with `refusal` set when no
@@ -79,14 +84,16 @@ public:
     std::unique_ptr<data::PagedQuery> history();
     QList<OrderLine> orderLines(int orden);
     // "Cargar": the capture becomes a copy of the order's lines.
-    void load(int orden);
+    QString load(int orden);
     // "Borrar": the order and its lines.
-    void remove(int orden);
+    QString remove(int orden);
 
 private:
+    QString refusal() const;
     QList<OrderLine> read(const QString& sql, const data::Params& params);
 
     data::Connection& m_db;
+    const data::Workstation* m_ws = nullptr;
 };
 
 } // namespace nopalia::purchasing

@@ -1,3 +1,4 @@
+#include "Register.h"
 #include "TestDatabase.h"
 
 #include "inventory/ProductStore.h"
@@ -16,7 +17,8 @@ TEST(CatalogueToCounter, AProductSavedInTheCatalogueSellsAtTheCounter)
 {
     TestDatabase t;
     const qint64 familia = t.db().insertRow("Tbl_App_Familias", {{"Nombre", "Abarrotes"}});
-    inventory::ProductStore store(t.db());
+    test::Register clerk(t.openAnother());
+    inventory::ProductStore store(clerk.ws());
     inventory::ProductForm form;
     form.nombre = QStringLiteral("Café soluble 200 g");
     form.codigoDeBarras = QStringLiteral("7501234567897");

@@ -112,8 +112,8 @@ TEST_F(PrintBridgesCutTest, TheCutShowsExpectedCountedAndTheDifference)
     exampleShift();
     const pos::CutAmounts counted{Money::fromPesos(500), Money::fromPesos(1480),
                                   Money::fromPesos(300), Money()};
-    pos::CashCut cut(db());
-    cut.capture(QDate::currentDate(), admin, counted);
+    pos::CashCut cut(ws);
+    ASSERT_EQ(cut.capture(QDate::currentDate(), admin, counted), QString());
     const pos::CutReport report =
         cut.compute({QDate::currentDate(), admin, true}, counted, QStringLiteral("admin"));
     const QString minus20 = QRegularExpression::escape(Money::fromPesos(-20).format(ws.locale()));
@@ -173,9 +173,11 @@ TEST_F(PrintBridgesCutTest, ADayWithoutSalesPrintsItsZeros)
 
 TEST_F(PrintBridgesCutTest, AWithdrawalVoucherShowsAmountReasonAndPerson)
 {
-    pos::CashWithdrawal withdrawal(db());
-    const auto id = withdrawal.record(
-        {*Money::fromText(u"250.50"), QStringLiteral("Don Chuy"), supplier}, admin);
+    pos::CashWithdrawal withdrawal(ws);
+    const auto id =
+        withdrawal
+            .record({*Money::fromText(u"250.50"), QStringLiteral("Don Chuy"), supplier}, admin)
+            .id;
     ASSERT_TRUE(id.has_value());
     for (const auto& f : formats) {
         SCOPED_TRACE(f.name);

@@ -29,8 +29,9 @@ protected:
     {
         ws.setCnn(t.openAnother());
         ws.setIdUsuario(1);
-        ana = people.store({.nombre = "Ana", .telCasa = "111"});
-        beto = people.store({.nombre = "Beto"});
+        Salespeople clerk(ws);
+        ana = clerk.store({.nombre = "Ana", .telCasa = "111"});
+        beto = clerk.store({.nombre = "Beto"});
     }
     void open()
     {
@@ -121,7 +122,7 @@ TEST_F(CatVendedoresTest, InputsTurnYellowAndSearchShowsTheChosenOne)
 
 TEST_F(CatVendedoresTest, TheSearchFiltersOnEveryKeyAndEnterChooses)
 {
-    people.store({.nombre = "Bernardo"});
+    Salespeople(ws).store({.nombre = "Bernardo"});
     customers::TFrmBuscaVendedores search(ws, messages);
     search.show();
     QApplication::setActiveWindow(&search);

@@ -1,3 +1,4 @@
+#include "Register.h"
 #include "TestDatabase.h"
 
 #include "customers/Salespeople.h"
@@ -13,7 +14,8 @@ namespace {
 TEST(SalespeopleTest, StoreReadSearchAndDelete)
 {
     test::TestDatabase t;
-    Salespeople s(t.db());
+    test::Register counter(t.openAnother());
+    Salespeople s(counter.ws());
     Salesperson ana{.nombre = "Ana Pérez",
                     .direccion = "Juárez 4",
                     .telCasa = "1",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Register.h"
 #include "TestDatabase.h"
 #include "inventory/ProductForm.h"
 #include "inventory/ProductStore.h"
@@ -65,7 +66,9 @@ protected:
     int count(const QString& table) { return db().scalar("select count(*) from " + table).toInt(); }
 
     TestDatabase database;
-    inventory::ProductStore store{database.db()};
+    // The catalogue as the administrator, who holds every right, uses it.
+    Register clerk{database.openAnother()};
+    inventory::ProductStore store{clerk.ws()};
     qint64 familia = 0;
     qint64 unidad = 0;
     qint64 proveedor = 0;

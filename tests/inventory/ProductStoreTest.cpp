@@ -291,8 +291,8 @@ TEST_F(CatalogueTest, TwoRegistersAddingAtOnceNeverShareANumber)
 {
     constexpr int PerRegister = 15;
     auto work = [this](int registerNo, QList<qint64>* ids, QStringList* refusals) {
-        auto connection = database.openAnother();
-        inventory::ProductStore own(*connection);
+        test::Register till(database.openAnother());
+        inventory::ProductStore own(till.ws());
         // Errors are recorded, not thrown inside the thread.
         for (int i = 0; i < PerRegister; ++i) {
             try {

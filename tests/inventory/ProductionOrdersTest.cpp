@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <array>
 
 using namespace nopalia;
 using inventory::Materials;
@@ -40,8 +41,8 @@ protected:
                           core::Quantity(), core::Quantity::fromWhole(entregados));
     }
 
-    ProductionOrders orders{db()};
-    Materials materials{db()};
+    ProductionOrders orders{ws()};
+    Materials materials{ws()};
 };
 
 TEST_F(ProductionOrdersTest, MaterialsNeededAddUpOverTheLinesOfTheOrder)
@@ -196,6 +197,35 @@ TEST_F(ProductionOrdersTest, MaterialSearchFiltersByNameCategoryAndCode)
     EXPECT_EQ(ids(materials.searchByCode("T-")), (QList<qint64>{lona, tornillo}));
     EXPECT_EQ(ids(materials.searchByCode(QString::number(pino))), QList<qint64>{pino});
     EXPECT_EQ(ids(materials.searchByCode("7502")), QList<qint64>{pino});
+}
+
+// A negative delivery would lower the stock at the release; a negative
+// bill quantity would print a negative need. Both are refused and nothing
+// changes.
+TEST_F(ProductionOrdersTest, NegativeQuantitiesAreRefused)
+{
+    const qint64 mesa = product("Mesa", 2);
+    const qint64 madera = db().insertRow("Tbl_App_Materiales", {{"Nombre", "Madera"}});
+    const qint64 order = orders.nextNumber();
+    ASSERT_EQ(orders.save(header(order)), QString());
+    const qint64 line = orders.addLine(order, mesa);
+    const core::Quantity one = core::Quantity::fromWhole(1), minus = core::Quantity::fromWhole(-3);
+    const std::array<core::Quantity, 4> typed[] = {{minus, one, one, one},
+                                                   {one, minus, one, one},
+                                                   {one, one, minus, one},
+                                                   {one, one, one, minus}};
+    for (const auto& q : typed)
+        EXPECT_EQ(orders.updateLine(line, q[0], q[1], q[2], q[3]),
+                  ProductionOrders::NegativeQuantity);
+    EXPECT_EQ(orders.updateLine(line, one, one, {}, one), QString());
+    EXPECT_EQ(orders.lines(order).first().real("Entregados"), 1);
+    EXPECT_EQ(orders.release(order), QString());
+    EXPECT_DOUBLE_EQ(mainStock(mesa), 3);
+
+    const qint64 row = materials.addToBill(mesa, madera);
+    EXPECT_EQ(materials.setBillQuantity(row, core::Quantity::fromWhole(-1)),
+              Materials::NegativeQuantity);
+    EXPECT_EQ(materials.billOf(mesa).first().real("Cantidad"), 0);
 }
 
 } // namespace

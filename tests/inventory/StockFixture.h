@@ -21,6 +21,8 @@ protected:
     }
 
     data::Connection& db() { return database.db(); }
+    // A register signed in as the administrator, who holds every right.
+    data::Workstation& ws() { return counter.ws(); }
 
     qint64 product(const QString& nombre, double existencia, qint64 fam = 0,
                    const QString& barras = {})
@@ -64,6 +66,7 @@ protected:
     }
 
     TestDatabase database;
+    Register counter{database.openAnother()};
     qint64 familia = 0;
 };
 

@@ -60,7 +60,7 @@ TEST_F(WarehouseTransferTest, PlacesStockAndHistoryAcrossTheCases)
             stockRow(p, a, *c.originRow);
         const Place bodega = Place::warehouse(a, "Bodega A");
 
-        const auto out = WarehouseTransfer(db()).run(c.fromA ? bodega : Place::principal(),
+        const auto out = WarehouseTransfer(ws()).run(c.fromA ? bodega : Place::principal(),
                                                      c.toA ? bodega : Place::principal(),
                                                      {lineOf(p, "Taladro", c.quantity)});
         EXPECT_TRUE(out.refusal.isEmpty());
@@ -97,16 +97,16 @@ TEST_F(WarehouseTransferTest, MissingPlacesMoveNothingAndRefusedLinesLetTheOther
     const Place origin = Place::principal();
     const Place dest = Place::warehouse(b, "Bodega B");
 
-    EXPECT_EQ(WarehouseTransfer(db()).run(std::nullopt, dest, {lineOf(p, "Pala", "1")}).refusal,
+    EXPECT_EQ(WarehouseTransfer(ws()).run(std::nullopt, dest, {lineOf(p, "Pala", "1")}).refusal,
               WarehouseTransfer::NoOrigin);
-    EXPECT_EQ(WarehouseTransfer(db()).run(origin, std::nullopt, {lineOf(p, "Pala", "1")}).refusal,
+    EXPECT_EQ(WarehouseTransfer(ws()).run(origin, std::nullopt, {lineOf(p, "Pala", "1")}).refusal,
               WarehouseTransfer::NoDestination);
     EXPECT_DOUBLE_EQ(mainStock(p), 10);
 
     // Grid order is kept in the refusals although rows are touched in
     // product order; the same product twice takes from what is left.
     const auto out =
-        WarehouseTransfer(db()).run(origin, dest,
+        WarehouseTransfer(ws()).run(origin, dest,
                                     {lineOf(q, "Rastrillo", "2"), lineOf(p, "Pala", "6"),
                                      lineOf(p, "Pala", "6"), lineOf(q, "Rastrillo", "1")});
     EXPECT_TRUE(out.refusal.isEmpty());
@@ -121,7 +121,7 @@ TEST_F(WarehouseTransferTest, MissingPlacesMoveNothingAndRefusedLinesLetTheOther
     EXPECT_EQ(count("tbl_app_KardexTraspasosAlmacenes"), 2);
 
     // Every line refused still ends as a run (the screen says it was done).
-    const auto none = WarehouseTransfer(db()).run(origin, dest, {lineOf(q, "Rastrillo", "1")});
+    const auto none = WarehouseTransfer(ws()).run(origin, dest, {lineOf(q, "Rastrillo", "1")});
     EXPECT_TRUE(none.refusal.isEmpty());
     EXPECT_EQ(none.moved, 0);
     EXPECT_EQ(none.lineErrors.size(), 1);
@@ -150,8 +150,9 @@ TEST_F(WarehouseTransferTest, TwoRegistersNeverBothMoveTheLastUnits)
     QStringList failures;
     auto run = [&](std::unique_ptr<data::Connection> c) {
         try {
+            test::Register clerk(std::move(c));
             for (qint64 p : products)
-                moved += WarehouseTransfer(*c)
+                moved += WarehouseTransfer(clerk.ws())
                              .run(Place::warehouse(a, "Bodega A"), Place::principal(),
                                   {lineOf(p, "Pieza", "2")})
                              .moved;
@@ -212,7 +213,11 @@ TEST_F(WarehouseTransferTest, StockWindowListsByWarehouseAndSetsTheTypedValue)
     const auto rows = warehouses.stockOf(p);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].text("NomAlmacen"), "Bodega B"); // by warehouse number
-    warehouses.setStock(rows[1].integer("Id"), core::Quantity::fromWhole(9));
+    EXPECT_EQ(warehouses.setStock(rows[1].integer("Id"), core::Quantity::fromWhole(9)), QString());
+    EXPECT_DOUBLE_EQ(placeStock(p, a).toDouble(), 9);
+    // A count below zero is refused and leaves the row as it was.
+    EXPECT_EQ(warehouses.setStock(rows[1].integer("Id"), core::Quantity::fromWhole(-7)),
+              inventory::Warehouses::NegativeStock);
     EXPECT_DOUBLE_EQ(placeStock(p, a).toDouble(), 9);
     EXPECT_DOUBLE_EQ(mainStock(p), 1);
 }

@@ -127,10 +127,10 @@ TEST_F(CashCutTest, ClosingMarksTheUsersOpenRowsOfAllSixTablesOnce)
     exampleShift();
     db().insertRow("Tbl_App_SaldosCanceladas",
                    {{"Id", 9999}, {"Total", pesos(10)}, {"Usuario", admin}, {"Corte", false}});
-    pos::CashCut cut(db());
+    pos::CashCut cut(ws);
     cut.capture(QDate::currentDate(), admin, counted);
-    EXPECT_EQ(cut.close(admin), 2 + 1 + 2 + 1 + 1 + 1);
-    EXPECT_EQ(cut.close(admin), 0); // a second Yes marks nothing new
+    EXPECT_EQ(cut.close(admin).marked, 2 + 1 + 2 + 1 + 1 + 1);
+    EXPECT_EQ(cut.close(admin).marked, 0); // a second Yes marks nothing new
     for (const char* table :
          {"tbl_app_saldos", "tbl_app_cortedecaja", "tbl_app_kardexretiros", "tbl_app_credito",
           "tbl_app_kardexcredito", "tbl_app_saldoscanceladas"})
@@ -151,7 +151,7 @@ TEST_F(CashCutTest, AFailedClosingMarksNothing)
 {
     exampleShift();
     db().exec("drop table tbl_app_saldoscanceladas"); // the sixth statement fails
-    pos::CashCut cut(db());
+    pos::CashCut cut(ws);
     EXPECT_THROW(cut.close(admin), data::DbError);
     EXPECT_EQ(cut.compute({QDate::currentDate(), admin, true}, {}, {}).totals.efectivo1,
               Money::fromPesos(1200));
@@ -159,7 +159,7 @@ TEST_F(CashCutTest, AFailedClosingMarksNothing)
 
 TEST_F(CashCutTest, CaptureIsOneRowPerUserAndDayEditedInPlace)
 {
-    pos::CashCut cut(db());
+    pos::CashCut cut(ws);
     const QDate day = QDate::currentDate().addDays(-2);
     EXPECT_FALSE(cut.captured(day, admin));
     cut.capture(day, admin, counted);

@@ -27,18 +27,21 @@ protected:
 
 TEST_F(CashWithdrawalTest, AllThreeFieldsAreRequired)
 {
-    pos::CashWithdrawal w(db());
+    pos::CashWithdrawal w(ws);
     const Money amount = Money::fromPesos(300);
     const pos::WithdrawalInput refused[] = {
         {std::nullopt, "Lupita", supplies},
         {amount, "  ", supplies},
         {amount, "Lupita", std::nullopt},
     };
-    for (const auto& input : refused)
-        EXPECT_FALSE(w.record(input, admin));
+    for (const auto& input : refused) {
+        const auto out = w.record(input, admin);
+        EXPECT_FALSE(out.id);
+        EXPECT_EQ(out.refusal, pos::CashWithdrawal::MissingData);
+    }
     EXPECT_EQ(count("select count(*) from tbl_app_kardexretiros"), 0);
 
-    const std::optional<qint64> id = w.record({amount, "Lupita", supplies}, admin);
+    const std::optional<qint64> id = w.record({amount, "Lupita", supplies}, admin).id;
     ASSERT_TRUE(id);
     const pos::Datasets voucher = w.voucher(*id);
     const data::Row row = voucher["frxDBDataset2"].first();

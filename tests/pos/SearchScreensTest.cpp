@@ -106,7 +106,7 @@ TEST_F(SearchScreensTest, CustomerSearchBoxesAndTheCreditHandlerCanKeepItOpen)
     EXPECT_EQ(alta2.count(), 1);
 }
 
-TEST_F(SearchScreensTest, QuickCatalogueSavesARowOnEnterAndRecordsMerchandiseOnClose)
+TEST_F(SearchScreensTest, QuickCatalogueSavesARowOnEnterAndRecordsMerchandiseWithTheCount)
 {
     const qint64 f = t.db().insertRow("Tbl_App_Familias", {{"Nombre", "Abarrotes"}});
     const qint64 id = addProduct(t.db(), {.nombre = "Arroz", .familia = f});
@@ -128,6 +128,14 @@ TEST_F(SearchScreensTest, QuickCatalogueSavesARowOnEnterAndRecordsMerchandiseOnC
     screen.saveRow(0); // not a number: the row shows what is stored
     EXPECT_EQ(grid->item(0, 2)->text(), "100");
     EXPECT_TRUE(messages.shown.isEmpty());
+    // A price leaves the merchandise value alone; a count records it at once.
+    EXPECT_EQ(t.db().scalar("select count(*) from Tbl_Hist_Mercancias").toInt(), 0);
+    grid->item(0, 2)->setText("80.5");
+    screen.saveRow(0);
+    EXPECT_EQ(
+        t.db().scalar("select Existencia from tbl_app_productos where Id = ?", {id}).toDouble(),
+        80.5);
+    EXPECT_EQ(t.db().scalar("select count(*) from Tbl_Hist_Mercancias").toInt(), 1);
 
     screen.close();
     EXPECT_EQ(t.db().scalar("select count(*) from Tbl_Hist_Mercancias").toInt(), 1);

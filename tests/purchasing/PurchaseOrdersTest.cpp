@@ -28,7 +28,7 @@ protected:
                        Quantity::fromWhole(cantidad));
     }
 
-    PurchaseOrders orders{db()};
+    PurchaseOrders orders{ws()};
     int a = 0, b = 0, proveedor = 0;
 };
 

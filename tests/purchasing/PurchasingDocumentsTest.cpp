@@ -83,7 +83,7 @@ TEST_F(PurchasingDocumentsTest, VoucherAndOrderPreview)
                              "Arroz Morelos 1 kg", "$109.54", "$219.08", "$812.23"})
         EXPECT_TRUE(voucher.contains(QString::fromUtf8(text))) << text;
 
-    purchasing::PurchaseOrders orders(db());
+    purchasing::PurchaseOrders orders(ws());
     orders.addLine(*purchasing::PurchaseProducts(db()).byId(a), Quantity::fromWhole(3));
     orders.addLine(*purchasing::PurchaseProducts(db()).byId(c), Quantity::fromWhole(24));
     const int orden = orders.store(bimbo).orden;

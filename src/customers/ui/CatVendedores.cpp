@@ -238,7 +238,10 @@ void TFrmCatVendedores::borrar()
         const int next = m_pos + 1 < m_ids.size() ? m_ids[m_pos + 1]
                          : m_pos > 0              ? m_ids[m_pos - 1]
                                                   : 0;
-        Salespeople(m_ws.cnn()).remove(m_current.id);
+        if (const QString refusal = Salespeople(m_ws).remove(m_current.id); !refusal.isEmpty()) {
+            m_messages.warning(this, refusal);
+            return;
+        }
         reload(next);
     });
 }
@@ -259,7 +262,11 @@ void TFrmCatVendedores::aceptar()
     for (const auto& [column, box] : m_fields)
         *member(edited, column) = box->text();
     guarded([&] {
-        const int id = Salespeople(m_ws.cnn()).store(edited);
+        const int id = Salespeople(m_ws).store(edited);
+        if (id == 0) {
+            m_messages.warning(this, data::Workstation::SinPermiso);
+            return;
+        }
         setEditing(false);
         reload(id);
     });

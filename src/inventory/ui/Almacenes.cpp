@@ -195,7 +195,10 @@ void TFrmExistenciasAlmacenes::saveCurrentRow()
     if (!typed)
         return; // not a number: the row stays in edit
     const qint64 id = m_grid->item(row, 0)->data(Qt::UserRole).toLongLong();
-    ui::guarded(m_messages, this, [&] { Warehouses(m_ws.cnn()).setStock(id, *typed); });
+    QString refusal;
+    ui::guarded(m_messages, this, [&] { refusal = Warehouses(m_ws.cnn()).setStock(id, *typed); });
+    if (!refusal.isEmpty())
+        m_messages.warning(this, refusal);
 }
 
 bool TFrmExistenciasAlmacenes::eventFilter(QObject* watched, QEvent* event)

@@ -308,8 +308,12 @@ void TFrmCatMateriales::aceptar()
     r.campoExtra2 = m_extra2->text();
     r.campoExtra3 = m_extra3->text();
     qint64 id = 0;
-    if (!ui::guarded(m_messages, this, [&] { id = Materials(m_ws.cnn()).save(r); }))
+    if (!ui::guarded(m_messages, this, [&] { id = Materials(m_ws).save(r); }))
         return;
+    if (id == 0) {
+        m_messages.warning(this, data::Workstation::SinPermiso);
+        return;
+    }
     setMode(Mode::Browsing);
     showMaterial(id);
 }
@@ -332,8 +336,13 @@ void TFrmCatMateriales::borrar()
         !m_messages.destructiveQuestion(this, Materials::DeleteQuestion))
         return;
     const qint64 gone = m_current;
-    if (!ui::guarded(m_messages, this, [&] { Materials(m_ws.cnn()).remove(gone); }))
+    QString refusal;
+    if (!ui::guarded(m_messages, this, [&] { refusal = Materials(m_ws).remove(gone); }))
         return;
+    if (!refusal.isEmpty()) {
+        m_messages.warning(this, refusal);
+        return;
+    }
     std::optional<MaterialRecord> near;
     ui::guarded(m_messages, this, [&] {
         Materials materials(m_ws.cnn());
@@ -399,7 +408,11 @@ TFrmAsignacionMateriales::TFrmAsignacionMateriales(data::Workstation& workstatio
         if (!typed)
             return; // not a number: left unsaved
         const qint64 row = m_grid->item(item->row(), 0)->data(Qt::UserRole).toLongLong();
-        ui::guarded(m_messages, this, [&] { Materials(m_ws.cnn()).setBillQuantity(row, *typed); });
+        QString refusal;
+        ui::guarded(m_messages, this,
+                    [&] { refusal = Materials(m_ws).setBillQuantity(row, *typed); });
+        if (!refusal.isEmpty())
+            m_messages.warning(this, refusal);
     });
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {seleccionar, agregar, m_borrar})
@@ -425,9 +438,13 @@ void TFrmAsignacionMateriales::addMaterial(qint64 materialId)
 {
     if (m_product == 0)
         return;
-    if (ui::guarded(m_messages, this,
-                    [&] { Materials(m_ws.cnn()).addToBill(m_product, materialId); }))
-        reload();
+    qint64 row = 0;
+    if (!ui::guarded(m_messages, this,
+                     [&] { row = Materials(m_ws).addToBill(m_product, materialId); }))
+        return;
+    if (row == 0)
+        m_messages.warning(this, data::Workstation::SinPermiso);
+    reload();
 }
 
 void TFrmAsignacionMateriales::removeCurrent()
@@ -436,8 +453,12 @@ void TFrmAsignacionMateriales::removeCurrent()
     if (!item || !m_messages.destructiveQuestion(this, Materials::RemoveFromProductQuestion))
         return;
     const qint64 row = item->data(Qt::UserRole).toLongLong();
-    if (ui::guarded(m_messages, this, [&] { Materials(m_ws.cnn()).removeFromBill(row); }))
-        reload();
+    QString refusal;
+    if (!ui::guarded(m_messages, this, [&] { refusal = Materials(m_ws).removeFromBill(row); }))
+        return;
+    if (!refusal.isEmpty())
+        m_messages.warning(this, refusal);
+    reload();
 }
 
 void TFrmAsignacionMateriales::reload()

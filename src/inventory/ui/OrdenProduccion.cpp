@@ -183,8 +183,13 @@ void TFrmOrdenProduccion::guardar()
 {
     if (!m_open)
         return;
-    if (!ui::guarded(m_messages, this, [&] { ProductionOrders(m_ws.cnn()).save(header()); }))
+    QString refusal;
+    if (!ui::guarded(m_messages, this, [&] { refusal = ProductionOrders(m_ws).save(header()); }))
         return;
+    if (!refusal.isEmpty()) {
+        m_messages.warning(this, refusal);
+        return;
+    }
     m_isNew = false;
     setOpen(false);
 }
@@ -195,7 +200,8 @@ void TFrmOrdenProduccion::cancelar()
         return;
     // A new order never saved leaves no lines for the next order to inherit.
     if (m_isNew)
-        ui::guarded(m_messages, this, [&] { ProductionOrders(m_ws.cnn()).cancelNew(m_order); });
+        ui::guarded(m_messages, this,
+                    [&] { warnIfRefused(ProductionOrders(m_ws).cancelNew(m_order)); });
     m_isNew = false;
     setOpen(false);
     m_liberar->setEnabled(false);
@@ -238,8 +244,12 @@ void TFrmOrdenProduccion::productChosen(int mode, qint64 id)
 {
     if (mode != SearchMode || !m_open)
         return;
-    if (ui::guarded(m_messages, this, [&] { ProductionOrders(m_ws.cnn()).addLine(m_order, id); }))
-        reloadLines();
+    qint64 line = 0;
+    if (!ui::guarded(m_messages, this, [&] { line = ProductionOrders(m_ws).addLine(m_order, id); }))
+        return;
+    if (line == 0)
+        m_messages.warning(this, data::Workstation::SinPermiso);
+    reloadLines();
 }
 
 void TFrmOrdenProduccion::removerProducto()
@@ -248,7 +258,8 @@ void TFrmOrdenProduccion::removerProducto()
     if (!item || !m_messages.destructiveQuestion(this, ProductionOrders::RemoveLineQuestion))
         return;
     const qint64 line = item->data(Qt::UserRole).toLongLong();
-    if (ui::guarded(m_messages, this, [&] { ProductionOrders(m_ws.cnn()).removeLine(line); }))
+    if (ui::guarded(m_messages, this,
+                    [&] { warnIfRefused(ProductionOrders(m_ws).removeLine(line)); }))
         reloadLines();
 }
 
@@ -292,8 +303,15 @@ void TFrmOrdenProduccion::saveLine(int row)
         q[std::size_t(c)] = *typed;
     }
     const qint64 line = code->data(Qt::UserRole).toLongLong();
-    ui::guarded(m_messages, this,
-                [&] { ProductionOrders(m_ws.cnn()).updateLine(line, q[0], q[1], q[2], q[3]); });
+    ui::guarded(m_messages, this, [&] {
+        warnIfRefused(ProductionOrders(m_ws).updateLine(line, q[0], q[1], q[2], q[3]));
+    });
+}
+
+void TFrmOrdenProduccion::warnIfRefused(const QString& refusal)
+{
+    if (!refusal.isEmpty())
+        m_messages.warning(this, refusal);
 }
 
 void TFrmOrdenProduccion::imprimir()
@@ -309,7 +327,7 @@ void TFrmOrdenProduccion::liberar()
 {
     if (!m_liberar->isEnabled() || m_order == 0)
         return;
-    ProductionOrders orders(m_ws.cnn());
+    ProductionOrders orders(m_ws);
     QStringList zero;
     if (!ui::guarded(m_messages, this, [&] { zero = orders.zeroDelivered(m_order); }))
         return;
@@ -408,8 +426,12 @@ void TFrmBuscaOrdenesProd::borrar()
     const qint64 order = current();
     if (order == 0 || !m_messages.destructiveQuestion(this, ProductionOrders::DeleteQuestion))
         return;
-    if (ui::guarded(m_messages, this, [&] { ProductionOrders(m_ws.cnn()).remove(order); }))
-        reload();
+    QString refusal;
+    if (!ui::guarded(m_messages, this, [&] { refusal = ProductionOrders(m_ws).remove(order); }))
+        return;
+    if (!refusal.isEmpty())
+        m_messages.warning(this, refusal);
+    reload();
 }
 
 } // namespace nopalia::inventory

@@ -63,6 +63,8 @@ private:
     void setOpen(bool open);
     void reloadLines();
     void saveLine(int row);
+    // Shows a write's refusal, if any.
+    void warnIfRefused(const QString& refusal);
     ProductionOrder header() const;
 
     data::Workstation& m_ws;

@@ -51,7 +51,7 @@ template <class W> W* named(W* widget, const char* name)
 TFrmProductos::TFrmProductos(data::Workstation& workstation, ui::Messages& messages,
                              ui::FileDialogs& fileDialogs, QWidget* parent)
     : QWidget(parent), m_ws(workstation), m_messages(messages), m_fileDialogs(fileDialogs),
-      m_store(workstation.cnn(), workstation.locale())
+      m_store(workstation)
 {
     setWindowTitle(QStringLiteral("Catálogo de Productos"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -648,9 +648,11 @@ void TFrmProductos::onBorrar()
         return;
     const qint64 removed = m_shown->id;
     try {
-        m_store.remove(removed);
+        if (const QString refusal = m_store.remove(removed); !refusal.isEmpty()) {
+            m_messages.warning(this, refusal);
+            return;
+        }
         m_componentes->hide();
-        m_ws.RegistraMercancias();
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
     }

@@ -224,9 +224,8 @@ void TFrmTraspasoAlmacenes::realizarTraspaso()
                               m_lines->item(r, 2)->data(Qt::UserRole).value<core::Quantity>()};
     WarehouseTransfer::Outcome out;
     if (!ui::guarded(m_messages, this, [&] {
-            out = WarehouseTransfer(m_ws.cnn())
-                      .run(place(m_origenPrincipal, m_origen), place(m_destinoPrincipal, m_destino),
-                           lines);
+            out = WarehouseTransfer(m_ws).run(place(m_origenPrincipal, m_origen),
+                                              place(m_destinoPrincipal, m_destino), lines);
         }))
         return;
     if (!out.refusal.isEmpty()) {

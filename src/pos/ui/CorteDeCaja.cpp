@@ -30,7 +30,7 @@ constexpr data::Right UnlockRight = data::Right::DesbloquearCorte;
 TFrmCorteDeCaja::TFrmCorteDeCaja(data::Workstation& workstation, ui::Messages& messages,
                                  DocumentOutput& output, QWidget* parent)
     : QWidget(parent), m_workstation(workstation), m_messages(messages), m_output(output),
-      m_cut(workstation.cnn())
+      m_cut(workstation)
 {
     setWindowTitle(QStringLiteral("Corte de Caja"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -168,7 +168,11 @@ void TFrmCorteDeCaja::processClick()
     const CutSelection selection{m_date->date(), chosenUser(), m_perShift->isChecked()};
     CutReport report;
     try {
-        m_cut.capture(selection.day, selection.usuario, counted);
+        if (const QString refusal = m_cut.capture(selection.day, selection.usuario, counted);
+            !refusal.isEmpty()) {
+            m_messages.warning(this, refusal);
+            return;
+        }
         refreshCaptured();
         report = m_cut.compute(selection, counted, m_user->currentText());
     } catch (const data::DbError& e) {
@@ -205,7 +209,8 @@ void TFrmCorteDeCaja::askToClose(int usuario)
     if (!m_messages.question(this, CashCut::CloseQuestion))
         return;
     try {
-        m_cut.close(usuario);
+        if (const QString refusal = m_cut.close(usuario).refusal; !refusal.isEmpty())
+            m_messages.warning(this, refusal);
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
     }

@@ -3,7 +3,6 @@
 #include "data/DbError.h"
 
 #include <QAbstractItemDelegate>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,6 +30,15 @@ enum Column
     ColumnCount
 };
 const bool Editable[] = {false, true, true, true, false, false, true, true, true};
+
+// A count as the workstation writes it ("1,250.5"), exact to the thousandth.
+std::optional<core::Quantity> typedQuantity(const QString& typed, const QLocale& locale)
+{
+    QString plain = typed;
+    plain.remove(locale.groupSeparator());
+    plain.replace(locale.decimalPoint(), QStringLiteral("."));
+    return core::Quantity::fromText(plain);
+}
 } // namespace
 
 TFrmQuickPRod::TFrmQuickPRod(data::Workstation& ws, ui::Messages& messages, QWidget* parent)
@@ -158,11 +166,11 @@ void TFrmQuickPRod::saveRow(int row)
         c.codigoDeBarras = text(ColBarras);
     if (text(ColProveedorCodigo) != stored.text("CodigoProveedor"))
         c.codigoProveedor = text(ColProveedorCodigo);
-    bool ok = false;
-    const double existencia = m_ws.locale().toDouble(text(ColExistencia), &ok);
-    valid = valid && ok;
-    if (ok && existencia != stored.real("Existencia"))
-        c.existencia = existencia;
+    const std::optional<core::Quantity> existencia =
+        typedQuantity(text(ColExistencia), m_ws.locale());
+    valid = valid && existencia;
+    if (existencia && *existencia != core::Quantity::fromDouble(stored.real("Existencia")))
+        c.existencia = *existencia;
     const auto precio = core::Money::fromText(text(ColPrecio), m_ws.locale());
     const auto costo = core::Money::fromText(text(ColCosto), m_ws.locale());
     valid = valid && precio && costo;
@@ -199,16 +207,6 @@ bool TFrmQuickPRod::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TFrmQuickPRod::closeEvent(QCloseEvent* event)
-{
-    try {
-        m_ws.RegistraMercancias();
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
-    event->accept();
 }
 
 } // namespace nopalia::pos

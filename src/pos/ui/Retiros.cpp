@@ -19,7 +19,7 @@ namespace nopalia::pos {
 TFrmRetiros::TFrmRetiros(data::Workstation& workstation, ui::Messages& messages,
                          DocumentOutput& output, QWidget* parent)
     : QWidget(parent), m_workstation(workstation), m_messages(messages), m_output(output),
-      m_withdrawal(workstation.cnn())
+      m_withdrawal(workstation)
 {
     setWindowTitle(QStringLiteral("Retiro de Efectivo"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -102,17 +102,18 @@ void TFrmRetiros::acceptClick()
     input.responsable = m_person->text();
     if (m_reason->currentIndex() >= 0)
         input.motivo = m_reason->currentData().toLongLong();
-    std::optional<qint64> id;
+    CashWithdrawal::Recorded recorded;
     try {
-        id = m_withdrawal.record(input, m_workstation.IdUsuario());
+        recorded = m_withdrawal.record(input, m_workstation.IdUsuario());
     } catch (const data::DbError& e) {
         m_messages.error(this, e.message());
         return;
     }
-    if (!id) {
-        m_messages.warning(this, CashWithdrawal::MissingData);
+    if (!recorded.id) {
+        m_messages.warning(this, recorded.refusal);
         return;
     }
+    const std::optional<qint64> id = recorded.id;
     // The withdrawal is saved: a printing failure is reported, the window
     // still clears, so the same money is never recorded twice.
     try {

@@ -106,10 +106,13 @@ void TFrmHistorialOrdenesCompra::loadSelected()
     if (orden == 0)
         return;
     ui::guarded(m_messages, this, [&] {
-        PurchaseOrders orders(m_ws.cnn());
+        PurchaseOrders orders(m_ws);
         if (orders.hasLines() && !m_messages.question(this, LoadQuestion))
             return;
-        orders.load(orden);
+        if (const QString refusal = orders.load(orden); !refusal.isEmpty()) {
+            m_messages.warning(this, refusal);
+            return;
+        }
         emit captureLoaded();
     });
 }
@@ -123,8 +126,13 @@ void TFrmHistorialOrdenesCompra::removeSelected()
             this,
             QStringLiteral("Estas seguro de querer eliminar la orden de compra: %1?").arg(orden)))
         return;
-    if (!ui::guarded(m_messages, this, [&] { PurchaseOrders(m_ws.cnn()).remove(orden); }))
+    QString refusal;
+    if (!ui::guarded(m_messages, this, [&] { refusal = PurchaseOrders(m_ws).remove(orden); }))
         return;
+    if (!refusal.isEmpty()) {
+        m_messages.warning(this, refusal);
+        return;
+    }
     reload();
     m_messages.info(this, PurchaseOrders::Deleted);
 }

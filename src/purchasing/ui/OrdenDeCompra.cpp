@@ -179,7 +179,14 @@ void TFrmOrdenDeCompra::addLine()
     // user changes it.
     PurchaseProduct product = *m_found;
     product.costo = m_costo->money().value_or(product.costo);
-    ui::guarded(m_messages, this, [&] { PurchaseOrders(m_ws.cnn()).addLine(product, cantidad); });
+    qint64 added = 0;
+    if (!ui::guarded(m_messages, this,
+                     [&] { added = PurchaseOrders(m_ws).addLine(product, cantidad); }))
+        return;
+    if (added == 0) {
+        m_messages.warning(this, data::Workstation::SinPermiso);
+        return;
+    }
     m_found.reset();
     m_clave->clear();
     m_cantidad->clear();
@@ -213,7 +220,10 @@ void TFrmOrdenDeCompra::lineEdited(int row, int column)
     }
     if (!ok)
         return;
-    ui::guarded(m_messages, this, [&] { PurchaseOrders(m_ws.cnn()).updateLine(l); });
+    QString refusal;
+    ui::guarded(m_messages, this, [&] { refusal = PurchaseOrders(m_ws).updateLine(l); });
+    if (!refusal.isEmpty())
+        m_messages.warning(this, refusal);
     reload();
     m_clave->setFocus();
 }
@@ -227,7 +237,11 @@ void TFrmOrdenDeCompra::removeLine()
             this, QStringLiteral("Estas seguro de querer eliminar el producto ") +
                       m_lines[row].nombre + u'?'))
         return;
-    ui::guarded(m_messages, this, [&] { PurchaseOrders(m_ws.cnn()).removeLine(m_lines[row].id); });
+    QString refusal;
+    ui::guarded(m_messages, this,
+                [&] { refusal = PurchaseOrders(m_ws).removeLine(m_lines[row].id); });
+    if (!refusal.isEmpty())
+        m_messages.warning(this, refusal);
     reload();
 }
 
@@ -235,7 +249,10 @@ void TFrmOrdenDeCompra::cancelCapture()
 {
     if (!m_messages.destructiveQuestion(this, CancelQuestion))
         return;
-    ui::guarded(m_messages, this, [this] { PurchaseOrders(m_ws.cnn()).clear(); });
+    QString refusal;
+    ui::guarded(m_messages, this, [&] { refusal = PurchaseOrders(m_ws).clear(); });
+    if (!refusal.isEmpty())
+        m_messages.warning(this, refusal);
     reload();
 }
 
@@ -247,11 +264,13 @@ void TFrmOrdenDeCompra::store()
     }
     if (!m_messages.question(this, StoreQuestion))
         return;
-    int orden = 0;
-    ui::guarded(m_messages, this, [&] {
-        orden = PurchaseOrders(m_ws.cnn()).store(m_proveedor->currentData().toInt()).orden;
-    });
+    PurchaseOrders::Stored stored;
+    ui::guarded(m_messages, this,
+                [&] { stored = PurchaseOrders(m_ws).store(m_proveedor->currentData().toInt()); });
     reload();
+    if (!stored.refusal.isEmpty())
+        m_messages.warning(this, stored.refusal);
+    const int orden = stored.orden;
     if (orden == 0)
         return;
     const reports::PrintResult printed = PurchasePrinting(m_ws, m_output).showOrder(orden);
