@@ -42,8 +42,9 @@ PurchaseLine PurchaseLine::added(qint64 codigo, const QString& nombre, Quantity 
     l.codigo = codigo;
     l.nombre = nombre;
     l.cantidad = cantidad;
-    l.costoFactura = PurchaseCosting::shown(costo);
-    l.totalFactura = PurchaseCosting::shown(l.costoFactura.times(cantidad));
+    // The cost as typed: rounding it first would round the line twice.
+    l.costoFactura = costo;
+    l.totalFactura = PurchaseCosting::shown(costo.times(cantidad));
     l.precioVenta = PurchaseCosting::shown(precio1);
     l.porcentaje = porcentaje;
     l.tipoProducto = tipoProducto;
@@ -60,7 +61,7 @@ PurchaseFigures PurchaseCosting::figures(const QList<PurchaseLine>& lines,
 {
     PurchaseFigures f;
     for (const PurchaseLine& l : lines)
-        f.subtotal += l.costoFactura.times(l.cantidad);
+        f.subtotal += l.totalFactura;
     f.descuento = f.subtotal.times(charges.descuento);
     const Money iva = (f.subtotal - f.descuento).times(charges.iva);
     f.iva = shown(iva);

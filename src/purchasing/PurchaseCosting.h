@@ -16,15 +16,16 @@ struct PurchaseLine
     qint64 codigo = 0;
     QString nombre;
     core::Quantity cantidad;
-    core::Money costoFactura;   // unit cost on the invoice
-    core::Money totalFactura;   // costoFactura x cantidad, fixed when the line is added
+    core::Money costoFactura;   // unit cost on the invoice, as typed
+    core::Money totalFactura;   // costoFactura x cantidad rounded once, fixed when added
     core::Money costoReal;      // landed unit cost
     core::Money precioVenta;    // new sale price; starts as the product's Precio1
     core::Money precioSugerido; // costoReal raised by the family's mark-up
     core::Rate porcentaje;      // the family's mark-up
     int tipoProducto = 0;
 
-    // A line as "Agregar" fills it: cost and Precio1 rounded as shown.
+    // A line as "Agregar" fills it: the cost as typed, its total and
+    // Precio1 rounded as shown.
     static PurchaseLine added(qint64 codigo, const QString& nombre, core::Quantity cantidad,
                               core::Money costo, core::Money precio1, core::Rate porcentaje,
                               int tipoProducto);
@@ -33,7 +34,7 @@ struct PurchaseLine
 // The figures of the invoice below the grid.
 struct PurchaseFigures
 {
-    core::Money subtotal;  // sum of costoFactura x cantidad
+    core::Money subtotal;  // sum of the lines' totalFactura
     core::Money descuento; // Descuento % of the subtotal
     core::Money iva;       // IVA % of the subtotal less the discount, as shown
     core::Money total;     // subtotal - descuento + iva, as shown ("Total Factura")

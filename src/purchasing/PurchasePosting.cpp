@@ -2,13 +2,11 @@
 
 #include "data/Connection.h"
 #include "data/FixedRows.h"
-#include "data/MerchandiseValue.h"
 #include "data/Retry.h"
 #include "data/StoredCodes.h"
 #include "data/Transaction.h"
 #include "data/Workstation.h"
-
-#include <map>
+#include "inventory/StockBatch.h"
 
 namespace nopalia::purchasing {
 
@@ -26,6 +24,8 @@ const QString PurchasePosting::DocumentNotWhole =
                    "decimal y menor a 2147483648, gracias");
 const QString PurchasePosting::UnknownWarehouse =
     QStringLiteral("El almacén seleccionado ya no existe, por favor selecciona otro, gracias!");
+const QString PurchasePosting::NoLines =
+    QStringLiteral("La compra no tiene productos, por favor agrega al menos uno, gracias!");
 const QString PurchasePosting::Titulo = QStringLiteral("Compra de Mercancía");
 
 namespace {
@@ -63,6 +63,8 @@ QStringList PurchasePosting::draftRefusals(const PurchaseDraft& draft)
         if (!whole)
             refusals << DocumentNotWhole;
     }
+    if (draft.lines.isEmpty())
+        refusals << NoLines;
     return refusals;
 }
 
@@ -155,43 +157,20 @@ PostingOutcome PurchasePosting::post(const PurchaseDraft& draft, bool includeFre
     return {compra, {}};
 }
 
-// Every product once, in product order, so two registers receiving the same
-// goods wait for each other instead of deadlocking; the later line's cost and
+// Two lines of the same product are two additions; the later line's cost and
 // price are the ones the catalogue keeps.
 void PurchasePosting::raiseStock(const PurchaseDraft& draft)
 {
-    struct Receipt
-    {
-        Quantity cantidad;
-        Money precio;
-        Money costo;
-    };
-    std::map<qint64, Receipt> byProduct;
+    inventory::StockBatch moves(m_db);
     for (const PurchaseLine& l : draft.lines) {
-        Receipt& r = byProduct[l.codigo];
-        r.cantidad = r.cantidad + l.cantidad;
-        r.precio = l.precioVenta;
-        r.costo = l.costoReal;
-    }
-    QList<int> touched;
-    for (const auto& entry : byProduct)
-        touched << int(entry.first);
-    data::MerchandiseValue::holdFamilies(m_db, touched);
-    for (const auto& [codigo, r] : byProduct) {
-        if (!draft.toWarehouse) {
-            m_db.exec(QStringLiteral("update Tbl_App_Productos set Existencia = Existencia + ?, "
-                                     "Precio1 = ?, Costo = ? where Id = ?"),
-                      {r.cantidad.toDouble(), money(r.precio), money(r.costo), codigo});
-        } else if (m_db.exec(QStringLiteral("update tbl_app_existencias set Existencia = "
-                                            "Existencia + ? where Producto = ? and Almacen = ?"),
-                             {r.cantidad.toDouble(), codigo, *draft.almacen}) == 0) {
-            m_db.insertRow(QStringLiteral("tbl_app_existencias"),
-                           {{"Producto", codigo},
-                            {"Almacen", *draft.almacen},
-                            {"Existencia", r.cantidad.toDouble()}});
+        if (draft.toWarehouse) {
+            moves.raiseInWarehouse(int(l.codigo), *draft.almacen, l.cantidad);
+        } else {
+            moves.raise(int(l.codigo), l.cantidad);
+            moves.setCostAndPrice(int(l.codigo), l.costoReal, l.precioVenta);
         }
     }
-    data::MerchandiseValue::recordFamiliesOf(m_db, touched);
+    moves.apply();
 }
 
 } // namespace nopalia::purchasing

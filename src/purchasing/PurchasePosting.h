@@ -49,6 +49,7 @@ public:
     static const QString TypeDocument;
     static const QString DocumentNotWhole;
     static const QString UnknownWarehouse;
+    static const QString NoLines;
     static const QString Titulo; // of the finance movement of a cash purchase
     static constexpr int FinanceCategory = 999;
     static constexpr int FinanceOutflow = 1;
@@ -58,7 +59,8 @@ public:
     // The warehouse check that comes before the question of saving.
     static QString warehouseRefusal(const PurchaseDraft& draft);
     // The supplier and document messages, all that apply, in order; a credit
-    // purchase's document must fit the payable's whole number.
+    // purchase's document must fit the payable's whole number; a purchase
+    // needs at least one line.
     static QStringList draftRefusals(const PurchaseDraft& draft);
     // The names of the lines whose sale price is below the suggested one,
     // in grid order; an "Insumo" is never asked about. Kinds are read by Id.

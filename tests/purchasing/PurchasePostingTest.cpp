@@ -217,6 +217,7 @@ TEST_F(PurchasePostingTest, RefusalsComeBeforeAnythingIsWritten)
         bool credito;
         bool toWarehouse;
         QString refusal;
+        bool noLines = false;
     };
     const Case cases[] = {
         {"no warehouse", false, "1", false, true, PurchasePosting::ChooseWarehouse},
@@ -226,6 +227,9 @@ TEST_F(PurchasePostingTest, RefusalsComeBeforeAnythingIsWritten)
          PurchasePosting::DocumentNotWhole},
         {"document past 32 bits on credit", false, "2147483648", true, false,
          PurchasePosting::DocumentNotWhole},
+        // Freight and IVA alone would make a payable for nothing bought.
+        {"no lines, on credit with freight", false, "88", true, false, PurchasePosting::NoLines,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,7 +238,11 @@ TEST_F(PurchasePostingTest, RefusalsComeBeforeAnythingIsWritten)
             d.proveedor.reset();
         d.documento = QString::fromUtf8(c.documento);
         d.toWarehouse = c.toWarehouse;
+        if (c.noLines)
+            d.lines.clear();
         EXPECT_EQ(post(d).refusal, c.refusal);
+        EXPECT_EQ(count("Tbl_App_SaldosCompras"), 0);
+        EXPECT_EQ(count("TblCtrl_CuentasxPagar"), 0);
     }
     // A cash purchase may carry any description.
     PurchaseDraft cash = example();
@@ -327,6 +335,39 @@ TEST_F(PurchasePostingTest, TheLookupRefusesUnknownAndCompositeProducts)
     EXPECT_EQ(found.product->id, b);
     EXPECT_EQ(found.product->costo, pesos("180"));
     EXPECT_EQ(found.product->porcentaje, Rate::percent(20));
+}
+
+// A line's total is the typed cost times the quantity rounded once; the
+// landed cost and the suggested price follow from that total.
+TEST_F(PurchasePostingTest, LineTotalsRoundTheTypedCostTimesTheQuantityOnce)
+{
+    const struct
+    {
+        const char* costo;
+        const char* cantidad;
+        const char* flete;
+        const char* total;     // "Total Factura" of the line
+        const char* costoReal; // landed unit cost
+        const char* sugerido;  // with the family's 50 % mark-up
+    } cases[] = {
+        // 27.97 x 0.5 would be 13.985, shown 13.99: more than the invoice.
+        {"27.969", "0.5", "54.20", "13.98", "136.37", "204.56"},
+        {"13.675", "3", "0", "41.03", "13.68", "20.52"},
+        {"0.3333", "7", "10", "2.33", "1.76", "2.64"},
+        {"12.345", "0.125", "1", "1.54", "20.35", "30.53"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.costo);
+        QList<PurchaseLine> lines{
+            PurchaseLine::added(a, "Arroz", *Quantity::fromText(QString::fromLatin1(c.cantidad)),
+                                pesos(c.costo), pesos("150"), Rate::percent(50), 1)};
+        const auto f =
+            PurchaseCosting::recalculate(lines, {pesos(c.flete), Money(), Rate(), Rate()});
+        EXPECT_EQ(lines[0].totalFactura, pesos(c.total));
+        EXPECT_EQ(f.subtotal, pesos(c.total));
+        EXPECT_EQ(lines[0].costoReal, pesos(c.costoReal));
+        EXPECT_EQ(lines[0].precioSugerido, pesos(c.sugerido));
+    }
 }
 
 } // namespace

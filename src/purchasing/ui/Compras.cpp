@@ -456,6 +456,10 @@ void TFrmCompras::resetCapture()
     m_figures = {};
     m_proveedor->setCurrentIndex(-1);
     m_documento->clear();
+    // A saved purchase's charges and terms never carry into the next one.
+    for (ui::NumberEdit* box : {m_flete, m_otros, m_descuento, m_iva})
+        box->setText(QStringLiteral("0"));
+    m_credito->setChecked(false);
     redraw();
 }
 
