@@ -43,7 +43,7 @@ data::Rows QuickCatalogue::walkFamilies(const Fetch& fetch) const
         for (const data::Row& r : fetch(families, params, left))
             out.append(r.values());
     };
-    const bool nullsFirst = m_db.engine() == data::Engine::Sqlite;
+    const bool nullsFirst = m_search.noFamilyFirst();
     // No family: none stored, or the number 0.
     const QString noFamily = QStringLiteral("(%1 is null or %1 = 0)");
     if (nullsFirst)
@@ -195,8 +195,8 @@ data::Rows QuickCatalogue::gatherListed(const QStringList& words, const QString&
 data::Rows QuickCatalogue::listByName(const QString& name) const
 {
     if (const std::optional<QStringList> words = ProductLookup::wordsHolding(m_db, name))
-        return m_db.engine() == data::Engine::Sqlite ? walkWords(*words, name)
-                                                     : walkWordsLaterally(*words, name);
+        return m_search.walksFamiliesLaterally() ? walkWordsLaterally(*words, name)
+                                                 : walkWords(*words, name);
     if (const std::optional<QStringList> words = ProductLookup::wordsOfRarestPart(m_db, name))
         return gatherListed(*words, name);
     // Gathering and sorting every match costs what the matches number; the
@@ -228,7 +228,7 @@ bool QuickCatalogue::save(qint64 id, const Changes& c) const
     if (c.nombre)
         set("Nombre", *c.nombre);
     if (c.existencia)
-        set("Existencia", *c.existencia);
+        set("Existencia", c.existencia->toDouble());
     if (c.precio1)
         set("Precio1", QVariant::fromValue(*c.precio1));
     if (c.costo)

@@ -119,12 +119,11 @@ void TFrmQuickPRod::fill(const data::Rows& rows)
     m_rows = rows;
     const QSignalBlocker block(m_grid);
     m_grid->setRowCount(rows.size());
-    const QLocale& locale = m_ws.locale();
     for (int r = 0; r < rows.size(); ++r) {
         const data::Row& row = rows[r];
         const QString texts[] = {row.text("Id"),
                                  row.text("Nombre"),
-                                 locale.toString(row.real("Existencia"), 'g', 12),
+                                 core::Quantity::fromDouble(row.real("Existencia")).toText(),
                                  row.money("Precio1").toPlainString(2),
                                  row.text("Familia"),
                                  row.text("Proveedor"),
@@ -158,11 +157,16 @@ void TFrmQuickPRod::saveRow(int row)
         c.codigoDeBarras = text(ColBarras);
     if (text(ColProveedorCodigo) != stored.text("CodigoProveedor"))
         c.codigoProveedor = text(ColProveedorCodigo);
-    bool ok = false;
-    const double existencia = m_ws.locale().toDouble(text(ColExistencia), &ok);
-    valid = valid && ok;
-    if (ok && existencia != stored.real("Existencia"))
-        c.existencia = existencia;
+    // Stock is compared as the exact quantity shown: a float column's
+    // rounding noise is no change, and an unchanged stock is never written
+    // over what another register sold meanwhile.
+    QString typedStock = text(ColExistencia);
+    typedStock.remove(m_ws.locale().groupSeparator());
+    typedStock.replace(m_ws.locale().decimalPoint(), QStringLiteral("."));
+    const std::optional<core::Quantity> existencia = core::Quantity::fromText(typedStock);
+    valid = valid && existencia;
+    if (existencia && *existencia != core::Quantity::fromDouble(stored.real("Existencia")))
+        c.existencia = *existencia;
     const auto precio = core::Money::fromText(text(ColPrecio), m_ws.locale());
     const auto costo = core::Money::fromText(text(ColCosto), m_ws.locale());
     valid = valid && precio && costo;
