@@ -104,4 +104,11 @@ Quantity quantityForAmount(Money amount, const BasePrice& base, Rate iva)
     return Quantity::fromThousandths(decimal::narrow(decimal::divideHalfEven(num, shown.num)));
 }
 
+LineRates lineRates(bool bearsIva, Rate ticketIva, std::optional<int> discountPercent,
+                    bool discountable)
+{
+    return {bearsIva ? ticketIva : Rate(),
+            discountPercent && discountable ? Rate::percent(*discountPercent) : Rate()};
+}
+
 } // namespace nopalia::core

@@ -4,6 +4,8 @@
 #include "core/Quantity.h"
 #include "core/Rate.h"
 
+#include <optional>
+
 namespace nopalia::core {
 
 // A unit price without IVA, held exactly. A catalogue price is a plain
@@ -50,6 +52,19 @@ struct LinePrice
 // plan).
 LinePrice linePrice(const BasePrice& base, Rate discount, Rate iva, Quantity quantity,
                     Rate interest = Rate());
+
+// The IVA and the discount one line of a ticket is priced with.
+struct LineRates
+{
+    Rate iva;
+    Rate discount;
+};
+
+// A line bears the ticket's IVA only when its product does, and takes the
+// ticket's discount (a whole percentage, none when absent) unless it is
+// undiscountable: a generic line was charged undiscounted on the ticket.
+LineRates lineRates(bool bearsIva, Rate ticketIva, std::optional<int> discountPercent,
+                    bool discountable);
 
 // The quantity that `amount` buys at `base` plus `iva`, to the thousandth,
 // ties to even. Zero when the price is not positive.

@@ -1,5 +1,6 @@
 #include "customers/CreditPlans.h"
 
+#include "core/Rate.h"
 #include "data/Connection.h"
 
 namespace nopalia::customers {
@@ -23,15 +24,22 @@ qint64 CreditPlans::append()
 bool CreditPlans::store(qint64 id, const QString& nombre, const QString& meses,
                         const QString& intereses, const QString& enganche)
 {
-    bool okMeses = true, okInteres = true, okEnganche = true;
+    bool okMeses = true;
     const int m = meses.trimmed().isEmpty() ? 0 : meses.trimmed().toInt(&okMeses);
-    const double i = intereses.trimmed().isEmpty() ? 0 : intereses.trimmed().toDouble(&okInteres);
-    const double e = enganche.trimmed().isEmpty() ? 0 : enganche.trimmed().toDouble(&okEnganche);
-    if (!okMeses || !okInteres || !okEnganche || m < 0 || i < 0 || e < 0 || e > 100)
+    // Percentages as typed, exactly: no exponents, no "nan".
+    const auto rate = [](const QString& text) -> std::optional<core::Rate> {
+        const QString t = text.trimmed();
+        return t.isEmpty() ? core::Rate() : core::Rate::fromText(t);
+    };
+    const std::optional<core::Rate> i = rate(intereses);
+    const std::optional<core::Rate> e = rate(enganche);
+    if (!okMeses || !i || !e || m < 0 || *i < core::Rate() || *e < core::Rate() ||
+        *e > core::Rate::hundred())
         return false;
+    // The columns are floats; a percentage of millionths is read back exactly.
     m_db.exec(QStringLiteral("update tbl_app_plazos set Nombre = ?, Meses = ?, Intereses = ?, "
                              "Enganche = ? where Id = ?"),
-              {nombre, m, i, e, id});
+              {nombre, m, i->toDouble(), e->toDouble(), id});
     return true;
 }
 

@@ -31,12 +31,11 @@ std::optional<int> BranchTransfer::post(const SaleDraft& draft, int idSucursal)
                                          {"Cliente", idSucursal}}));
     inventory::StockBatch moves(m_db);
     for (const SaleLine& line : draft.lines) {
-        const core::Rate discount = draft.discountPercent && !line.isGeneric()
-                                        ? core::Rate::percent(*draft.discountPercent)
-                                        : core::Rate();
         // Transfers carry prices without IVA.
+        const core::LineRates rates =
+            core::lineRates(false, draft.ivaPercent, draft.discountPercent, !line.isGeneric());
         const Money precio =
-            core::linePrice(line.basePrice, discount, core::Rate(), line.quantity).precioSIVA;
+            core::linePrice(line.basePrice, rates.discount, rates.iva, line.quantity).precioSIVA;
         data::Fields f{{"Codigo", line.productId},
                        {"Nombre", line.name},
                        {"Cantidad", line.quantity.toDouble()},

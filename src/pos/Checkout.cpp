@@ -22,9 +22,12 @@ std::optional<QString> Checkout::checkPrices(const SaleDraft& draft) const
     const bool belowPrecio1Allowed = m_ws.TienePermiso(data::Right::VenderAbajoDelPrecio1);
     for (const SaleLine& line : draft.lines) {
         const ProductFacts& p = line.product;
-        const core::Rate iva = p.found && p.grabable ? draft.ivaPercent : core::Rate();
+        // Before any discount: the price the line was given.
+        const core::LineRates rates =
+            core::lineRates(p.found && p.grabable, draft.ivaPercent, std::nullopt, false);
         const core::Money v =
-            core::linePrice(line.basePrice, core::Rate(), iva, core::Quantity::fromWhole(1)).precio;
+            core::linePrice(line.basePrice, core::Rate(), rates.iva, core::Quantity::fromWhole(1))
+                .precio;
         const QString name = p.found ? p.nombre : line.name;
         if (!belowCostAllowed && p.costo > v)
             return BelowCost + name;
@@ -74,25 +77,21 @@ CreditDecision Checkout::checkCredit(int cliente, core::Money amount) const
     return CreditCheck::check(m_ws.cnn(), cliente, amount, m_ws.locale());
 }
 
-std::optional<int> Checkout::traspaso(const SaleDraft& draft, int idSucursal,
-                                      QString* followUpError)
+TransferResult Checkout::traspaso(const SaleDraft& draft, int idSucursal)
 {
-    if (QString refusal = m_ws.refusedWithout({data::Right::TraspasoASucursal});
-        !refusal.isEmpty()) {
-        if (followUpError)
-            *followUpError = refusal;
-        return std::nullopt;
-    }
-    const std::optional<int> note = BranchTransfer(m_ws.cnn()).post(draft, idSucursal);
-    if (!note)
-        return note;
+    TransferResult result;
+    result.refusal = m_ws.refusedWithout({data::Right::TraspasoASucursal});
+    if (!result.refusal.isEmpty())
+        return result;
+    result.note = BranchTransfer(m_ws.cnn()).post(draft, idSucursal);
+    if (!result.note)
+        return result;
     try {
-        m_printer.printTransfer(*note, m_ws.settings().text(data::Setting::ImpresoraVenta));
+        m_printer.printTransfer(*result.note, m_ws.settings().text(data::Setting::ImpresoraVenta));
     } catch (const data::DbError& e) {
-        if (followUpError)
-            *followUpError = e.message();
+        result.followUpError = e.message();
     }
-    return note;
+    return result;
 }
 
 } // namespace nopalia::pos

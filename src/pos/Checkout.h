@@ -21,6 +21,18 @@ struct CheckoutResult
     QString followUpError;
 };
 
+// A transfer to a branch: its note's number once stored, or the refusal
+// that kept it from being written; `followUpError` says what failed after it
+// was stored (its preview).
+struct TransferResult
+{
+    std::optional<int> note;
+    QString refusal;
+    QString followUpError;
+
+    bool posted() const { return note.has_value(); }
+};
+
 // The counter's operations on a finished ticket, as the sales screen calls
 // them: the price checks before payment, GuardaVenta (post, then print or
 // hand over to invoicing), the credit check and the branch transfer.
@@ -44,11 +56,10 @@ public:
     // money received.
     CheckoutResult apartado(const SaleDraft& draft, const Payment& payment);
 
-    // The transfer note's number (nothing for an empty ticket), then its
-    // preview with the sale-note printer (setting 42). `followUpError` gets
-    // the refusal when the user lacks the transfer right (nothing written),
-    // or the print failure after the note was written.
-    std::optional<int> traspaso(const SaleDraft& draft, int idSucursal, QString* followUpError);
+    // The transfer note (none for an empty ticket, refused without the
+    // transfer right: nothing written), then its preview with the sale-note
+    // printer (setting 42).
+    TransferResult traspaso(const SaleDraft& draft, int idSucursal);
 
     data::Workstation& workstation() const { return m_ws; }
 

@@ -136,12 +136,10 @@ Layaways::Outcome Layaways::open(const SaleDraft& draft, const Payment& payment,
         inventory::StockBatch moves(m_db, inventory::StockBatch::Floor::AtZero);
         for (const SaleLine& line : draft.lines) {
             const ProductFacts& p = line.product;
-            const core::Rate iva = p.found && p.grabable ? draft.ivaPercent : core::Rate();
-            const core::Rate discount = draft.discountPercent && !line.isGeneric()
-                                            ? core::Rate::percent(*draft.discountPercent)
-                                            : core::Rate();
+            const core::LineRates rates = core::lineRates(p.found && p.grabable, draft.ivaPercent,
+                                                          draft.discountPercent, !line.isGeneric());
             const core::LinePrice price =
-                core::linePrice(line.basePrice, discount, iva, line.quantity);
+                core::linePrice(line.basePrice, rates.discount, rates.iva, line.quantity);
             data::Fields f{{"Codigo", line.productId},
                            {"Nombre", line.name},
                            {"Cantidad", line.quantity.toDouble()},

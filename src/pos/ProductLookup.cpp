@@ -2,10 +2,7 @@
 
 #include "data/Schema.h"
 #include "inventory/ProductStore.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "pos/ProductSearch.h"
 
 #include <algorithm>
 
@@ -26,14 +23,6 @@ QString anyOf(const QStringList& words)
     return QStringLiteral("Palabra in (%1)")
         .arg(QStringList(words.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
 }
-
-// PostgreSQL: the rows the planner expects `select` to give.
-qint64 estimatedRows(data::Connection& db, const QString& select, const data::Params& params)
-{
-    const QVariant plan = db.scalar(QStringLiteral("explain (format json) ") + select, params);
-    const QJsonArray plans = QJsonDocument::fromJson(plan.toString().toUtf8()).array();
-    return qint64(plans.at(0)[QLatin1String("Plan")][QLatin1String("Plan Rows")].toDouble());
-}
 } // namespace
 
 data::Params ProductLookup::asParams(const QStringList& words)
@@ -42,13 +31,6 @@ data::Params ProductLookup::asParams(const QStringList& words)
     for (const QString& w : words)
         params << w;
     return params;
-}
-
-QString ProductLookup::byNameOffIndex(data::Engine engine)
-{
-    // Sorting the few matches beats walking the name index to find them.
-    return engine == data::Engine::Sqlite ? QStringLiteral("+Nombre, Id")
-                                          : QStringLiteral("Nombre || '', Id");
 }
 
 QString ProductLookup::listedUnder(const QString& idColumn, const QStringList& words)
@@ -62,12 +44,8 @@ QString ProductLookup::listedMatching(data::Connection& db, const QString& idCol
                                       data::Params& params)
 {
     params += asParams(words);
-    QString test;
-    if (db.engine() == data::Engine::Sqlite)
-        test = db.dialect().contains(QStringLiteral("Nombre"));
-    else if (data::Schema::hasFoldedNameInWords(db))
-        test = data::Schema::FoldedProductNameColumn + QStringLiteral(" like ? escape '\\'");
-    else
+    const QString test = ProductSearch::of(db).nameTestInWords(db);
+    if (test.isEmpty())
         return listedUnder(idColumn, words);
     params << data::Dialect::containsPattern(name);
     return QStringLiteral("%1 in (select Id from %2 where %3 and %4)")
@@ -91,41 +69,6 @@ std::optional<Product> ProductLookup::byId(qint64 id) const
     return inventory::ProductStore(m_db).findById(id);
 }
 
-// The matches among the first m_nameWalk names in name order (a prefix of
-// the order, so they come first overall), at most one screenful.
-data::Rows ProductLookup::walkNames(const data::Connection::Predicate& p, qint64 family,
-                                    const QString& order) const
-{
-    const data::Params onlyFamily = family != 0 ? data::Params{family} : data::Params{};
-    const QString whereFamily = family != 0 ? QStringLiteral(" where Familia = ?") : QString();
-    if (m_db.engine() == data::Engine::Postgres)
-        // The stretch as a limited walk of the name index under the test:
-        // the server stops at the screenful or at the end of the stretch.
-        return m_db.query(QStringLiteral("select %1 from (select * from tbl_app_productos%2 "
-                                         "order by Nombre, Id limit %3) w where %4%5")
-                              .arg(ListColumns, whereFamily)
-                              .arg(m_nameWalk)
-                              .arg(p.sql, order),
-                          onlyFamily + data::Params{p.value});
-    // SQLite would read the whole stretch into a table first: the last name
-    // of the stretch instead, and a plain range on the name up to it (ties
-    // included, still a prefix of the order), walked on the name index.
-    const data::Rows boundary = m_db.query(QStringLiteral("select Nombre from tbl_app_productos%1 "
-                                                          "order by Nombre, Id limit 1 offset %2")
-                                               .arg(whereFamily)
-                                               .arg(m_nameWalk - 1),
-                                           onlyFamily);
-    const QString familyOnly = family != 0 ? QStringLiteral(" and Familia = ?") : QString();
-    QString sql = QStringLiteral("select %1 from tbl_app_productos where %2%3")
-                      .arg(ListColumns, p.sql, familyOnly);
-    data::Params params = data::Params{p.value} + onlyFamily;
-    if (!boundary.isEmpty()) { // else the catalogue is no longer than the stretch
-        sql += QStringLiteral(" and Nombre <= ?");
-        params << boundary.first().value("Nombre");
-    }
-    return m_db.query(sql + order, params);
-}
-
 std::optional<QStringList> ProductLookup::wordsHolding(data::Connection& db, const QString& name)
 {
     // Texts too short for trigrams are left to the other paths.
@@ -133,11 +76,7 @@ std::optional<QStringList> ProductLookup::wordsHolding(data::Connection& db, con
     if (folded.toUcs4().size() < 3 || !data::Dialect::isOneWord(folded) ||
         !data::Schema::hasProductWords(db))
         return std::nullopt;
-    // PostgreSQL reuses a plan made for any pattern: under a limit that
-    // plan reads the vocabulary in order instead of using its index.
-    const QString limit = db.engine() == data::Engine::Sqlite
-                              ? QStringLiteral(" limit %1").arg(MostWords + 1)
-                              : QString();
+    const QString limit = ProductSearch::of(db).vocabularyLimit(MostWords + 1);
     const QString like = QStringLiteral("Palabra like ? escape '\\'");
     const QVariant pattern = data::Dialect::containsPattern(name);
     // On SQLite one FTS5 string: the text searched literally (words hold
@@ -167,33 +106,19 @@ std::optional<QStringList> ProductLookup::wordsOfRarestPart(data::Connection& db
     if (data::Dialect::isOneWord(folded) || !data::Schema::hasProductWords(db))
         return std::nullopt;
     std::optional<QStringList> rarest;
-    // Where the lists carry the folded names, walking one costs what
-    // testing its rows costs, and a long list still beats the trigram index.
-    // There PostgreSQL compares the lists by the planner's estimate: counting
-    // two common parts would cost twice the walk of the one chosen, and a
-    // part the statistics miss is rarer than the ones they keep.
-    const bool estimated =
-        db.engine() == data::Engine::Postgres && data::Schema::hasFoldedNameInWords(db);
-    qint64 fewest = db.engine() == data::Engine::Sqlite || estimated ? ManyProducts : FewProducts;
+    const ProductSearch& search = ProductSearch::of(db);
+    qint64 fewest = search.rarestBound(db, FewProducts, ManyProducts);
     for (const QString& part : data::Dialect::words(folded)) {
         const std::optional<QStringList> words = wordsHolding(db, part);
         if (!words)
             continue;
         if (words->isEmpty())
             return QStringList();
-        const data::Params params = asParams(*words);
-        // Else counted only up to the bound: a common part costs no more than a rare one.
         const qint64 listed =
-            estimated ? estimatedRows(db,
-                                      QStringLiteral("select 1 from %1 where %2")
-                                          .arg(data::Schema::ProductWordsTable, anyOf(*words)),
-                                      params)
-                      : db.scalar(QStringLiteral(
-                                      "select count(*) from (select 1 from %1 where %2 limit %3) c")
-                                      .arg(data::Schema::ProductWordsTable, anyOf(*words))
-                                      .arg(fewest),
-                                  params)
-                            .toLongLong();
+            search.listLength(db,
+                              QStringLiteral("select 1 from %1 where %2")
+                                  .arg(data::Schema::ProductWordsTable, anyOf(*words)),
+                              asParams(*words), fewest);
         if (listed < fewest) {
             fewest = listed;
             rarest = *words;
@@ -264,7 +189,7 @@ data::Rows ProductLookup::gatherListed(const QStringList& words, const QString& 
         params << family;
     }
     return m_db.query(QStringLiteral("%1 where %2 and %3%4 order by %5 limit %6")
-                          .arg(select, listed, p.sql, familyOnly, byNameOffIndex(m_db.engine()))
+                          .arg(select, listed, p.sql, familyOnly, m_search.byNameOffIndex())
                           .arg(m_maxListed),
                       params);
 }
@@ -286,13 +211,11 @@ data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
     const QString order = QStringLiteral(" order by Nombre, Id limit %1").arg(m_maxListed);
     const QString plain = QStringLiteral("select %1 from tbl_app_productos where %2%3")
                               .arg(ListColumns, p.sql, familyOnly);
-    // PostgreSQL walks the name index for a text too short for trigrams
-    // only when the statement has no bound on the name.
-    if (m_db.engine() == data::Engine::Postgres && data::Dialect::fold(name).toUcs4().size() < 3)
+    if (m_search.walksShortTextWhole(name))
         return m_db.query(plain + order, params({p.value}));
     // First a bounded stretch of the names in order: a text many names hold
     // fills the screenful there, and reading stops at it.
-    const data::Rows walked = walkNames(p, family, order);
+    const data::Rows walked = m_search.walkNames(m_db, ListColumns, p, family, order, m_nameWalk);
     if (walked.size() == m_maxListed)
         return walked;
     // The rest lies further on (a rare text, or names all in one stretch of
@@ -304,15 +227,11 @@ data::Rows ProductLookup::listByName(const QString& name, qint64 family) const
                               .arg(ListColumns, p.matches, familyOnly)
                               .arg(m_maxListed),
                           params({p.matchValue}));
-    if (m_db.engine() == data::Engine::Postgres)
-        // Every match through the trigram index, then sorted: ordering by an
-        // expression keeps the planner off the name index.
-        return m_db.query(QStringLiteral("select %1 from tbl_app_productos where %2%3 order by "
-                                         "Nombre || '', Id limit %4")
-                              .arg(ListColumns, p.sql, familyOnly)
-                              .arg(m_maxListed),
-                          params({p.value}));
-    return m_db.query(plain + order, params({p.value}));
+    return m_db.query(QStringLiteral("select %1 from tbl_app_productos where %2%3 order by %4 "
+                                     "limit %5")
+                          .arg(ListColumns, p.sql, familyOnly, m_search.gatheredByName())
+                          .arg(m_maxListed),
+                      params({p.value}));
 }
 
 data::Rows ProductLookup::listByCode(const QString& code) const
@@ -324,19 +243,13 @@ data::Rows ProductLookup::listByCode(const QString& code) const
                         .arg(d.contains(QStringLiteral("CodigoDeBarras")),
                              d.contains(QStringLiteral("CodigoProveedor")));
     data::Params params{codeAsId(text), pattern, pattern};
-    // PostgreSQL's trigram index reads the list of every trigram of the
-    // text, and those of a code's first characters hold nearly every
-    // product (a country or supplier prefix): a long text is looked for by
-    // its last characters, where codes differ, and the whole text is tested
-    // with a form the index does not take, so the planner keeps to the piece.
-    // Trigrams are taken from letters and digits only: an end with anything
-    // else keeps the whole text.
+    // A text the engine looks for by its last characters: the whole text is
+    // tested with a form the index does not take, so the planner keeps to
+    // the piece. Trigrams are taken from letters and digits only: an end
+    // with anything else keeps the whole text.
     const QString folded = data::Dialect::fold(text);
     const QList<uint> chars = folded.toUcs4();
-    QString piece;
-    if (m_db.engine() == data::Engine::Postgres && chars.size() > CodePiece)
-        for (const uint c : chars.mid(chars.size() - CodePiece))
-            piece += QChar::fromUcs4(c);
+    const QString piece = m_search.codeTail(folded, CodePiece);
     if (!piece.isEmpty() &&
         std::all_of(piece.cbegin(), piece.cend(), [](QChar c) { return c.isLetterOrNumber(); })) {
         const auto holds = [&](const char* column) {

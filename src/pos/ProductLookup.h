@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "pos/Product.h"
+#include "pos/ProductSearch.h"
 
 #include <optional>
 
@@ -21,7 +22,7 @@ public:
 
     // The list length and the walk can be made small, for tests.
     explicit ProductLookup(data::Connection& db, int maxListed = MaxListed, int nameWalk = NameWalk)
-        : m_db(db), m_maxListed(maxListed), m_nameWalk(nameWalk)
+        : m_db(db), m_search(ProductSearch::of(db)), m_maxListed(maxListed), m_nameWalk(nameWalk)
     {}
 
     // A typed code, by the catalogue's one rule (inventory::ProductStore::
@@ -35,8 +36,8 @@ public:
     // Products whose Id is the code, or whose bar code or supplier code
     // contains it.
     data::Rows listByCode(const QString& code) const;
-    // PostgreSQL: the characters at the end of a longer code text that the
-    // trigram index is asked for (four trigrams).
+    // The characters at the end of a longer code text that the trigram
+    // index is asked for where the engine looks for a piece (four trigrams).
     static constexpr int CodePiece = 6;
     // Every family, by name: Id, Nombre.
     data::Rows families() const;
@@ -68,16 +69,13 @@ public:
                                   const QStringList& words, const QString& name,
                                   data::Params& params);
     static data::Params asParams(const QStringList& words);
-    // "Nombre, Id" as an order the engine sorts instead of walking its index.
-    static QString byNameOffIndex(data::Engine engine);
 
 private:
     std::optional<data::Rows> walkWords(const QString& name, qint64 family) const;
     data::Rows gatherListed(const QStringList& words, const QString& name, qint64 family) const;
-    data::Rows walkNames(const data::Connection::Predicate& p, qint64 family,
-                         const QString& order) const;
 
     data::Connection& m_db;
+    const ProductSearch& m_search;
     int m_maxListed;
     int m_nameWalk;
 };

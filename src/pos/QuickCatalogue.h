@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/Money.h"
+#include "core/Quantity.h"
 #include "data/Connection.h"
+#include "pos/ProductSearch.h"
 
 #include <QString>
 
@@ -52,7 +54,8 @@ public:
     // The list length and the gathering bound can be made small, for tests.
     explicit QuickCatalogue(data::Connection& db, int maxListed = MaxListed,
                             int gatherMatches = GatherMatches)
-        : m_db(db), m_maxListed(maxListed), m_gatherMatches(gatherMatches)
+        : m_db(db), m_search(ProductSearch::of(db)), m_maxListed(maxListed),
+          m_gatherMatches(gatherMatches)
     {}
 
     // Columns Id, Nombre, Existencia, Precio1, Familia, Proveedor, Costo,
@@ -80,6 +83,7 @@ private:
     data::Rows walkWordsLaterally(const QStringList& words, const QString& name) const;
     data::Rows gatherListed(const QStringList& words, const QString& name) const;
     data::Connection& m_db;
+    const ProductSearch& m_search;
     int m_maxListed;
     int m_gatherMatches;
 };

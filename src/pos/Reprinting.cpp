@@ -2,6 +2,7 @@
 
 #include "core/DayRange.h"
 #include "data/Connection.h"
+#include "data/SettingsStore.h"
 #include "pos/ReprintOutput.h"
 
 namespace nopalia::pos {
@@ -50,6 +51,22 @@ data::Rows Reprinting::lines(int saldo) const
     return m_db.query(QStringLiteral("select Id, Codigo, Nombre, Cantidad, Precio, Subtotal "
                                      "from tbl_app_kardex where saldo = ? order by Id"),
                       {saldo});
+}
+
+bool Reprinting::printsNothing(const data::SettingsStore& settings, bool credit)
+{
+    const auto ids = data::SettingsStore::printSettingIds(
+        credit ? data::PrintedDocument::VentaCredito : data::PrintedDocument::Venta);
+    const int mode = settings.whole(ids.mode);
+    return mode != 1 && mode != 2;
+}
+
+QString Reprinting::notPrintedMessage(bool credit)
+{
+    return QStringLiteral("La nota no se imprimió: en Configuración, Tickets, no están marcados "
+                          "\"%1\" ni \"Previsualizar Ticket\", gracias.")
+        .arg(credit ? QStringLiteral("Imprimir Ticket de Crédito")
+                    : QStringLiteral("Imprimir Ticket de Venta"));
 }
 
 bool Reprinting::reprint(int saldo, ReprintOutput& output) const

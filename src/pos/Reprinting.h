@@ -8,7 +8,8 @@
 
 namespace nopalia::data {
 class Connection;
-}
+class SettingsStore;
+} // namespace nopalia::data
 
 namespace nopalia::pos {
 
@@ -32,6 +33,12 @@ public:
     // Prints the note again with the settings its kind calls for. False
     // when the sale no longer exists.
     bool reprint(int saldo, ReprintOutput& output) const;
+
+    // Whether the print settings of the note (the credit-sale note's when
+    // `credit`) print nothing, neither on paper nor as a preview.
+    static bool printsNothing(const data::SettingsStore& settings, bool credit);
+    // What a reprint then says instead of closing silently.
+    static QString notPrintedMessage(bool credit);
 
 private:
     data::PagedQuery list(const QString& condition, data::Params params) const;

@@ -236,14 +236,11 @@ void SalePosting::writeLine(int note, const SaleDraft& draft, const SaleLine& li
                             const QDateTime& now, inventory::StockBatch& moves)
 {
     const ProductFacts& p = line.product;
-    const core::Rate iva = p.found && p.grabable ? draft.ivaPercent : core::Rate();
-    // A generic line was charged undiscounted on the ticket; so it is stored.
-    const core::Rate discount = draft.discountPercent && !line.isGeneric()
-                                    ? core::Rate::percent(*draft.discountPercent)
-                                    : core::Rate();
+    const core::LineRates rates = core::lineRates(p.found && p.grabable, draft.ivaPercent,
+                                                  draft.discountPercent, !line.isGeneric());
     const core::Rate interest = payment.credit && plan ? plan->intereses : core::Rate();
     const core::LinePrice price =
-        core::linePrice(line.basePrice, discount, iva, line.quantity, interest);
+        core::linePrice(line.basePrice, rates.discount, rates.iva, line.quantity, interest);
     Money comision;
     if (p.found) {
         // Per unit, ComisionCant is pesos: 100 % of it per unit, rounded once.
@@ -256,7 +253,7 @@ void SalePosting::writeLine(int note, const SaleDraft& draft, const SaleLine& li
         {"Nombre", line.name},
         {"Cantidad", line.quantity.toDouble()},
         {"PrecioSIVA", dbValue(price.precioSIVA)},
-        {"Iva", iva.toDouble()},
+        {"Iva", rates.iva.toDouble()},
         {"TotalIVA", dbValue(price.totalIva)},
         {"Precio", dbValue(price.precio)},
         {"Subtotal", dbValue(price.subtotal)},

@@ -3,16 +3,19 @@
 #include "app/Branches.h"
 #include "app/ui/BackgroundArea.h"
 #include "app/ui/CounterPrinting.h"
+#include "app/ui/Ribbon.h"
 #include "app/ui/ScreenWiring.h"
 #include "app/ui/SelSucursal.h"
 #include "customers/ui/Clientes.h"
 #include "pos/CutPrinting.h"
+#include "pos/Reprinting.h"
 #include "pos/ui/BuscaClientes.h"
 #include "pos/ui/BuscaProductos.h"
 #include "pos/ui/CAmbios.h"
 #include "pos/ui/Cancelaciones.h"
 #include "pos/ui/Cobro.h"
 #include "pos/ui/CorteDeCaja.h"
+#include "pos/ui/Descuentos.h"
 #include "pos/ui/Reimpresion.h"
 #include "pos/ui/RepCorteCajaSimplificado.h"
 #include "pos/ui/Retiros.h"
@@ -27,6 +30,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
@@ -527,6 +531,179 @@ TEST_F(CounterFlowTest, NewCustomerFromTheSearchBecomesTheTicketsCustomer)
     EXPECT_EQ(screen->findChild<QLabel*>("lblCliente")->text(), "Abarrotes Lupita");
     settleDeletes();
     EXPECT_EQ(openWindows<customers::TFrmClientes>(), 0);
+}
+
+// The payment box's "Seleccionar Cliente" gives the ticket its customer,
+// and with it the customer's discount: the box asks for the discounted
+// total and the sale is stored with it, as "&Sel. Cliente" does.
+TEST_F(CounterFlowTest, ACustomerChosenInThePaymentBoxBringsTheDiscountToTheSale)
+{
+    const int offer =
+        int(db().insertRow("Tbl_App_Descuentos", {{"Nombre", "Cinco"}, {"Descuento", 5}}));
+    const int cliente =
+        int(db().insertRow("Tbl_App_Clientes", {{"Nombre", "Lupita"}, {"Descuento", offer}}));
+    pos::TFrmVentas* screen = openSalesScreen();
+    scan(screen, "7501234567890");
+    ASSERT_EQ(screen->ticket().TotalTicket(), pesos("40"));
+
+    bool driven = false;
+    whenModal<pos::TFrmCobro>([&](pos::TFrmCobro& box) {
+        EXPECT_EQ(box.due(), pesos("40"));
+        whenModal<pos::TFrmBuscaClientes>([](pos::TFrmBuscaClientes& search) {
+            QTest::keyClicks(search.findChild<QLineEdit*>("Nombre"), "Lupita");
+            QTest::keyClick(search.findChild<QTableView*>("grid"), Qt::Key_Return);
+        });
+        QPushButton* choose = nullptr;
+        for (QPushButton* b : box.findChildren<QPushButton*>())
+            if (b->text() == "Seleccionar Cliente")
+                choose = b;
+        ASSERT_TRUE(choose);
+        choose->click();
+        EXPECT_EQ(box.idCliente(), cliente);
+        EXPECT_EQ(box.due(), pesos("38"));
+        EXPECT_EQ(screen->findChild<QLabel*>("lblTotal")->text(), "$38.00");
+        EXPECT_EQ(screen->findChild<QLabel*>("lblDescuento")->text(), "-$2.00");
+        EXPECT_EQ(box.focusWidget(), box.cashBox());
+        box.cashBox()->selectAll();
+        QTest::keyClicks(box.cashBox(), "50");
+        QTest::keyClick(box.cashBox(), Qt::Key_Return);
+        driven = true;
+    });
+    button(screen, "btnCobrar")->click();
+    ASSERT_TRUE(driven);
+
+    ASSERT_EQ(count("select count(*) from Tbl_App_Saldos"), 1);
+    const data::Row header = db().query("select * from Tbl_App_Saldos").first();
+    EXPECT_EQ(header.money("Total"), pesos("38"));
+    EXPECT_EQ(header.toInt("Descuento"), 5);
+    EXPECT_EQ(header.toInt("Cliente"), cliente);
+    EXPECT_EQ(header.money("Cambio"), pesos("12"));
+    EXPECT_EQ(header.text("InfoDescuento"), "-$2.00");
+    EXPECT_EQ(db().query("select PrecioSIVA from Tbl_App_Kardex").first().money("PrecioSIVA"),
+              pesos("38"));
+    EXPECT_TRUE(inst.messages.shown.isEmpty()) << inst.messages.shown.join(" | ").toStdString();
+}
+
+// After each window or refusal of the counter the next scan goes into the
+// code box.
+TEST_F(CounterFlowTest, EveryActionOfTheCounterEndsInTheCodeBox)
+{
+    pos::TFrmVentas* screen = openSalesScreen();
+    auto* code = screen->findChild<QLineEdit*>("Edit1");
+    const auto inCodeBox = [&] {
+        QApplication::processEvents();
+        return principal->focusWidget() == code;
+    };
+    db().insertRow("Tbl_App_Descuentos", {{"Nombre", "Cinco"}, {"Descuento", 5}});
+
+    // Esc in "Descuentos".
+    button(screen, "btnDescuentos")->click();
+    auto* discounts = screen->findChild<pos::TFrmDescuentos*>();
+    ASSERT_TRUE(discounts);
+    QApplication::setActiveWindow(discounts);
+    discounts->findChild<QListWidget*>()->setFocus();
+    QTest::keyClick(discounts->findChild<QListWidget*>(), Qt::Key_Escape);
+    EXPECT_FALSE(discounts->isVisible());
+    EXPECT_TRUE(inCodeBox()) << principal->focusWidget();
+    settleDeletes();
+
+    // "&Reimprimir" of a sale.
+    scan(screen, "7501234567890");
+    payInCash(screen, "40");
+    ASSERT_EQ(count("select count(*) from Tbl_App_Saldos"), 1);
+    principal->ribbon().setFocus();
+    button(screen, "btnReimpresion")->click();
+    auto* reprint = screen->findChild<pos::TFrmReimpresion*>();
+    ASSERT_TRUE(reprint);
+    reprint->reprintClick();
+    EXPECT_EQ(printed.reprints.size(), 1);
+    EXPECT_TRUE(inCodeBox()) << principal->focusWidget();
+    settleDeletes();
+
+    // "El cliente no cuenta con crédito", then Esc in the search.
+    db().insertRow("Tbl_App_Clientes", {{"Nombre", "Sin Credito"}, {"Credito", false}});
+    scan(screen, "7501234567890");
+    button(screen, "btnCredito")->setFocus();
+    button(screen, "btnCredito")->click();
+    auto* search = screen->findChild<pos::TFrmBuscaClientes*>();
+    ASSERT_TRUE(search);
+    QTest::keyClicks(search->findChild<QLineEdit*>("Nombre"), "Sin Credito");
+    QTest::keyClick(search->findChild<QTableView*>("grid"), Qt::Key_Return);
+    EXPECT_EQ(inst.messages.shown.value(0), "El cliente no cuenta con crédito");
+    QTest::keyClick(search->findChild<QTableView*>("grid"), Qt::Key_Escape);
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_TRUE(inCodeBox()) << principal->focusWidget();
+    settleDeletes();
+}
+
+// Space on "Crédito" leaves the keys with the plan list: Down chooses the
+// next plan and Enter accepts the sale with it.
+TEST_F(CounterFlowTest, TickingCreditHandsTheKeysToThePlanList)
+{
+    const int cliente = int(
+        db().insertRow("Tbl_App_Clientes", {{"Nombre", "Tere"},
+                                            {"Credito", true},
+                                            {"LimiteCredito", QVariant::fromValue(pesos("5000"))},
+                                            {"DiasCredito", 30},
+                                            {"TipoDePagoPlazos", "Mensual"}}));
+    db().insertRow("tbl_app_plazos",
+                   {{"Nombre", "Tres meses"}, {"Meses", 3}, {"Intereses", 0.0}, {"Enganche", 0.0}});
+    pos::TFrmVentas* screen = openSalesScreen();
+    screen->setCustomer(cliente);
+    scan(screen, "7501234567890");
+    bool driven = false;
+    whenModal<pos::TFrmCobro>([&](pos::TFrmCobro& box) {
+        box.cashBox()->setFocus();
+        QTest::keyClick(box.cashBox(), Qt::Key_Tab);
+        box.creditBox()->setFocus();
+        QTest::keyClick(box.creditBox(), Qt::Key_Space);
+        ASSERT_TRUE(box.creditBox()->isChecked());
+        EXPECT_EQ(box.focusWidget(), box.planList());
+        QTest::keyClick(box.planList(), Qt::Key_Down);
+        EXPECT_EQ(box.planList()->currentText(), "Tres meses");
+        QTest::keyClick(box.planList(), Qt::Key_Return);
+        driven = true;
+    });
+    button(screen, "btnCobrar")->click();
+    ASSERT_TRUE(driven);
+    ASSERT_EQ(count("select count(*) from Tbl_App_Saldos"), 1)
+        << inst.messages.shown.join(" | ").toStdString();
+    // Three monthly instalments: the plan, not "Un Solo Pago".
+    EXPECT_EQ(count("select count(*) from Tbl_App_Credito"), 3);
+}
+
+// A reprint whose print settings print nothing says so instead of closing
+// silently.
+TEST_F(CounterFlowTest, AReprintThatWouldPrintNothingSaysSo)
+{
+    reports::ShippedTemplates::install(inst.program.path() + u'/');
+    reports::RecordingOutput paper;
+    app::CounterPrinting& printing = app::CounterPrinting::of(*principal);
+    printing.divertTo({&printed, &documents, nullptr});
+    printing.setOutput(paper);
+    data::SettingsStore& s = principal->workstation().settings();
+    s.setInMemory(data::Setting::ModoVenta, "0");
+
+    pos::TFrmVentas* screen = openSalesScreen();
+    scan(screen, "7501234567890");
+    payInCash(screen, "40");
+    button(screen, "btnReimpresion")->click();
+    auto* reprint = screen->findChild<pos::TFrmReimpresion*>();
+    ASSERT_TRUE(reprint);
+    reprint->reprintClick();
+    EXPECT_TRUE(paper.jobs.empty());
+    EXPECT_EQ(inst.messages.shown, QStringList{pos::Reprinting::notPrintedMessage(false)});
+
+    // Previewing is printing enough: the note shows.
+    inst.messages.shown.clear();
+    s.setInMemory(data::Setting::ModoVenta, "2");
+    settleDeletes();
+    button(screen, "btnReimpresion")->click();
+    reprint = screen->findChild<pos::TFrmReimpresion*>();
+    ASSERT_TRUE(reprint);
+    reprint->reprintClick();
+    EXPECT_EQ(paper.jobs.size(), 1u);
+    EXPECT_TRUE(inst.messages.shown.isEmpty()) << inst.messages.shown.join(" | ").toStdString();
 }
 
 } // namespace

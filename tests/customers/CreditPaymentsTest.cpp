@@ -445,6 +445,11 @@ TEST_F(CreditPaymentsTest, PlansAreStoredRowByRow)
     const qint64 id = plans.append();
     EXPECT_TRUE(plans.store(id, "Tres meses", "3", "10", "10"));
     EXPECT_FALSE(plans.store(id, "Tres meses", "tres", "10", "10"));
+    // Only plain percentages: what a float parser would also take is refused.
+    for (const char* odd : {"nan", "inf", "1e1", "0x10", "-5"})
+        EXPECT_FALSE(plans.store(id, "Raro", "3", odd, "10")) << odd;
+    EXPECT_FALSE(plans.store(id, "Raro", "3", "10", "100.5"));
+    EXPECT_EQ(plans.all().first().text("Nombre"), "Tres meses");
     const data::Rows all = plans.all();
     ASSERT_EQ(all.size(), 1);
     EXPECT_EQ(all.first().text("Nombre"), "Tres meses");

@@ -214,6 +214,66 @@ TEST_F(CreditoScreenTest, EnterInTheAmountPaysPrintsTwoCopiesAndRefills)
         << output.jobs.back().text.toStdString();
 }
 
+core::Money pesos(const char* text)
+{
+    return money(text).value<core::Money>();
+}
+
+TEST_F(CreditoScreenTest, ANoteIsPaidOnlyWhenSelectedAndTheQuestionNamesIt)
+{
+    const int cliente = customer("Rosa");
+    const int first = document(cliente, "100", "100", 40, -10, 501);
+    const int second = document(cliente, "250", "180", 20, 10, 502);
+    document(cliente, "75", "75", 2, 28, 503);
+    auto screen = open();
+    ASSERT_TRUE(screen->loadCustomer(cliente));
+    QPushButton* pagarNota = nullptr;
+    for (auto* b : screen->findChildren<QPushButton*>())
+        if (b->text() == "Pagar la Nota Seleccionada")
+            pagarNota = b;
+    ASSERT_NE(pagarNota, nullptr);
+    ASSERT_EQ(screen->grid()->model()->rowCount(), 3);
+    // The list has the focus and a current row, but no note is selected.
+    screen->grid()->setCurrentIndex(screen->grid()->model()->index(0, 0));
+    screen->grid()->selectionModel()->clearSelection();
+    EXPECT_FALSE(screen->grid()->selectionModel()->hasSelection());
+    EXPECT_FALSE(pagarNota->isEnabled());
+    screen->pagarNotaClick();
+    EXPECT_TRUE(messages.asked.isEmpty());
+    EXPECT_EQ(saldo(first), pesos("100"));
+
+    screen->grid()->selectRow(1);
+    EXPECT_TRUE(pagarNota->isEnabled());
+    messages.answers = {false};
+    pagarNota->click();
+    EXPECT_EQ(messages.asked,
+              QStringList{"¿Estas seguro de realizar el pago de la nota No. 502 por $180.00?"});
+    EXPECT_EQ(saldo(second), pesos("180"));
+    pagarNota->click();
+    EXPECT_EQ(saldo(second), core::Money());
+    EXPECT_EQ(saldo(first), pesos("100"));
+    // The list read again after the payment holds no selection.
+    EXPECT_FALSE(pagarNota->isEnabled());
+}
+
+TEST_F(CreditoScreenTest, PayingWithoutAnAmountSaysSoAndAsksNothing)
+{
+    const int cliente = customer("Rosa");
+    const int a = document(cliente, "100", "100", 40, -10);
+    auto screen = open();
+    ASSERT_TRUE(screen->loadCustomer(cliente));
+    auto* cantidad = named<ui::NumberEdit>(screen.get(), "cantidad");
+    for (const char* typed : {"", "0"}) {
+        messages.shown.clear();
+        cantidad->setText(QString::fromLatin1(typed));
+        QTest::keyClick(cantidad, Qt::Key_Return);
+        EXPECT_TRUE(messages.asked.isEmpty()) << typed;
+        EXPECT_EQ(messages.shown, QStringList{TFrmCredito::TypeAmount}) << typed;
+        EXPECT_TRUE(cantidad->hasFocus());
+    }
+    EXPECT_EQ(saldo(a), pesos("100"));
+}
+
 TEST_F(CreditoScreenTest, MethodChoicesEnableTheirInputs)
 {
     auto screen = open();

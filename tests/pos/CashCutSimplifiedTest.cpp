@@ -36,6 +36,17 @@ TEST_F(CashCutSimplifiedTest, GroupsTheDaysLinesByProductAndPriceMostSoldFirst)
     EXPECT_EQ(rows[0].text("Producto"), "Refresco");
     EXPECT_EQ(rows[1].money("Precio"), Money::fromPesos(13));
     EXPECT_EQ(rows[2].money("Precio"), Money::fromPesos(12));
+    EXPECT_TRUE(rows[0].isNull("Especial")); // sold at its Precio1
+
+    // A special price times a fractional quantity: exact, rounded once.
+    const int c = product("Queso", 140, 100);
+    const int k = line(sale({.total = 99}), c, "Queso", 0.333, 135, 99);
+    db().exec("update Tbl_App_Kardex set PrecioEspecial = ? where Id = ?",
+              {QVariant::fromValue(*Money::fromText(u"133.3333")), k});
+    const data::Rows withSpecial = report.lines(QDate::currentDate());
+    ASSERT_EQ(withSpecial.size(), 4);
+    EXPECT_EQ(withSpecial[3].toInt("Codigo"), c);
+    EXPECT_EQ(withSpecial[3].money("Especial"), *Money::fromText(u"44.4000"));
 
     const auto vars = pos::CashCutSimplified::variables(QDate(2024, 3, 5), QTime(18, 7));
     EXPECT_EQ(vars["Fecha"].toString(), "05/03/2024 18:07");

@@ -86,8 +86,10 @@ TEST_F(CheckoutPostingTest, PrintsTheRightNoteOrHandsOverToInvoicing)
 TEST_F(CheckoutPostingTest, TransferIsPreviewedWithTheSaleNotePrinter)
 {
     const int p = addProduct("Caja", 10, 5);
-    const auto note = checkout.traspaso(draft({line(p, "Caja", 1, 10, 10)}), 3, nullptr);
-    ASSERT_TRUE(note);
+    const pos::TransferResult result = checkout.traspaso(draft({line(p, "Caja", 1, 10, 10)}), 3);
+    ASSERT_TRUE(result.posted());
+    EXPECT_TRUE(result.refusal.isEmpty());
+    const auto& note = result.note;
     ASSERT_EQ(printer.jobs.size(), 1);
     EXPECT_TRUE(printer.jobs[0].transfer);
     EXPECT_EQ(printer.jobs[0].id, *note);
@@ -98,9 +100,9 @@ TEST_F(CheckoutPostingTest, TransferWithoutItsRightWritesNothing)
 {
     const int p = addProduct("Caja", 10, 5);
     revoke(int(data::Right::TraspasoASucursal));
-    QString refusal;
-    EXPECT_FALSE(checkout.traspaso(draft({line(p, "Caja", 1, 10, 10)}), 3, &refusal));
-    EXPECT_EQ(refusal, data::Workstation::SinPermiso);
+    const pos::TransferResult result = checkout.traspaso(draft({line(p, "Caja", 1, 10, 10)}), 3);
+    EXPECT_FALSE(result.posted());
+    EXPECT_EQ(result.refusal, data::Workstation::SinPermiso);
     EXPECT_EQ(count("Tbl_App_SaldosTraspasos"), 0);
     EXPECT_DOUBLE_EQ(stock(p), 5);
     EXPECT_TRUE(printer.jobs.empty());

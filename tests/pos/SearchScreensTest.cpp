@@ -141,4 +141,34 @@ TEST_F(SearchScreensTest, QuickCatalogueSavesARowOnEnterAndRecordsMerchandiseWit
     EXPECT_EQ(t.db().scalar("select count(*) from Tbl_Hist_Mercancias").toInt(), 1);
 }
 
+TEST_F(SearchScreensTest, QuickCatalogueWritesNoStockThatWasNotChanged)
+{
+    const qint64 id = addProduct(t.db(), {.nombre = "Frijol"});
+    // A stock the float column keeps with rounding noise, shown as 0.3.
+    t.db().exec("update tbl_app_productos set Existencia = ? where Id = ?", {0.1 + 0.2, id});
+    pos::TFrmQuickPRod screen(ws, messages);
+    screen.setAttribute(Qt::WA_DeleteOnClose, false);
+    showActive(screen);
+    auto* grid = screen.findChild<QTableWidget*>("grid");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 2)->text(), "0.3");
+    // Another register sells meanwhile; here only the price changes.
+    t.db().exec("update tbl_app_productos set Existencia = 7 where Id = ?", {id});
+    grid->item(0, 3)->setText("15");
+    screen.saveRow(0);
+    const data::Row row =
+        t.db()
+            .query("select Existencia, Precio1 from tbl_app_productos where Id = ?", {id})
+            .first();
+    EXPECT_EQ(row.money("Precio1"), pesos("15"));
+    EXPECT_EQ(row.real("Existencia"), 7);
+
+    // A typed stock is stored as typed.
+    grid->item(0, 2)->setText("2.125");
+    screen.saveRow(0);
+    EXPECT_EQ(
+        t.db().scalar("select Existencia from tbl_app_productos where Id = ?", {id}).toDouble(),
+        2.125);
+}
+
 } // namespace

@@ -13,7 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
         showActive(*screen);
         code = screen->findChild<QLineEdit*>("Edit1");
         quantity = screen->findChild<QLineEdit*>("Edit2");
-        grid = screen->findChild<QTableWidget*>("grid");
+        grid = screen->findChild<QTableView*>("grid");
     }
     void scan(const QString& text, const char* qty = nullptr)
     {
@@ -49,7 +49,11 @@ protected:
     std::unique_ptr<TFrmVentas> screen;
     QLineEdit* code = nullptr;
     QLineEdit* quantity = nullptr;
-    QTableWidget* grid = nullptr;
+    QTableView* grid = nullptr;
+    QString cell(int row, int column) const
+    {
+        return grid->model()->index(row, column).data().toString();
+    }
 };
 
 TEST_F(VentasScreenTest, KeysOfTheCounterMoveTheFocusAsCashiersExpect)
@@ -67,19 +71,19 @@ TEST_F(VentasScreenTest, KeysOfTheCounterMoveTheFocusAsCashiersExpect)
 
     scan(QString::number(id));
     ASSERT_EQ(screen->ticket().lineCount(), 1);
-    EXPECT_EQ(grid->rowCount(), 2); // the line and the empty row after it
-    EXPECT_EQ(grid->item(0, 2)->text(), "Refresco");
+    EXPECT_EQ(grid->model()->rowCount(), 2); // the line and the empty row after it
+    EXPECT_EQ(cell(0, 2), "Refresco");
     EXPECT_TRUE(code->hasFocus());
     EXPECT_TRUE(code->text().isEmpty());
     EXPECT_EQ(quantity->text(), "1");
 
     QTest::keyClick(code, Qt::Key_Down);
     EXPECT_TRUE(grid->hasFocus());
-    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
     QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
     QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
     QTest::keyClick(grid, Qt::Key_Minus, Qt::KeypadModifier);
-    EXPECT_EQ(grid->item(0, 1)->text(), "2");
+    EXPECT_EQ(cell(0, 1), "2");
     EXPECT_EQ(label("lblTotal"), "$20.00");
     QTest::keyClick(grid, Qt::Key_Up);
     EXPECT_TRUE(code->hasFocus());
@@ -87,7 +91,7 @@ TEST_F(VentasScreenTest, KeysOfTheCounterMoveTheFocusAsCashiersExpect)
     QTest::keyClick(code, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_TRUE(screen->ticket().isEmpty());
-    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(label("lblTotal"), "$0.00");
     EXPECT_TRUE(code->hasFocus());
 }
@@ -234,7 +238,7 @@ TEST_F(VentasScreenTest, ChoosingACustomerAppliesItsDiscount)
     search->choose();
     EXPECT_EQ(label("lblCliente"), "Tienda Lupita");
     EXPECT_NE(screen->ticket().IdCliente(), 0);
-    EXPECT_EQ(grid->item(0, 3)->text(), "$104.40");
+    EXPECT_EQ(cell(0, 3), "$104.40");
     EXPECT_EQ(label("lblDescuento"), "-$23.20");
     EXPECT_TRUE(screen->findChild<QLabel*>("lblDescuento")->isVisible());
 
@@ -350,10 +354,10 @@ TEST_F(VentasScreenTest, TabLeavesTheTicketGridForTheButtons)
     scan(QString::number(id));
     scan(QString::number(id));
     grid->setFocus();
-    grid->setCurrentCell(0, 1);
+    grid->setCurrentIndex(grid->model()->index(0, 1));
     QTest::keyClick(grid, Qt::Key_Tab);
     EXPECT_FALSE(grid->hasFocus());
-    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
 }
 
 TEST_F(VentasScreenTest, AGenericLineTakesATypedNameAndPrice)
@@ -372,7 +376,7 @@ TEST_F(VentasScreenTest, AGenericLineTakesATypedNameAndPrice)
     QTest::keyClick(price, Qt::Key_Return);
     EXPECT_TRUE(code->hasFocus());
     EXPECT_FALSE(price->isVisible());
-    EXPECT_EQ(grid->item(0, 2)->text(), "Servicio");
+    EXPECT_EQ(cell(0, 2), "Servicio");
     EXPECT_EQ(label("lblTotal"), "$35.50");
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ReportBridges.h"
 #include "app/ui/Principal.h"
+#include "pos/Reprinting.h"
 #include "reports/ui/ScreenOutput.h"
 #include "ui/Messages.h"
 
@@ -107,6 +108,12 @@ void CounterPrinting::reprintSale(int saldoId, bool credit)
 {
     if (m_targets.reprints) {
         m_targets.reprints->reprintSale(saldoId, credit);
+        return;
+    }
+    // A reprint is asked for: settings that print nothing are said, not
+    // silently obeyed.
+    if (pos::Reprinting::printsNothing(m_principal.workstation().settings(), credit)) {
+        m_principal.messages().warning(&m_principal, pos::Reprinting::notPrintedMessage(credit));
         return;
     }
     ReprintBridge(m_principal.workstation(), output(), feedback()).reprintSale(saldoId, credit);

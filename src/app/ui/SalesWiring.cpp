@@ -8,21 +8,17 @@
 #include "app/ui/SelSucursal.h"
 #include "customers/CustomerChooser.h"
 #include "customers/ui/Clientes.h"
-#include "data/DbError.h"
-#include "pos/Checkout.h"
-#include "pos/TicketDraft.h"
 #include "pos/ui/BranchChooser.h"
 #include "pos/ui/BuscaClientes.h"
 #include "pos/ui/BuscaProductos.h"
 #include "pos/ui/CAmbios.h"
 #include "pos/ui/Cancelaciones.h"
-#include "pos/ui/CheckoutActions.h"
-#include "pos/ui/Cobro.h"
 #include "pos/ui/CorteDeCaja.h"
 #include "pos/ui/Cotizaciones.h"
 #include "pos/ui/Reimpresion.h"
 #include "pos/ui/RepCorteCajaSimplificado.h"
 #include "pos/ui/Retiros.h"
+#include "pos/ui/SaleCounter.h"
 #include "pos/ui/SeguimientoCot.h"
 #include "pos/ui/Ventas.h"
 #include "ui/Messages.h"
@@ -34,12 +30,6 @@
 namespace nopalia::app {
 
 namespace {
-
-// A sale posted with "Imprimir Factura Sin Ticket" goes on to invoicing.
-bool invoiceRequested(const std::optional<pos::CheckoutResult>& result)
-{
-    return result && result->outcome.sale && result->outcome.sale->invoiceRequested;
-}
 
 void on(TFrmPrincipal& principal, const QString& id, const std::function<void()>& open)
 {
@@ -84,10 +74,11 @@ private:
 };
 
 // "Seleccionar Sucursal" for the transfer note.
-class BranchSearch final : public pos::BranchChooser
+class BranchSearch final : public QObject, public pos::BranchChooser
 {
 public:
-    explicit BranchSearch(TFrmPrincipal& principal) : m_principal(principal) {}
+    BranchSearch(TFrmPrincipal& principal, QObject* owner) : QObject(owner), m_principal(principal)
+    {}
 
     std::optional<int> chooseBranch(QWidget* parent) override
     {
@@ -129,6 +120,7 @@ void openReprint(TFrmPrincipal& principal, pos::TFrmVentas* screen)
 {
     auto* window = new pos::TFrmReimpresion(principal.workstation(), principal.messages(),
                                             CounterPrinting::of(principal), screen);
+    screen->returnFocusAfter(window);
     showModal(window);
 }
 
@@ -228,124 +220,32 @@ void openExchanges(TFrmPrincipal& principal)
         });
 }
 
-// What a sales screen needs to turn its ticket into documents: checkout with
-// its payment box, the credit customer search and the branch chooser. It
-// belongs to the screen.
-class SalesCounter final : public QObject
+// The openings of a sales screen that lead out of the counter: the
+// customers screen, the windows the main window keeps one of, invoicing.
+// The checkout itself is the screen's own (pos::SaleCounter).
+void wireSalesScreen(TFrmPrincipal& principal, pos::TFrmVentas* screen)
 {
-public:
-    SalesCounter(TFrmPrincipal& principal, pos::TFrmVentas* screen)
-        : QObject(screen), m_principal(principal), m_screen(screen),
-          m_customers(principal, pos::ClienteVentas, this), m_branches(principal),
-          m_checkout(principal.workstation(), CounterPrinting::of(principal)),
-          m_actions(principal.workstation(), principal.messages(), m_checkout, m_customers,
-                    m_branches, screen)
-    {
-        using pos::TFrmVentas;
-        connect(screen, &TFrmVentas::cobrarRequested, this, &SalesCounter::cobrar);
-        // The layaway is made in the payment box, where its cash and
-        // customer are typed.
-        connect(screen, &TFrmVentas::apartadoRequested, this, &SalesCounter::cobrar);
-        connect(screen, &TFrmVentas::creditoRequested, this, &SalesCounter::credito);
-        connect(screen, &TFrmVentas::traspasoRequested, this, &SalesCounter::traspaso);
-        connect(screen, &TFrmVentas::altaClienteRequested, this,
-                [this] { openCustomers(m_principal, m_screen); });
-        connect(screen, &TFrmVentas::cancelacionesRequested, this,
-                [this] { openCancellations(m_principal, m_screen); });
-        connect(screen, &TFrmVentas::reimpresionRequested, this,
-                [this] { openReprint(m_principal, m_screen); });
-        connect(screen, &TFrmVentas::corteRequested, this, [this] { openCashCut(m_principal); });
-        connect(screen, &TFrmVentas::retiroRequested, this,
-                [this] { openWithdrawal(m_principal); });
-        connect(screen, &TFrmVentas::cotizacionRequested, this,
-                [this] { openQuotations(m_principal, m_screen); });
-        connect(screen, &TFrmVentas::seguimientoCotizacionesRequested, this,
-                [this] { openQuotationFollowUp(m_principal); });
-    }
-
-private:
-    // The ticket as posting reads it; nothing when the catalogue can not be read.
-    std::optional<pos::SaleDraft> draft()
-    {
-        try {
-            return pos::draftFromTicket(m_screen->ticket(), m_principal.workstation().cnn(),
-                                        m_principal.workstation().locale());
-        } catch (const data::DbError& e) {
-            m_principal.messages().error(m_screen, e.message());
-            return std::nullopt;
-        }
-    }
-
-    // A posted document empties the ticket and returns to the general public.
-    void posted()
-    {
-        m_screen->resetTicket();
-        m_screen->setCustomer(0);
-    }
-
-    void cobrar()
-    {
-        if (!m_paymentBoxWired) {
-            m_paymentBoxWired = true;
-            try {
-                pos::TFrmCobro& box = m_actions.paymentBox();
-                // The sales screen shows the customer chosen in the box at once.
-                connect(&box, &pos::TFrmCobro::customerChosen, m_screen,
-                        &pos::TFrmVentas::setCustomer);
-            } catch (const data::DbError& e) {
-                m_paymentBoxWired = false;
-                m_principal.messages().error(m_screen, e.message());
-                return;
-            }
-        }
-        const auto sale = draft();
-        if (sale && m_actions.cobrar(*sale)) {
-            posted();
-            if (invoiceRequested(m_actions.paymentBox().result())) {
-                openInvoicingForSale(m_principal);
-                return;
-            }
-        }
-        m_screen->focusCode();
-    }
-
-    // The customer search in credit mode; the sale is posted from its choice
-    // and the search stays open when the sale is refused or not confirmed.
-    void credito()
-    {
-        auto* search = new pos::TFrmBuscaClientes(m_principal.workstation(), m_principal.messages(),
-                                                  pos::ClienteCredito, m_screen);
-        search->setAttribute(Qt::WA_DeleteOnClose);
-        search->setChoiceHandler([this](int cliente) {
-            const auto sale = draft();
-            if (!sale || !m_actions.creditSale(*sale, cliente))
-                return false;
-            posted();
-            return true;
-        });
-        connect(search, &pos::TFrmBuscaClientes::altaClienteRequested, this,
-                [this] { openCustomers(m_principal, m_screen); });
-        // Esc leaves the cashier in the code box, not on the button.
-        connect(search, &QDialog::finished, m_screen, &pos::TFrmVentas::focusCode);
-        search->open();
-    }
-
-    void traspaso()
-    {
-        const auto sale = draft();
-        if (sale && m_actions.traspaso(*sale))
-            posted();
-        m_screen->focusCode();
-    }
-
-    TFrmPrincipal& m_principal;
-    pos::TFrmVentas* m_screen;
-    CustomerSearch m_customers;
-    BranchSearch m_branches;
-    pos::Checkout m_checkout;
-    pos::CheckoutActions m_actions;
-    bool m_paymentBoxWired = false;
-};
+    using pos::TFrmVentas;
+    auto* branches = new BranchSearch(principal, screen);
+    auto* counter = new pos::SaleCounter(principal.workstation(), principal.messages(),
+                                         CounterPrinting::of(principal), *branches, screen);
+    QObject::connect(counter, &pos::SaleCounter::invoicingRequested, &principal,
+                     [&principal] { openInvoicingForSale(principal); });
+    QObject::connect(screen, &TFrmVentas::altaClienteRequested, screen,
+                     [&principal, screen] { openCustomers(principal, screen); });
+    QObject::connect(screen, &TFrmVentas::cancelacionesRequested, screen,
+                     [&principal, screen] { openCancellations(principal, screen); });
+    QObject::connect(screen, &TFrmVentas::reimpresionRequested, screen,
+                     [&principal, screen] { openReprint(principal, screen); });
+    QObject::connect(screen, &TFrmVentas::corteRequested, screen,
+                     [&principal] { openCashCut(principal); });
+    QObject::connect(screen, &TFrmVentas::retiroRequested, screen,
+                     [&principal] { openWithdrawal(principal); });
+    QObject::connect(screen, &TFrmVentas::cotizacionRequested, screen,
+                     [&principal, screen] { openQuotations(principal, screen); });
+    QObject::connect(screen, &TFrmVentas::seguimientoCotizacionesRequested, screen,
+                     [&principal] { openQuotationFollowUp(principal); });
+}
 
 } // namespace
 
@@ -359,7 +259,7 @@ pos::TFrmVentas* openSalesScreen(TFrmPrincipal& principal)
     auto* screen = qobject_cast<pos::TFrmVentas*>(sub->widget());
     // Rights are read again each time the cashier comes back to the screen.
     onActivation(principal, sub, screen, [screen] { screen->FormActivate(); });
-    new SalesCounter(principal, screen);
+    wireSalesScreen(principal, screen);
     // The register is the cashier's whole working area.
     sub->showMaximized();
     return screen;

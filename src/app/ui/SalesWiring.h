@@ -8,10 +8,11 @@ namespace nopalia::app {
 
 class TFrmPrincipal;
 
-// Attaches the counter to the ribbon: the sales screen with its checkout,
-// credit sale, transfer and customer choice; cancellations, reprints, the
-// cash cut, withdrawals, exchanges, the simplified cut and customers. Every
-// document they print goes through CounterPrinting::of(principal).
+// Attaches the counter to the ribbon: the sales screen (its checkout is its
+// own, pos::SaleCounter) with what it opens in other subsystems or once per
+// main window; cancellations, reprints, the cash cut, withdrawals,
+// exchanges, the simplified cut and customers. Every document they print
+// goes through CounterPrinting::of(principal).
 void wireSalesCommands(TFrmPrincipal& principal);
 
 // A new sales screen with everything it opens wired; null when it could not

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,8 @@ namespace nopalia::customers {
 const QString TFrmCredito::UnknownCustomer = QStringLiteral("No se encontró el cliente, gracias!");
 const QString TFrmCredito::ChooseCustomer =
     QStringLiteral("Por favor selecciona un cliente, gracias!");
+const QString TFrmCredito::TypeAmount =
+    QStringLiteral("Por favor escribe la cantidad a pagar, mayor a cero, gracias!");
 const QColor TFrmCredito::OverdueColor = QColor(255, 128, 0);
 
 // The unpaid documents, overdue ones painted orange, read a page at a time
@@ -107,6 +110,8 @@ void TFrmCredito::build()
     m_model->setColumn(QStringLiteral("Status"), QStringLiteral("Status"));
     m_grid = ui::makeRowsGrid(m_model, this);
     m_grid->setObjectName(QStringLiteral("documentos"));
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TFrmCredito::noteSelectionChanged);
 
     auto* todos = new QPushButton(QStringLiteral("Mostrar Todos X Pagar"), this);
     auto* vencidos = new QPushButton(QStringLiteral("Mostrar Vencidos"), this);
@@ -223,6 +228,19 @@ void TFrmCredito::applyRights()
     m_porCantidad->setEnabled(loaded && m_ws.TienePermiso(R::PagarPorCantidad));
     m_porNota->setEnabled(loaded && m_ws.TienePermiso(R::PagarPorNota));
     m_cancelaciones->setEnabled(m_ws.TienePermiso(R::CancelacionDePagos));
+    noteSelectionChanged();
+}
+
+void TFrmCredito::noteSelectionChanged()
+{
+    m_pagarNota->setEnabled(m_grid->selectionModel()->hasSelection());
+}
+
+QString TFrmCredito::payNoteQuestion(int note, core::Money amount, const QLocale& locale)
+{
+    return QStringLiteral("¿Estas seguro de realizar el pago de la nota No. %1 por %2?")
+        .arg(note)
+        .arg(amount.format(locale));
 }
 
 void TFrmCredito::FormActivate()
@@ -285,6 +303,8 @@ void TFrmCredito::showDocuments(CreditAccount::Filter filter)
     const QDateTime now = QDateTime::currentDateTime();
     const CreditAccount account(m_ws.cnn());
     m_model->show(account.documents(m_cliente, filter, now), now);
+    // A list read again holds no selection.
+    noteSelectionChanged();
     // The whole debt, whatever part of the list is read so far.
     m_adeudo->setText(account.debt(m_cliente, now).total.format(m_ws.locale()));
 }
@@ -320,15 +340,18 @@ void TFrmCredito::pagarClick()
 {
     if (m_cliente == 0 || !m_porCantidad->isEnabled())
         return;
+    // Nothing to ask about before there is an amount.
+    const std::optional<core::Money> amount = m_cantidad->money();
+    if (!amount || *amount <= core::Money()) {
+        m_messages.warning(this, TypeAmount);
+        m_cantidad->setFocus();
+        m_cantidad->selectAll();
+        return;
+    }
     m_pagar->setEnabled(false);
     const auto enableAgain = qScopeGuard([this] { m_pagar->setEnabled(true); });
     if (!m_messages.question(this, CreditPayments::Question))
         return;
-    const std::optional<core::Money> amount = m_cantidad->money();
-    if (!amount || *amount <= core::Money()) {
-        m_cantidad->setFocus();
-        return;
-    }
     try {
         CreditPayments payments(m_ws);
         const CreditPayments::Outcome outcome = payments.payByAmount(m_cliente, *amount, method());
@@ -340,13 +363,17 @@ void TFrmCredito::pagarClick()
 
 void TFrmCredito::pagarNotaClick()
 {
-    const QModelIndex current = m_grid->currentIndex();
-    if (m_cliente == 0 || !current.isValid() || !m_porNota->isEnabled())
+    // The row the cashier selected, never merely the current one: a list
+    // just shown has its first row current without anyone choosing it.
+    const QModelIndexList selected = m_grid->selectionModel()->selectedRows();
+    if (m_cliente == 0 || selected.isEmpty() || !m_porNota->isEnabled())
         return;
-    if (!m_messages.question(this, CreditPayments::Question))
+    const data::Row note = m_model->row(selected.first().row());
+    if (!m_messages.question(
+            this, payNoteQuestion(note.toInt("Documento"), note.money("Saldo"), m_ws.locale())))
         return;
     try {
-        const int credito = m_model->row(current.row()).toInt("Id");
+        const int credito = note.toInt("Id");
         CreditPayments payments(m_ws);
         const CreditPayments::Outcome outcome = payments.payDocument(credito, method());
         afterPayment(outcome,

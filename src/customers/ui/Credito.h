@@ -56,6 +56,9 @@ public:
 
     static const QString UnknownCustomer;
     static const QString ChooseCustomer;
+    static const QString TypeAmount;
+    // The question before paying a note: its number and the amount it pays.
+    static QString payNoteQuestion(int note, core::Money amount, const QLocale& locale);
     static const QColor OverdueColor;
 
     QTableView* grid() const { return m_grid; }
@@ -69,6 +72,8 @@ private:
     void searchCustomer();
     void methodChosen();
     void applyRights();
+    // "Pagar la Nota Seleccionada" only while a note is selected.
+    void noteSelectionChanged();
     CreditPayments::Method method() const;
     void showFailure(const reports::PrintResult& result);
     void afterPayment(const CreditPayments::Outcome& outcome, const std::optional<QString>& words);

@@ -82,11 +82,12 @@ std::optional<int> CheckoutActions::traspaso(const SaleDraft& draft)
     if (!branch)
         return std::nullopt;
     try {
-        QString followUp;
-        const std::optional<int> note = m_checkout.traspaso(draft, *branch, &followUp);
-        if (!followUp.isEmpty())
-            m_messages.error(m_parent, followUp);
-        return note;
+        const TransferResult result = m_checkout.traspaso(draft, *branch);
+        if (!result.refusal.isEmpty())
+            m_messages.warning(m_parent, result.refusal);
+        if (!result.followUpError.isEmpty())
+            m_messages.error(m_parent, result.followUpError);
+        return result.note;
     } catch (const data::DbError& e) {
         m_messages.error(m_parent, e.message());
         return std::nullopt;

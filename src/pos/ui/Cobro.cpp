@@ -65,6 +65,7 @@ TFrmCobro::TFrmCobro(data::Workstation& ws, ui::Messages& messages, Checkout& ch
         connect(box, &QLineEdit::textChanged, this, &TFrmCobro::recompute);
         box->installEventFilter(this);
     }
+    m_plans->installEventFilter(this);
     connect(m_credit, &QCheckBox::clicked, this, &TFrmCobro::creditToggled);
     connect(m_plans, &QComboBox::activated, this, &TFrmCobro::planChosen);
     connect(m_bank, &QCheckBox::clicked, this, &TFrmCobro::bankToggled);
@@ -202,6 +203,16 @@ void TFrmCobro::begin(SaleDraft draft)
     focusFirstBox();
 }
 
+void TFrmCobro::retotal(SaleDraft draft)
+{
+    draft.idCliente = m_draft.idCliente;
+    m_draft = std::move(draft);
+    // A plan's down payment is a share of the new total.
+    if (chosenPlan())
+        planChosen(m_plans->currentIndex());
+    recompute();
+}
+
 void TFrmCobro::focusFirstBox()
 {
     for (ui::NumberEdit* box : {m_cash, m_card, m_cheque}) {
@@ -314,6 +325,7 @@ void TFrmCobro::creditToggled(bool ticked)
             m_messages.warning(this, refusal);
             const QSignalBlocker block(m_credit);
             m_credit->setChecked(false);
+            focusFirstBox();
             return;
         }
         if (m_draft.idCliente == 0 || diferencia() > Money()) {
@@ -322,6 +334,7 @@ void TFrmCobro::creditToggled(bool ticked)
             m_credit->setChecked(false);
             if (strict())
                 m_accept->setEnabled(false);
+            focusFirstBox();
             return;
         }
         m_accept->setEnabled(true);
@@ -331,12 +344,15 @@ void TFrmCobro::creditToggled(bool ticked)
         m_accounts->setEnabled(false);
         if (m_plans->currentIndex() > 0)
             planChosen(m_plans->currentIndex());
+        // The next keys choose the plan; Enter there accepts with it.
+        m_plans->setFocus();
         return;
     }
     m_plans->setVisible(false);
     m_bank->setEnabled(true);
     m_accounts->setEnabled(m_bank->isChecked());
     recompute();
+    focusFirstBox();
 }
 
 void TFrmCobro::planChosen(int index)
@@ -383,7 +399,7 @@ void TFrmCobro::chooseCustomer()
 bool TFrmCobro::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress &&
-        (watched == m_cash || watched == m_card || watched == m_cheque)) {
+        (watched == m_cash || watched == m_card || watched == m_cheque || watched == m_plans)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             enterPressed();

@@ -47,6 +47,11 @@ public:
     // they were, so one box can serve sale after sale.
     void begin(SaleDraft draft);
 
+    // The ticket changed while the box is open (a customer chosen here
+    // brought a discount): the amount due follows it, the customer and the
+    // amounts typed stay.
+    void retotal(SaleDraft draft);
+
     // The posted sale, once the box was accepted.
     const std::optional<CheckoutResult>& result() const { return m_result; }
     // The ticket's customer, possibly chosen here.

@@ -6,6 +6,7 @@
 #include "pos/ui/BuscaProductos.h"
 #include "pos/ui/Descuentos.h"
 #include "pos/ui/ProductPhoto.h"
+#include "pos/ui/TicketModel.h"
 #include "ui/NumberEdit.h"
 
 #include <QAction>
@@ -24,7 +25,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,19 +34,12 @@
 namespace nopalia::pos {
 
 namespace {
-enum Column
-{
-    ColEmpty,
-    ColCantidad,
-    ColProducto,
-    ColPrecio,
-    ColTotal,
-    ColCodigo,
-    ColExistencia,
-    ColBase,
-    ColId,
-    ColumnCount
-};
+using Column = TicketModel::Column;
+constexpr Column ColEmpty = TicketModel::ColEmpty;
+constexpr Column ColCantidad = TicketModel::ColCantidad;
+constexpr Column ColProducto = TicketModel::ColProducto;
+constexpr Column ColPrecio = TicketModel::ColPrecio;
+constexpr Column ColExistencia = TicketModel::ColExistencia;
 
 // Settings give the widths; a shop that never set them still gets a
 // readable grid.
@@ -74,15 +68,13 @@ TFrmVentas::TFrmVentas(data::Workstation& ws, ui::Messages& messages, QWidget* p
     setWindowTitle(QStringLiteral("Caja"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_grid = new QTableWidget(this);
+    m_model = new TicketModel(m_ticket, ws.locale(), this);
+    m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setColumnCount(ColumnCount);
-    m_grid->setHorizontalHeaderLabels({QString(), QStringLiteral("Cant."),
-                                       QStringLiteral("Producto"), QStringLiteral("Precio"),
-                                       QStringLiteral("Total"), QStringLiteral("Código/Externo"),
-                                       QStringLiteral("Exist."), QString(), QString()});
-    m_grid->setColumnHidden(ColBase, true);
-    m_grid->setColumnHidden(ColId, true);
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new TicketDelegate(ws.locale(), m_grid));
+    m_grid->setColumnHidden(TicketModel::ColBase, true);
+    m_grid->setColumnHidden(TicketModel::ColId, true);
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -92,18 +84,13 @@ TFrmVentas::TFrmVentas(data::Workstation& ws, ui::Messages& messages, QWidget* p
     auto* borrar = new QAction(QStringLiteral("Borrar Producto"), m_grid);
     connect(borrar, &QAction::triggered, this, [this] { deleteCurrentLine(); });
     m_grid->addAction(borrar);
+    connect(m_model, &TicketModel::lineEdited, this, [this] { refreshLabels(); });
 
     m_priceButton = new QToolButton(m_grid->viewport());
     m_priceButton->setObjectName(QStringLiteral("btnPrecio"));
     m_priceButton->setText(QStringLiteral("$"));
     m_priceButton->setToolTip(QStringLiteral("Cambiar precio"));
     m_priceButton->hide();
-    m_priceEditor = new ui::NumberEdit(m_grid->viewport(), ws.locale());
-    m_priceEditor->setObjectName(QStringLiteral("editorPrecio"));
-    m_priceEditor->hide();
-    m_nameEditor = new QLineEdit(m_grid->viewport());
-    m_nameEditor->setObjectName(QStringLiteral("editorNombre"));
-    m_nameEditor->hide();
 
     QWidget* top = buildTop();
     auto* body = new QHBoxLayout;
@@ -119,26 +106,11 @@ TFrmVentas::TFrmVentas(data::Workstation& ws, ui::Messages& messages, QWidget* p
     layout->addLayout(body, 1);
 
     for (QObject* o : {static_cast<QObject*>(m_code), static_cast<QObject*>(m_quantity),
-                       static_cast<QObject*>(m_grid), static_cast<QObject*>(m_grid->viewport()),
-                       static_cast<QObject*>(m_priceEditor), static_cast<QObject*>(m_nameEditor)})
+                       static_cast<QObject*>(m_grid), static_cast<QObject*>(m_grid->viewport())})
         o->installEventFilter(this);
 
     connect(m_priceButton, &QToolButton::clicked, this, [this] { openPriceEditor(currentLine()); });
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, m_priceButton, &QWidget::hide);
-    connect(m_priceEditor, &QLineEdit::textEdited, this, [this] {
-        const std::optional<core::Money> typed = m_priceEditor->money();
-        if (m_editLine < 0 || !typed)
-            return;
-        m_ticket.setPriceAsShown(m_editLine, *typed);
-        refreshGrid();
-    });
-    connect(m_nameEditor, &QLineEdit::textEdited, this, [this](const QString& name) {
-        if (m_editLine < 0)
-            return;
-        m_ticket.setLineName(m_editLine, name);
-        if (QTableWidgetItem* item = m_grid->item(m_editLine, ColProducto))
-            item->setText(name);
-    });
     connect(m_byPrice, &QCheckBox::clicked, this, [this](bool ticked) {
         if (!ticked)
             return;
@@ -160,6 +132,21 @@ TFrmVentas::TFrmVentas(data::Workstation& ws, ui::Messages& messages, QWidget* p
     m_warehouses->setCurrentIndex(-1);
     m_warehouses->setEnabled(false);
     resetTicket();
+}
+
+TFrmVentas::~TFrmVentas()
+{
+    // An open editor would hand its text to the ticket when the window
+    // hides, after the ticket is gone.
+    if (m_editLine >= 0) {
+        m_grid->closePersistentEditor(m_model->index(m_editLine, ColProducto));
+        m_grid->closePersistentEditor(m_model->index(m_editLine, ColPrecio));
+    }
+    // The windows it opened go with it, after this part of it is gone.
+    for (QObject* window : std::as_const(m_returningFocus)) {
+        window->removeEventFilter(this);
+        disconnect(window, nullptr, this, nullptr);
+    }
 }
 
 template <typename F> void TFrmVentas::guarded(F work)
@@ -395,6 +382,9 @@ void TFrmVentas::applyGridSettings()
     const int letra = s.whole(data::Setting::TamanoLetra);
     f.setPointSize(letra > 0 ? letra : 14);
     m_grid->setFont(f);
+    QFont small = f; // codes are long and read seldom
+    small.setPointSize(qMax(8, f.pointSize() * 2 / 3));
+    m_model->setCodeFont(small);
     const int renglon = s.whole(data::Setting::AlturaRenglon);
     m_grid->verticalHeader()->setDefaultSectionSize(renglon > 0 ? renglon
                                                                 : QFontMetrics(f).height() + 12);
@@ -402,35 +392,10 @@ void TFrmVentas::applyGridSettings()
 
 void TFrmVentas::refreshGrid()
 {
-    const QList<TicketLine>& lines = m_ticket.lines();
-    const int current = m_grid->currentRow();
-    m_grid->setRowCount(int(lines.size()) + 1);
-    const QLocale& locale = m_ws.locale();
-    const auto cell = [this](int r, int c, const QString& text, bool right = false) {
-        auto* item = new QTableWidgetItem(text);
-        if (right)
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_grid->setItem(r, c, item);
-    };
-    for (int r = 0; r < lines.size(); ++r) {
-        const TicketLine& l = lines[r];
-        cell(r, ColEmpty, QString());
-        cell(r, ColCantidad, l.quantityText, true);
-        cell(r, ColProducto, l.name);
-        cell(r, ColPrecio, l.shownPrice.format(locale), true);
-        cell(r, ColTotal, l.total.format(locale), true);
-        cell(r, ColCodigo, l.code);
-        QFont small = m_grid->font(); // codes are long and read seldom
-        small.setPointSize(qMax(8, small.pointSize() * 2 / 3));
-        m_grid->item(r, ColCodigo)->setFont(small);
-        cell(r, ColExistencia, locale.toString(l.stock, 'g', 12), true);
-        cell(r, ColBase, l.basePrice.rounded().toPlainString(4));
-        cell(r, ColId, QString::number(l.productId));
-    }
-    for (int c = 0; c < ColumnCount; ++c)
-        m_grid->setItem(int(lines.size()), c, nullptr);
-    if (current >= 0 && current < m_grid->rowCount())
-        m_grid->setCurrentCell(current, ColCantidad);
+    const int current = m_grid->currentIndex().row();
+    m_model->refresh();
+    if (current >= 0 && current < m_model->rowCount() && m_grid->currentIndex().row() != current)
+        m_grid->setCurrentIndex(m_model->index(current, ColCantidad));
     refreshLabels();
 }
 
@@ -446,7 +411,7 @@ void TFrmVentas::refreshLabels()
 
 int TFrmVentas::currentLine() const
 {
-    const int r = m_grid->currentRow();
+    const int r = m_grid->currentIndex().row();
     return r >= 0 && r < m_ticket.lineCount() ? r : -1;
 }
 
@@ -454,6 +419,14 @@ void TFrmVentas::focusCode()
 {
     m_code->setFocus();
     m_code->selectAll();
+}
+
+void TFrmVentas::returnFocusAfter(QWidget* window)
+{
+    m_returningFocus.append(window);
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this,
+            [this, window] { m_returningFocus.removeAll(window); });
 }
 
 void TFrmVentas::RecalculaTicket()
@@ -474,7 +447,6 @@ void TFrmVentas::LimpiaTicket()
     const QSignalBlocker block(m_priceLevel);
     m_priceLevel->setCurrentIndex(0);
     applyGridSettings();
-    m_grid->setRowCount(0);
     refreshGrid();
 }
 
@@ -527,14 +499,14 @@ void TFrmVentas::AgregaProducto()
         return;
     case AddOutcome::Kind::Added:
         refreshGrid();
-        m_grid->setCurrentCell(m_ticket.lineCount(), ColCantidad);
+        m_grid->setCurrentIndex(m_model->index(m_ticket.lineCount(), ColCantidad));
         m_code->clear();
         m_code->setFocus();
         m_quantity->setText(QStringLiteral("1"));
         return;
     case AddOutcome::Kind::GenericAdded:
         refreshGrid();
-        m_grid->setCurrentCell(m_ticket.lineCount() - 1, ColCantidad);
+        m_grid->setCurrentIndex(m_model->index(m_ticket.lineCount() - 1, ColCantidad));
         m_code->clear();
         m_quantity->setText(QStringLiteral("1"));
         EditaGenerico(m_ticket.lineCount() - 1);
@@ -545,14 +517,28 @@ void TFrmVentas::AgregaProducto()
 void TFrmVentas::EditaGenerico(int line)
 {
     m_editLine = line;
-    m_nameEditor->setGeometry(m_grid->visualRect(m_grid->model()->index(line, ColProducto)));
-    m_nameEditor->setText(QString::fromUtf8(Ticket::GenericName));
-    m_priceEditor->setGeometry(m_grid->visualRect(m_grid->model()->index(line, ColPrecio)));
-    m_priceEditor->setMoney(m_ticket.lines()[line].basePrice.rounded());
-    m_priceEditor->show();
-    m_nameEditor->show();
-    m_nameEditor->setFocus();
-    m_nameEditor->selectAll();
+    openEditor(line, ColPrecio);
+    if (QLineEdit* name = openEditor(line, ColProducto)) {
+        name->setFocus();
+        name->selectAll();
+    }
+}
+
+QLineEdit* TFrmVentas::editorOf(int column) const
+{
+    if (m_editLine < 0)
+        return nullptr;
+    return qobject_cast<QLineEdit*>(m_grid->indexWidget(m_model->index(m_editLine, column)));
+}
+
+QLineEdit* TFrmVentas::openEditor(int line, int column)
+{
+    const QModelIndex cell = m_model->index(line, column);
+    m_grid->openPersistentEditor(cell);
+    auto* editor = qobject_cast<QLineEdit*>(m_grid->indexWidget(cell));
+    if (editor)
+        editor->installEventFilter(this);
+    return editor;
 }
 
 void TFrmVentas::openPriceEditor(int line)
@@ -567,24 +553,29 @@ void TFrmVentas::openPriceEditor(int line)
         m_priceButton->hide();
         return;
     }
+    hideEditors();
     m_editLine = line;
-    m_priceEditor->setGeometry(m_grid->visualRect(m_grid->model()->index(line, ColPrecio)));
-    m_priceEditor->setMoney(m_ticket.lines()[line].shownPrice);
-    m_priceEditor->show();
-    m_priceEditor->setFocus();
-    m_priceEditor->selectAll();
+    if (QLineEdit* price = openEditor(line, ColPrecio)) {
+        price->setFocus();
+        price->selectAll();
+    }
 }
 
 void TFrmVentas::hideEditors()
 {
-    if (m_nameEditor->isVisible() && m_nameEditor->text().isEmpty() && m_editLine >= 0) {
-        m_ticket.setLineName(m_editLine, QString::fromUtf8(Ticket::GenericName));
+    m_priceButton->hide();
+    if (m_editLine < 0)
+        return;
+    const int line = m_editLine;
+    const QLineEdit* name = editorOf(ColProducto);
+    const bool emptyName = name && name->text().isEmpty();
+    m_editLine = -1;
+    m_grid->closePersistentEditor(m_model->index(line, ColProducto));
+    m_grid->closePersistentEditor(m_model->index(line, ColPrecio));
+    if (emptyName && line < m_ticket.lineCount()) {
+        m_ticket.setLineName(line, QString::fromUtf8(Ticket::GenericName));
         refreshGrid();
     }
-    m_nameEditor->hide();
-    m_priceEditor->hide();
-    m_priceButton->hide();
-    m_editLine = -1;
 }
 
 void TFrmVentas::showPriceButton()
@@ -667,7 +658,7 @@ void TFrmVentas::gridKey(QKeyEvent* key, bool& handled)
         deleteCurrentLine();
         return;
     case Qt::Key_Up:
-        if (m_grid->currentRow() == 0) {
+        if (m_grid->currentIndex().row() == 0) {
             focusCode();
             return;
         }
@@ -775,6 +766,7 @@ void TFrmVentas::openDiscounts()
 {
     auto* window = new TFrmDescuentos(m_ws, m_messages, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    returnFocusAfter(window); // Esc too
     connect(window, &TFrmDescuentos::discountChosen, this, [this](int id) {
         AplicaDescuento(id);
         focusCode();
@@ -792,6 +784,10 @@ void TFrmVentas::openPhoto()
 
 bool TFrmVentas::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Hide && m_returningFocus.contains(watched)) {
+        focusCode();
+        return false;
+    }
     if (watched == m_code && event->type() == QEvent::FocusIn) {
         hideEditors();
         return false;
@@ -820,7 +816,7 @@ bool TFrmVentas::eventFilter(QObject* watched, QEvent* event)
         }
         if (k == Qt::Key_Down) {
             if (!m_ticket.isEmpty()) {
-                m_grid->setCurrentCell(0, ColCantidad);
+                m_grid->setCurrentIndex(m_model->index(0, ColCantidad));
                 m_grid->setFocus();
             }
             return true;
@@ -838,13 +834,14 @@ bool TFrmVentas::eventFilter(QObject* watched, QEvent* event)
         bool handled = false;
         gridKey(key, handled);
         return handled;
-    } else if (watched == m_priceEditor && isEnter(k)) {
-        m_priceEditor->hide();
+    } else if (watched == editorOf(ColPrecio) && isEnter(k)) {
         focusCode();
         return true;
-    } else if (watched == m_nameEditor && isEnter(k)) {
-        m_priceEditor->setFocus();
-        m_priceEditor->selectAll();
+    } else if (watched == editorOf(ColProducto) && isEnter(k)) {
+        if (QLineEdit* price = editorOf(ColPrecio)) {
+            price->setFocus();
+            price->selectAll();
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);

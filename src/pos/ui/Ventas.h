@@ -14,7 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 
 namespace nopalia::ui {
@@ -22,6 +22,8 @@ class NumberEdit;
 }
 
 namespace nopalia::pos {
+
+class TicketModel;
 
 // "Caja": the counter. The cashier builds a ticket (pos::Ticket) by code,
 // bar code or scale label; the screen shows it and turns keys into ticket
@@ -50,6 +52,7 @@ class TFrmVentas : public QWidget
     Q_OBJECT
 public:
     TFrmVentas(data::Workstation& ws, ui::Messages& messages, QWidget* parent = nullptr);
+    ~TFrmVentas() override;
 
     Ticket& ticket() { return m_ticket; }
     const Ticket& ticket() const { return m_ticket; }
@@ -83,6 +86,9 @@ public:
     void productChosen(qint64 id);
     // Focus on the code box with its text selected (after a window it opened closes).
     void focusCode();
+    // When `window` (one this screen opened) closes, however it is closed,
+    // the cashier is back in the code box: the next scan is not lost.
+    void returnFocusAfter(QWidget* window);
 
 signals:
     void cobrarRequested();
@@ -116,6 +122,10 @@ private:
     void deleteCurrentLine();
     void EditaGenerico(int line);
     void openPriceEditor(int line);
+    // The in-place editor of `column` on the line being edited, when open.
+    QLineEdit* editorOf(int column) const;
+    // Opens the in-place editor of a cell and watches its keys.
+    QLineEdit* openEditor(int line, int column);
     void hideEditors();
     void showPriceButton();
     void warehouseToggled(bool ticked);
@@ -145,14 +155,14 @@ private:
     QCheckBox* m_almacen = nullptr;
     QComboBox* m_warehouses = nullptr;
     QLabel* m_customer = nullptr;
-    QTableWidget* m_grid = nullptr;
+    TicketModel* m_model = nullptr;
+    QTableView* m_grid = nullptr;
     QToolButton* m_priceButton = nullptr;
-    ui::NumberEdit* m_priceEditor = nullptr;
-    QLineEdit* m_nameEditor = nullptr;
     QLabel* m_total = nullptr;
     QLabel* m_discountCaption = nullptr;
     QLabel* m_discount = nullptr;
     QList<QPair<QWidget*, data::Right>> m_rightsGoverned;
+    QList<QObject*> m_returningFocus;
 };
 
 } // namespace nopalia::pos
