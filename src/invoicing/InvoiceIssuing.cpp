@@ -12,8 +12,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
+#include <QImage>
 #include <QSaveFile>
+#include <QUuid>
 
 namespace nopalia::invoicing {
 
@@ -42,11 +43,6 @@ int wholeRate(core::Rate r)
     return int((r.millionths() + core::Rate::Scale / 2) / core::Rate::Scale);
 }
 
-struct Refused
-{
-    QString message;
-};
-
 } // namespace
 
 InvoiceIssuing::InvoiceIssuing(data::Workstation& ws) : m_ws(ws)
@@ -72,7 +68,8 @@ QList<IssuedInvoice> InvoiceIssuing::invoices() const
 {
     const data::Rows rows = m_ws.cnn().query(
         QStringLiteral("select Factura, Id from Tbl_App_Saldos where Factura <> '0' "
-                       "order by Factura desc, Id"));
+                       "and Factura not like ? order by Factura desc, Id"),
+        {ReservationPrefix + u'%'});
     QList<IssuedInvoice> list;
     QStringList notes;
     for (const data::Row& r : rows) {
@@ -139,29 +136,30 @@ InvoiceOutcome InvoiceIssuing::issueNumbered(const InvoiceRequest& request) cons
     const QString number = request.number.trimmed();
     if (number.isEmpty())
         return InvoiceOutcome::refused(NoNumero);
+    // A held sale's mark is never an invoice number.
+    if (number.startsWith(ReservationPrefix.trimmed()))
+        return InvoiceOutcome::refused(NumeroUsado);
     data::Connection& cnn = m_ws.cnn();
     // "Fecha de Factura:" to the minute; now when the screen gave none.
     const QDateTime chosen = request.fecha.isValid() ? request.fecha : QDateTime::currentDateTime();
     const QDateTime fecha(chosen.date(), QTime(chosen.time().hour(), chosen.time().minute()));
-    try {
-        data::retryOnConflict(cnn, [&] {
-            data::Transaction tx = cnn.transaction();
-            lockCounter(cnn);
-            if (!cnn.scalar(QStringLiteral("select Id from Tbl_App_Saldos where Factura = ?"),
-                            {number})
-                     .isNull())
-                throw Refused{NumeroUsado};
-            for (qint64 sale : request.sales)
-                if (cnn.exec(QStringLiteral("update Tbl_App_Saldos set FechaFactura = ?, "
-                                            "Factura = ?, Cliente = ? "
-                                            "where Id = ? and Factura = '0'"),
-                             {fecha, number, request.cliente, sale}) != 1)
-                    throw Refused{YaFacturada.arg(sale)};
-            tx.commit();
-        });
-    } catch (const Refused& r) {
-        return InvoiceOutcome::refused(r.message);
-    }
+    const core::Expected<void> done = data::retryOnConflict(cnn, [&]() -> core::Expected<void> {
+        data::Transaction tx = cnn.transaction();
+        lockCounter(cnn);
+        if (!cnn.scalar(QStringLiteral("select Id from Tbl_App_Saldos where Factura = ?"), {number})
+                 .isNull())
+            return core::Refusal{NumeroUsado};
+        for (qint64 sale : request.sales)
+            if (cnn.exec(QStringLiteral("update Tbl_App_Saldos set FechaFactura = ?, "
+                                        "Factura = ?, Cliente = ? "
+                                        "where Id = ? and Factura = '0'"),
+                         {fecha, number, request.cliente, sale}) != 1)
+                return core::Refusal{YaFacturada.arg(sale)};
+        tx.commit();
+        return {};
+    });
+    if (!done)
+        return InvoiceOutcome::refused(done.refusal());
     return InvoiceOutcome::issued(number);
 }
 
@@ -219,6 +217,52 @@ StampingRequest InvoiceIssuing::stampingRequest(qint64 cliente, const Electronic
     return q;
 }
 
+QStringList InvoiceIssuing::account() const
+{
+    const data::SettingsStore& s = m_ws.settings();
+    return {s.text(data::Setting::RFCTimbrado), s.text(data::Setting::UsuarioTimbrado),
+            s.text(data::Setting::PasswordTimbrado)};
+}
+
+QString InvoiceIssuing::reservationFor(const QString& requestId) const
+{
+    // Who and when, so a held sale can be recognised in the database.
+    return ReservationPrefix +
+           QStringLiteral("%1 %2 %3")
+               .arg(m_ws.IdUsuario())
+               .arg(QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ssZ"), requestId);
+}
+
+core::Expected<void> InvoiceIssuing::reserve(const StampedInvoice& invoice) const
+{
+    data::Connection& cnn = m_ws.cnn();
+    return data::retryOnConflict(cnn, [&]() -> core::Expected<void> {
+        data::Transaction tx = cnn.transaction();
+        for (const StampedInvoice::Sale& sale : invoice.sales)
+            if (cnn.exec(QStringLiteral("update Tbl_App_Saldos set Factura = ? "
+                                        "where Id = ? and Factura = '0'"),
+                         {invoice.reservation, sale.id}) != 1)
+                return core::Refusal{YaFacturada.arg(sale.id)};
+        tx.commit();
+        return {};
+    });
+}
+
+void InvoiceIssuing::release(const StampedInvoice& invoice) const
+{
+    if (invoice.reservation.isEmpty())
+        return;
+    data::Connection& cnn = m_ws.cnn();
+    data::retryOnConflict(cnn, [&] {
+        data::Transaction tx = cnn.transaction();
+        for (const StampedInvoice::Sale& sale : invoice.sales)
+            cnn.exec(QStringLiteral("update Tbl_App_Saldos set Factura = '0' "
+                                    "where Id = ? and Factura = ?"),
+                     {sale.id, invoice.reservation});
+        tx.commit();
+    });
+}
+
 InvoiceOutcome InvoiceIssuing::issueElectronic(StampingClient& client,
                                                const InvoiceRequest& request,
                                                const std::function<void()>& beforeStore) const
@@ -246,75 +290,103 @@ InvoiceOutcome InvoiceIssuing::issueElectronic(StampingClient& client,
                                             request.pricesIncludeIva);
     if (invoice.figures.totalConLetra == core::AmountInWordsError)
         return InvoiceOutcome::refused(core::AmountInWordsError);
-
     const StampingRequest sent = stampingRequest(request.cliente, invoice.figures, invoice.ivaText);
-    const StampingReply stamped = client.stamp(sent, request.prueba);
-    if (!stamped.ok())
-        return InvoiceOutcome::refused(ErrorConexion);
-    const bool isStamped = stamped.items.value(0) == u"True";
-    invoice.reply = stamped.items;
-    while (invoice.reply.size() < 15)
-        invoice.reply << QString();
 
-    // The provider has stamped (and charged for) the invoice: it goes to the
-    // journal before anything else can fail.
-    InvoiceJournal journal(m_ws.CarpetaSistema());
-    QString entry;
-    if (isStamped) {
-        QString error;
-        entry = journal.write(invoice, &error);
-        if (entry.isEmpty())
-            return InvoiceOutcome::refused(error);
+    // The request is journaled before its sales are held, and they are held
+    // (committed) before the provider is called: a crash at any point leaves
+    // an entry that says which request may hold them.
+    invoice.requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    invoice.reservation = reservationFor(invoice.requestId);
+    const InvoiceJournal journal(m_ws.CarpetaSistema());
+    QString error;
+    const QString entry = journal.write(invoice, &error);
+    if (entry.isEmpty())
+        return InvoiceOutcome::refused(error);
+    if (const core::Expected<void> held = reserve(invoice); !held) {
+        journal.remove(entry);
+        return InvoiceOutcome::refused(held.refusal());
     }
-    const StampingReply code = client.barcode(sent.datosUsuario, invoice.uuid());
+
+    StampingReply stamped = client.stamp(sent, request.prueba, invoice.requestId);
+    if (!stamped.ok() && stamped.notSent) {
+        release(invoice);
+        journal.remove(entry);
+        return InvoiceOutcome::refused(ErrorConexion);
+    }
+    const bool replyLost = !stamped.ok();
+    if (replyLost) {
+        // The provider may have stamped it although its reply never came.
+        stamped = client.status(sent.datosUsuario, invoice.requestId);
+        if (!stamped.ok())
+            return InvoiceOutcome::pending(ErrorConexion + u'\n' + SinRespuesta.arg(entry), entry);
+    }
+    const bool isStamped = stamped.items.value(0) == u"True";
+    if (!isStamped && replyLost) {
+        release(invoice);
+        journal.remove(entry);
+        return InvoiceOutcome::refused(ErrorConexion);
+    }
+    const StampingReply code = client.barcode(sent.datosUsuario, stamped.items.value(9));
     if (!isStamped) {
+        release(invoice);
+        journal.remove(entry);
         if (!code.ok())
             return InvoiceOutcome::refused(ErrorConexion);
         return InvoiceOutcome::refused(FallidaInicio + stamped.items.value(1) + FallidaFin);
     }
+    invoice.reply = stamped.items;
+    while (invoice.reply.size() < 15)
+        invoice.reply << QString();
     // The stamp stands even without its picture.
-    if (code.ok()) {
+    if (code.ok())
         invoice.barcodeBase64 = code.items.value(2).toLatin1();
-        QString error;
-        const QString withCode = journal.write(invoice, &error);
-        if (!withCode.isEmpty()) {
-            journal.remove(entry);
-            entry = withCode;
-        }
-    }
+    // Without the reply in the journal the request entry still lets the
+    // provider be asked again.
+    journal.write(invoice, &error, entry);
     if (beforeStore)
         beforeStore();
+    return settle(invoice, entry);
+}
+
+InvoiceOutcome InvoiceIssuing::settle(const StampedInvoice& invoice, const QString& entry) const
+{
     if (!invoice.folio())
-        return InvoiceOutcome::pending(
-            QStringLiteral("El folio \"%1\" de la factura timbrada no es un número entero; "
-                           "el timbre quedó guardado en %2")
-                .arg(invoice.folioText(), entry),
-            entry);
-    qint64 folio = 0;
+        return InvoiceOutcome::pending(FolioNoEntero.arg(invoice.folioText(), entry), entry);
+    core::Expected<qint64> folio = core::Refusal{};
     try {
         folio = store(invoice);
     } catch (const data::DbError& e) {
         return InvoiceOutcome::pending(
             e.message() + QStringLiteral("\nEl timbre quedó guardado en %1").arg(entry), entry);
     }
-    journal.remove(entry);
-    saveBarcode(invoice);
-    return InvoiceOutcome::issued(QString::number(folio));
+    if (!folio)
+        return InvoiceOutcome::pending(folio.refusal(), entry);
+    InvoiceJournal(m_ws.CarpetaSistema()).remove(entry);
+    savePicture(invoice.uuid(), invoice.barcodeBase64);
+    return InvoiceOutcome::issued(QString::number(*folio));
 }
 
-qint64 InvoiceIssuing::store(const StampedInvoice& invoice) const
+core::Expected<qint64> InvoiceIssuing::store(const StampedInvoice& invoice) const
 {
     data::Connection& cnn = m_ws.cnn();
     const qint64 folio = *invoice.folio();
     const ElectronicFigures& f = invoice.figures;
-    data::retryOnConflict(cnn, [&] {
+    return data::retryOnConflict(cnn, [&]() -> core::Expected<qint64> {
         data::Transaction tx = cnn.transaction();
         lockCounter(cnn);
         // A journal entry stored before the crash that kept it is stored once.
         if (!cnn.scalar(QStringLiteral("select ID from Tbl_App_CFDIs where UUID = ?"),
                         {invoice.uuid()})
                  .isNull())
-            return;
+            return folio;
+        // Only sales still held for this stamp take it: one invoiced meanwhile
+        // keeps its invoice, and the stamp waits aside for the manager.
+        for (const StampedInvoice::Sale& sale : invoice.sales)
+            if (cnn.exec(QStringLiteral("update Tbl_App_Saldos set Factura = ?, Iva = ?, "
+                                        "TipoIva = ?, Cliente = ? where Id = ? and Factura = ?"),
+                         {QString::number(folio), wholeRate(invoice.rate), f.tipoIva.toInt(),
+                          invoice.cliente, sale.id, invoice.heldAs()}) != 1)
+                return core::Refusal{NotaConOtraFactura.arg(sale.id).arg(invoice.uuid())};
         for (const StampedInvoice::Sale& sale : invoice.sales) {
             if (!sale.credito || invoice.pricesIncludeIva)
                 continue;
@@ -344,11 +416,6 @@ qint64 InvoiceIssuing::store(const StampedInvoice& invoice) const
                                                              {"Total", db(f.total)},
                                                              {"TotalConLetra", f.totalConLetra},
                                                              {"ImpuestoNombre", f.impuestoNombre}});
-        for (const StampedInvoice::Sale& sale : invoice.sales)
-            cnn.exec(QStringLiteral("update Tbl_App_Saldos set Factura = ?, Iva = ?, "
-                                    "TipoIva = ?, Cliente = ? where Id = ?"),
-                     {QString::number(folio), wholeRate(invoice.rate), f.tipoIva.toInt(),
-                      invoice.cliente, sale.id});
         const QStringList& r = invoice.reply;
         cnn.insertRow(QStringLiteral("Tbl_App_CFDIs"),
                       {{"Serie", r.value(2)},
@@ -366,52 +433,154 @@ qint64 InvoiceIssuing::store(const StampedInvoice& invoice) const
                        {"CadenaOriginalTimbre", r.value(14)}},
                       QStringLiteral("ID"));
         tx.commit();
+        return folio;
     });
-    return folio;
 }
 
-void InvoiceIssuing::saveBarcode(const StampedInvoice& invoice) const
+bool InvoiceIssuing::savePicture(const QString& uuid, const QByteArray& base64) const
 {
     // The name comes from the provider: only a plain UUID makes a file name.
-    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
-    if (!safe.match(invoice.uuid()).hasMatch() || invoice.barcodeBase64.isEmpty())
-        return;
-    QByteArray text = invoice.barcodeBase64;
+    if (!InvoiceJournal::isFileSafe(uuid))
+        return false;
+    const InvoiceJournal journal(m_ws.CarpetaSistema());
+    QByteArray text = base64;
     text.replace("\r", "").replace("\n", "");
-    const QByteArray::FromBase64Result image = QByteArray::fromBase64Encoding(text);
-    if (!image)
-        return;
+    const QByteArray::FromBase64Result image =
+        QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    // Only a picture that decodes is written; anything else is fetched again.
+    if (text.isEmpty() || !image || QImage::fromData(*image).isNull()) {
+        journal.markPictureMissing(uuid);
+        return false;
+    }
     const QString folder = QDir(m_ws.CarpetaSistema()).filePath(QString::fromLatin1(BarcodeFolder));
     QDir().mkpath(folder);
-    QSaveFile file(QDir(folder).filePath(invoice.uuid() + QStringLiteral(".jpg")));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(*image);
-        file.commit();
+    QSaveFile file(QDir(folder).filePath(uuid + QStringLiteral(".jpg")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(*image) < 0 || !file.commit()) {
+        journal.markPictureMissing(uuid);
+        return false;
     }
+    journal.clearPictureMissing(uuid);
+    return true;
 }
 
-InvoiceIssuing::Recovery InvoiceIssuing::recoverJournal() const
+InvoiceOutcome InvoiceIssuing::resolve(StampingClient* client, const QString& entry) const
+{
+    const InvoiceJournal journal(m_ws.CarpetaSistema());
+    QString error;
+    std::optional<StampedInvoice> invoice = InvoiceJournal::read(entry, &error);
+    if (!invoice)
+        return InvoiceOutcome::pending(error, entry);
+    if (!invoice->answered()) {
+        if (!client)
+            return InvoiceOutcome::pending(EsperaRespuesta, entry);
+        const StampingReply asked = client->status(account(), invoice->requestId);
+        if (!asked.ok())
+            return InvoiceOutcome::pending(ErrorConexion + u'\n' + SinRespuesta.arg(entry), entry);
+        if (asked.items.value(0) != u"True") {
+            // Never stamped: its sales are free again.
+            release(*invoice);
+            journal.remove(entry);
+            return InvoiceOutcome::refused(
+                QStringLiteral("El proveedor no timbró la solicitud %1").arg(invoice->requestId));
+        }
+        invoice->reply = asked.items;
+        while (invoice->reply.size() < 15)
+            invoice->reply << QString();
+        journal.write(*invoice, &error, entry);
+        const StampingReply code = client->barcode(account(), invoice->uuid());
+        if (code.ok())
+            invoice->barcodeBase64 = code.items.value(2).toLatin1();
+    }
+    return settle(*invoice, entry);
+}
+
+InvoiceIssuing::Recovery InvoiceIssuing::recoverJournal(StampingClient* client) const
 {
     Recovery result;
-    InvoiceJournal journal(m_ws.CarpetaSistema());
+    const InvoiceJournal journal(m_ws.CarpetaSistema());
     for (const QString& path : journal.pending()) {
+        const InvoiceOutcome out = resolve(client, path);
+        if (out.done)
+            result.stored << out.number;
+        else if (!out.journalEntry.isEmpty())
+            ++result.waiting;
+        // A provider out of reach is not waited for again in this pass.
+        if (out.message.startsWith(ErrorConexion))
+            client = nullptr;
+    }
+    if (client)
+        for (const QString& uuid : journal.picturesMissing()) {
+            const StampingReply code = client->barcode(account(), uuid);
+            if (!code.ok())
+                break;
+            savePicture(uuid, code.items.value(2).toLatin1());
+        }
+    return result;
+}
+
+QList<PendingStamp> InvoiceIssuing::pendingStamps() const
+{
+    QList<PendingStamp> list;
+    data::Connection& cnn = m_ws.cnn();
+    for (const QString& path : InvoiceJournal(m_ws.CarpetaSistema()).pending()) {
+        PendingStamp p;
+        p.entry = path;
         QString error;
         const std::optional<StampedInvoice> invoice = InvoiceJournal::read(path, &error);
-        if (!invoice || !invoice->folio()) {
-            result.failed << (invoice ? path : error);
+        if (!invoice) {
+            p.reason = EsperaIlegible;
+            list << p;
             continue;
         }
-        try {
-            store(*invoice);
-        } catch (const data::DbError& e) {
-            result.failed << path + QStringLiteral(": ") + e.message();
-            continue;
+        p.uuid = invoice->uuid();
+        p.folio = invoice->folioText();
+        bool held = true;
+        for (const StampedInvoice::Sale& sale : invoice->sales) {
+            p.sales << sale.id;
+            held = held && cnn.scalar(QStringLiteral("select Factura from Tbl_App_Saldos "
+                                                     "where Id = ?"),
+                                      {sale.id})
+                                   .toString() == invoice->heldAs();
         }
-        journal.remove(path);
-        saveBarcode(*invoice);
-        result.stored << invoice->folioText();
+        if (!invoice->answered())
+            p.reason = EsperaRespuesta;
+        else if (!invoice->folio())
+            p.reason = EsperaFolio.arg(invoice->folioText());
+        else if (!held)
+            p.reason = EsperaOtraFactura;
+        else
+            p.reason = EsperaGuardar;
+        list << p;
     }
-    return result;
+    return list;
+}
+
+InvoiceOutcome InvoiceIssuing::storeAgain(StampingClient& client, const QString& entry) const
+{
+    if (const QString refused = m_ws.refusedWithout({data::Right::GenerarYReimprimirFactura});
+        !refused.isEmpty())
+        return InvoiceOutcome::refused(refused);
+    if (!InvoiceJournal(m_ws.CarpetaSistema()).pending().contains(entry))
+        return InvoiceOutcome::refused(QStringLiteral("El timbre ya no está pendiente"));
+    return resolve(&client, entry);
+}
+
+core::Expected<void> InvoiceIssuing::discardStamp(const QString& entry) const
+{
+    if (const QString refused = m_ws.refusedWithout({data::Right::CancelarFactura});
+        !refused.isEmpty())
+        return core::Refusal{refused};
+    const InvoiceJournal journal(m_ws.CarpetaSistema());
+    if (!journal.pending().contains(entry))
+        return core::Refusal{QStringLiteral("El timbre ya no está pendiente")};
+    QString error;
+    // The sales are freed first: an entry left by a failed move finds them
+    // free and keeps waiting instead of holding them with no file.
+    if (const std::optional<StampedInvoice> invoice = InvoiceJournal::read(entry, &error))
+        release(*invoice);
+    if (!journal.discard(entry))
+        return core::Refusal{QStringLiteral("No se pudo apartar %1").arg(entry)};
+    return {};
 }
 
 QString InvoiceIssuing::bridgeFileCode(qint64 folio)
@@ -462,36 +631,35 @@ InvoiceOutcome InvoiceIssuing::issueBridge(const InvoiceRequest& request) const
                               p.isEmpty() ? true : p.first().boolean("Grabable")});
     }
 
-    qint64 folio = 0;
-    try {
-        data::retryOnConflict(cnn, [&] {
+    const core::Expected<qint64> folio =
+        data::retryOnConflict(cnn, [&]() -> core::Expected<qint64> {
             data::Transaction tx = cnn.transaction();
-            folio = lockCounter(cnn) + 1;
+            const qint64 next = lockCounter(cnn) + 1;
             for (qint64 sale : request.sales)
                 if (cnn.exec(QStringLiteral("update Tbl_App_Saldos set Factura = ?, Iva = ?, "
                                             "Cliente = ? where Id = ? and Factura = '0'"),
-                             {QString::number(folio),
+                             {QString::number(next),
                               wholeRate(core::Rate::fromText(request.ivaText.trimmed())
                                             .value_or(core::Rate())),
                               request.cliente, sale}) != 1)
-                    throw Refused{YaFacturada.arg(sale)};
-            cnn.exec(QStringLiteral("update Tbl_App_Consecutivos set Factureya = ?"), {folio});
+                    return core::Refusal{YaFacturada.arg(sale)};
+            cnn.exec(QStringLiteral("update Tbl_App_Consecutivos set Factureya = ?"), {next});
             // Written while the counter is held, so no other register writes
             // the same name; a failed commit leaves a file its next folio
             // overwrites.
-            file.fileCode = bridgeFileCode(folio);
-            const QString path = bridgePath(folio);
+            file.fileCode = bridgeFileCode(next);
+            const QString path = bridgePath(next);
             QDir().mkpath(QFileInfo(path).absolutePath());
             QSaveFile out(path);
             if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes()) < 0 || !out.commit())
-                throw Refused{
+                return core::Refusal{
                     QStringLiteral("No se pudo escribir %1: %2").arg(path, out.errorString())};
             tx.commit();
+            return next;
         });
-    } catch (const Refused& r) {
-        return InvoiceOutcome::refused(r.message);
-    }
-    return InvoiceOutcome::issued(QString::number(folio), BridgeTerminado);
+    if (!folio)
+        return InvoiceOutcome::refused(folio.refusal());
+    return InvoiceOutcome::issued(QString::number(*folio), BridgeTerminado);
 }
 
 QString InvoiceIssuing::cancel(const QString& number) const
@@ -499,7 +667,8 @@ QString InvoiceIssuing::cancel(const QString& number) const
     if (const QString refused = m_ws.refusedWithout({data::Right::CancelarFactura});
         !refused.isEmpty())
         return refused;
-    if (number.isEmpty() || number == u"0")
+    // A held sale is let go through its pending stamp, not here.
+    if (number.isEmpty() || number == u"0" || number.startsWith(ReservationPrefix))
         return {};
     data::Connection& cnn = m_ws.cnn();
     data::retryOnConflict(cnn, [&] {

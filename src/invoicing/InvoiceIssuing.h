@@ -4,6 +4,8 @@
 #include "invoicing/StampedInvoice.h"
 #include "invoicing/StampingClient.h"
 
+#include "core/Expected.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -65,6 +67,18 @@ struct InvoiceOutcome
     }
 };
 
+// A stamp the provider made, or may have made, that the database does not
+// hold: it waits in the journal, its sales held for it, until it is stored
+// or the manager sets it aside.
+struct PendingStamp
+{
+    QString entry;       // the journal entry's path
+    QString uuid;        // empty while the provider's reply is not known
+    QString folio;       // as the provider sent it
+    QList<qint64> sales; // the sales it covers
+    QString reason;      // why it waits
+};
+
 // What the invoicing screen asks for, one ticked selection at a time.
 struct InvoiceRequest
 {
@@ -103,6 +117,29 @@ public:
         QStringLiteral("El IVA debe ser un número, por favor corrígelo, gracias");
     static inline const QString YaFacturada =
         QStringLiteral("La nota %1 ya fue facturada en otra caja; actualiza la lista, gracias");
+    static inline const QString SinRespuesta =
+        QStringLiteral("No se sabe si el proveedor timbró la factura: la solicitud quedó en %1 y "
+                       "se le preguntará al iniciar sesión o desde \"Timbres pendientes\"");
+    static inline const QString FolioNoEntero = QStringLiteral(
+        "El folio \"%1\" de la factura timbrada no es un número entero; el timbre quedó "
+        "guardado en %2 y sus notas quedan apartadas hasta resolverlo en \"Timbres pendientes\"");
+    static inline const QString NotaConOtraFactura =
+        QStringLiteral("La nota %1 ya tiene otra factura; el timbre %2 quedó aparte en "
+                       "\"Timbres pendientes\"");
+    // Reasons shown in the list of pending stamps.
+    static inline const QString EsperaRespuesta =
+        QStringLiteral("Sin respuesta del proveedor todavía");
+    static inline const QString EsperaFolio =
+        QStringLiteral("El folio \"%1\" no es un número entero");
+    static inline const QString EsperaOtraFactura =
+        QStringLiteral("Sus notas ya tienen otra factura");
+    static inline const QString EsperaGuardar =
+        QStringLiteral("No se pudo guardar; puede guardarse de nuevo");
+    static inline const QString EsperaIlegible =
+        QStringLiteral("El archivo del timbre no se puede leer");
+    // What the sales' Factura holds while a register is stamping them; never
+    // a number the screens list or accept.
+    static inline const QString ReservationPrefix = QStringLiteral("Timbrando ");
     static constexpr const char* BridgeFolder = "BridegeTXTFactureya";
     static constexpr const char* BarcodeFolder = "CBBs";
 
@@ -122,6 +159,9 @@ public:
         QStringLiteral("El cliente no fue encontrado, gracias");
 
     InvoiceOutcome issueNumbered(const InvoiceRequest& request) const;
+    // Holds the sales for this register (committed) and journals the request
+    // before the provider is called, so a second register is refused before
+    // it stamps and a reply lost in a crash can be asked for again.
     // `beforeStore` runs once the stamp is in the journal and before the
     // database is touched (a test stops there as a crash would).
     InvoiceOutcome issueElectronic(StampingClient& client, const InvoiceRequest& request,
@@ -133,14 +173,25 @@ public:
     // The stamped XML document of folio `number`; nothing when none is stored.
     std::optional<QString> storedXml(const QString& number) const;
 
-    // Stores the stamped invoices left in the journal; the folios stored and
-    // the entries that still could not be.
+    // Settles what the journal holds: stores the stamped invoices that can
+    // be, asks the provider (with `client`) about requests left without a
+    // reply and fetches the bar-code pictures still missing. The folios
+    // stored and how many stamps still wait.
     struct Recovery
     {
         QStringList stored;
-        QStringList failed;
+        int waiting = 0;
     };
-    Recovery recoverJournal() const;
+    Recovery recoverJournal(StampingClient* client = nullptr) const;
+
+    // The stamps that wait, oldest first, with why.
+    QList<PendingStamp> pendingStamps() const;
+    // "Guardar de nuevo": one pending stamp, asking the provider when its
+    // reply is not known.
+    InvoiceOutcome storeAgain(StampingClient& client, const QString& entry) const;
+    // "Descartar (queda el archivo)": frees the sales it held and moves the
+    // entry aside, where the file stays.
+    core::Expected<void> discardStamp(const QString& entry) const;
 
     // The request the stamping service receives for these sale lines.
     StampingRequest stampingRequest(qint64 cliente, const ElectronicFigures& figures,
@@ -153,9 +204,23 @@ public:
 
 private:
     QString refusal(const InvoiceRequest& request) const;
-    // Stores a stamped invoice in one transaction; the folio, or throws.
-    qint64 store(const StampedInvoice& invoice) const;
-    void saveBarcode(const StampedInvoice& invoice) const;
+    QStringList account() const;
+    QString reservationFor(const QString& requestId) const;
+    // Holds the sales for `invoice` in a transaction of its own.
+    core::Expected<void> reserve(const StampedInvoice& invoice) const;
+    // Gives the sales back when the provider did not stamp.
+    void release(const StampedInvoice& invoice) const;
+    // Stores a stamped invoice in one transaction when its sales are still
+    // held for it; the folio, or why not.
+    core::Expected<qint64> store(const StampedInvoice& invoice) const;
+    // Stores `invoice` (answered) and clears its entry, or says why it waits.
+    InvoiceOutcome settle(const StampedInvoice& invoice, const QString& entry) const;
+    // One journal entry: asks the provider when it has no reply (with a
+    // client), then settles it.
+    InvoiceOutcome resolve(StampingClient* client, const QString& entry) const;
+    // Writes the picture as "CBBs/<UUID>.jpg" only when it decodes; marks it
+    // to be fetched again otherwise.
+    bool savePicture(const QString& uuid, const QByteArray& base64) const;
 
     data::Workstation& m_ws;
 };

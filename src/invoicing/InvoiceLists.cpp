@@ -1,5 +1,7 @@
 #include "invoicing/InvoiceLists.h"
 
+#include "invoicing/InvoiceIssuing.h"
+
 #include "data/Connection.h"
 #include "data/Rows.h"
 #include "data/Workstation.h"
@@ -86,7 +88,9 @@ QList<PendingSale> PendingSalePages::next()
 
 IssuedInvoicePages::IssuedInvoicePages(data::Workstation& ws, int pageSize)
     : m_query(ws.cnn(),
-              QStringLiteral("select Factura, Id from Tbl_App_Saldos where Factura <> '0'"), {},
+              QStringLiteral("select Factura, Id from Tbl_App_Saldos where Factura <> '0' "
+                             "and Factura not like ?"),
+              {InvoiceIssuing::ReservationPrefix + u'%'},
               {{QStringLiteral("Factura"), QStringLiteral("Factura")},
                {QStringLiteral("Id"), QStringLiteral("Id")}},
               data::PagedQuery::Direction::Descending, pageSize),

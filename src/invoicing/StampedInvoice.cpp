@@ -53,6 +53,8 @@ QJsonObject StampedInvoice::toJson() const
         {"impuestoNombre", figures.impuestoNombre},
         {"reply", QJsonArray::fromStringList(reply)},
         {"barcode", QString::fromLatin1(barcodeBase64)},
+        {"request", requestId},
+        {"reservation", reservation},
     };
 }
 
@@ -80,7 +82,10 @@ std::optional<StampedInvoice> StampedInvoice::fromJson(const QJsonObject& json)
     for (const QJsonValue& v : json.value("reply").toArray())
         s.reply.append(v.toString());
     s.barcodeBase64 = json.value("barcode").toString().toLatin1();
-    if (s.reply.size() < 15 || s.sales.isEmpty())
+    s.requestId = json.value("request").toString();
+    s.reservation = json.value("reservation").toString();
+    // An entry without its reply is only of use with the id to ask for it.
+    if (s.sales.isEmpty() || (!s.answered() && (!s.reply.isEmpty() || s.requestId.isEmpty())))
         return std::nullopt;
     return s;
 }

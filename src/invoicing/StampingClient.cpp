@@ -1,5 +1,7 @@
 #include "invoicing/StampingClient.h"
 
+#include "data/ProgramFolder.h"
+
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -55,6 +57,17 @@ QString StampingService::problem() const
     return {};
 }
 
+StampingService StampingService::of(const QString& carpetaSistema)
+{
+    const data::DeploymentSettings deployment = data::DeploymentSettings::load(carpetaSistema);
+    StampingService s;
+    s.endpoint = deployment.stampingEndpoint;
+    s.targetNamespace = deployment.stampingNamespace;
+    s.host = deployment.stampingHost;
+    s.caBundle = deployment.stampingCaBundle;
+    return s;
+}
+
 std::vector<std::pair<QString, QStringList>> StampingRequest::arguments() const
 {
     return {{QStringLiteral("datosUsuario"), datosUsuario},
@@ -78,10 +91,21 @@ std::vector<std::pair<QString, QStringList>> StampingRequest::arguments() const
 StampingClient::StampingClient(StampingService service) : m_service(std::move(service))
 {}
 
-StampingReply StampingClient::stamp(const StampingRequest& request, bool test)
+StampingReply StampingClient::stamp(const StampingRequest& request, bool test,
+                                    const QString& requestId)
 {
     const QString operation = QString::fromLatin1(test ? GenerarCFDIPrueba : GenerarCFDI);
-    return waited(operation, envelope(m_service.targetNamespace, operation, request.arguments()));
+    return waited(operation, envelope(m_service.targetNamespace, operation, request.arguments(), {},
+                                      requestId));
+}
+
+StampingReply StampingClient::status(const QStringList& datosUsuario, const QString& requestId)
+{
+    const QString operation = QString::fromLatin1(ConsultarCFDI);
+    return waited(operation,
+                  envelope(m_service.targetNamespace, operation,
+                           {{QStringLiteral("datosUsuario"), datosUsuario}},
+                           {{QString::fromLatin1(ReferenciaSolicitud), requestId}}, requestId));
 }
 
 StampingReply StampingClient::barcode(const QStringList& datosUsuario, const QString& uuid)
@@ -102,13 +126,23 @@ StampingReply StampingClient::waited(const QString& operation, const QByteArray&
 
 QByteArray StampingClient::envelope(const QString& targetNamespace, const QString& operation,
                                     const std::vector<std::pair<QString, QStringList>>& arrays,
-                                    const std::vector<std::pair<QString, QString>>& texts)
+                                    const std::vector<std::pair<QString, QString>>& texts,
+                                    const QString& requestId)
 {
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.writeStartDocument();
     w.writeNamespace(QString::fromLatin1(SoapNamespace), QStringLiteral("soap"));
     w.writeStartElement(QString::fromLatin1(SoapNamespace), QStringLiteral("Envelope"));
+    if (!requestId.isEmpty()) {
+        // Not mustUnderstand: a provider that keeps no ids ignores it.
+        w.writeStartElement(QString::fromLatin1(SoapNamespace), QStringLiteral("Header"));
+        w.writeDefaultNamespace(targetNamespace);
+        w.writeStartElement(targetNamespace, QString::fromLatin1(ReferenciaSolicitud));
+        w.writeCharacters(requestId);
+        w.writeEndElement();
+        w.writeEndElement();
+    }
     w.writeStartElement(QString::fromLatin1(SoapNamespace), QStringLiteral("Body"));
     // Document/literal: the operation element and its arguments are in the
     // provider's namespace, written as the default one.
@@ -168,11 +202,11 @@ StampingReply StampingClient::readReply(const QByteArray& body, const QString& o
 StampingReply StampingClient::call(const QString& operation, const QByteArray& body) const
 {
     if (const QString problem = m_service.problem(); !problem.isEmpty())
-        return {{}, problem};
+        return {{}, problem, true};
     initCurlOnce();
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
-        return {{}, QStringLiteral("no se pudo preparar la conexión")};
+        return {{}, QStringLiteral("no se pudo preparar la conexión"), true};
 
     const QByteArray url = m_service.endpoint.toUtf8();
     const QByteArray action =
@@ -209,7 +243,12 @@ StampingReply StampingClient::call(const QString& operation, const QByteArray& b
             return {{}, QStringLiteral("la respuesta es demasiado grande")};
         const QString why = errorText[0] ? QString::fromLocal8Bit(errorText)
                                          : QString::fromLatin1(curl_easy_strerror(code));
-        return {{}, why};
+        // Failures that stop the call before the request leaves.
+        const bool notSent = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT ||
+                             code == CURLE_SSL_CONNECT_ERROR ||
+                             code == CURLE_PEER_FAILED_VERIFICATION ||
+                             code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT;
+        return {{}, why, notSent};
     }
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

@@ -29,6 +29,8 @@ struct StampingService
 
     // Why the configuration cannot be used; empty when it can.
     QString problem() const;
+    // The service nopalia.conf of the program folder names.
+    static StampingService of(const QString& carpetaSistema);
 };
 
 // The sixteen arrays of a stamping request, in the order the operations take
@@ -62,6 +64,9 @@ struct StampingReply
 {
     QStringList items;
     QString failure;
+    // A failure before anything was sent (no connection, a certificate not
+    // trusted): the provider surely did nothing.
+    bool notSent = false;
     bool ok() const { return failure.isEmpty(); }
 };
 
@@ -74,6 +79,11 @@ public:
     static constexpr const char* GenerarCFDI = "generarCFDI";
     static constexpr const char* GenerarCFDIPrueba = "generarCFDIPrueba";
     static constexpr const char* GenerarCodigoBidimensional = "generarCodigoBidimensional";
+    // What became of a request, by the id it was sent with: the stamping
+    // reply when it was stamped, "False" at position 0 when it was not.
+    static constexpr const char* ConsultarCFDI = "consultarCFDI";
+    // The SOAP header element that carries a request's own id.
+    static constexpr const char* ReferenciaSolicitud = "ReferenciaSolicitud";
     // A reply larger than this is not the provider's.
     static constexpr qsizetype MaxReplyBytes = 32 * 1024 * 1024;
 
@@ -84,14 +94,18 @@ public:
     using Waiter = std::function<StampingReply(const std::function<StampingReply()>& call)>;
     void setWaiter(Waiter waiter) { m_waiter = std::move(waiter); }
 
-    // generarCFDIPrueba when `test`, generarCFDI otherwise.
-    StampingReply stamp(const StampingRequest& request, bool test);
+    // generarCFDIPrueba when `test`, generarCFDI otherwise; `requestId`
+    // travels in the header so the request can be asked about later.
+    StampingReply stamp(const StampingRequest& request, bool test, const QString& requestId = {});
     StampingReply barcode(const QStringList& datosUsuario, const QString& uuid);
+    StampingReply status(const QStringList& datosUsuario, const QString& requestId);
 
-    // The SOAP envelope of one operation.
+    // The SOAP envelope of one operation, with the request's id in the
+    // header when there is one.
     static QByteArray envelope(const QString& targetNamespace, const QString& operation,
                                const std::vector<std::pair<QString, QStringList>>& arrays,
-                               const std::vector<std::pair<QString, QString>>& texts = {});
+                               const std::vector<std::pair<QString, QString>>& texts = {},
+                               const QString& requestId = {});
     // The items of <operation>Result, or the failure of a fault or an
     // unreadable body.
     static StampingReply readReply(const QByteArray& body, const QString& operation);

@@ -21,20 +21,34 @@ bool allDigits(const QString& s)
            std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// A retail code as it is printed on the goods: 8 digits are an EAN-8, 12 a
-// UPC-A, 13 an EAN-13, each with its own check digit. Anything else, or a
-// check digit that does not match, is printed as Code 128 so the label
-// still scans as the stored code and never as another product's.
+// The check digit of an EAN/UPC stem: weights 3 and 1 from the right.
+int checkDigit(const QString& stem)
+{
+    int sum = 0;
+    for (int i = 0; i < stem.size(); ++i) {
+        const int digit = stem.at(stem.size() - 1 - i).unicode() - u'0';
+        sum += i % 2 == 0 ? 3 * digit : digit;
+    }
+    return (10 - sum % 10) % 10;
+}
+
+// A retail code as it is printed on the goods: 8 digits are an EAN-8 and 13
+// an EAN-13, each with its own check digit; 12 digits are an EAN-13 stem
+// whose check digit is computed. Anything else is printed as Code 128, and
+// an EAN-8 whose check digit does not match too (product numbers of eight
+// digits are printed so), so the label scans as the stored code.
 int retailSymbology(const QString& code)
 {
     if (!allDigits(code))
         return BARCODE_CODE128;
     switch (code.size()) {
     case 8:
+        return checkDigit(code.left(7)) == code.back().unicode() - u'0' ? BARCODE_EANX_CHK
+                                                                        : BARCODE_CODE128;
+    case 12:
+        return BARCODE_EANX;
     case 13:
         return BARCODE_EANX_CHK;
-    case 12:
-        return BARCODE_UPCA_CHK;
     default:
         return BARCODE_CODE128;
     }
@@ -50,6 +64,19 @@ int encodeWith(ZintSymbol& symbol, int symbology, const QByteArray& bytes)
 }
 
 } // namespace
+
+QString Barcode::ean13Refusal(const QString& data)
+{
+    const QString code = data.trimmed();
+    if (code.size() != 13 || !allDigits(code))
+        return {};
+    const int expected = checkDigit(code.left(12));
+    if (code.back().unicode() - u'0' == expected)
+        return {};
+    return QStringLiteral("El código %1 no es un EAN-13 válido: su dígito verificador debe ser %2")
+        .arg(code)
+        .arg(expected);
+}
 
 Barcode::Symbol Barcode::encode(BarcodeType type, const QString& data)
 {
@@ -67,6 +94,12 @@ Barcode::Symbol Barcode::encode(BarcodeType type, const QString& data)
         symbology = BARCODE_CODE128B;
         break;
     case BarcodeType::Ean13:
+        // A wrong check digit is refused: printed as anything else it would
+        // scan as a code the goods do not carry.
+        if (const QString refused = ean13Refusal(code); !refused.isEmpty()) {
+            out.error = refused;
+            return out;
+        }
         symbology = retailSymbology(code);
         break;
     case BarcodeType::Qr:
@@ -76,9 +109,7 @@ Barcode::Symbol Barcode::encode(BarcodeType type, const QString& data)
     }
     const QByteArray bytes = code.toUtf8();
     ZintSymbol symbol(nullptr, ZBarcode_Delete);
-    int rc = encodeWith(symbol, symbology, bytes);
-    if (rc >= ZINT_ERROR && type == BarcodeType::Ean13 && symbology != BARCODE_CODE128)
-        rc = encodeWith(symbol, BARCODE_CODE128, bytes); // wrong check digit
+    const int rc = encodeWith(symbol, symbology, bytes);
     if (rc >= ZINT_ERROR) {
         out.error = QString::fromUtf8(symbol->errtxt);
         return out;
@@ -106,8 +137,8 @@ void Barcode::paint(QPainter& painter, const QRectF& rect, BarcodeType type, con
         painter.setFont(
             fonts::forDevice(FontSpec{font.family, 7, false, true, false}, painter.device()));
         painter.setPen(Qt::black);
-        painter.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap,
-                         data.isEmpty() ? symbol.error : data);
+        // What stopped it, so a refused code is never mistaken for a label.
+        painter.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, symbol.error);
         painter.restore();
         return;
     }

@@ -394,6 +394,15 @@ int compareValues(const QVariant& a, const QVariant& b, const QLocale& locale)
         const QDateTime y = toDateTime(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
+    // An amount against a text is compared exactly when the text is one.
+    if ((isMoney(a) && isText(b)) || (isText(a) && isMoney(b))) {
+        if (const std::optional<core::Money> other =
+                core::Money::fromText((isText(a) ? a : b).toString().trimmed())) {
+            const core::Money x = isText(a) ? *other : toMoney(a);
+            const core::Money y = isText(b) ? *other : toMoney(b);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+    }
     if ((isNumber(a) && isText(b)) || (isText(a) && isNumber(b))) {
         bool ok = false;
         const double other = (isText(a) ? a : b).toString().trimmed().toDouble(&ok);
@@ -647,6 +656,8 @@ QVariant ExpressionEvaluator::call(const ExprNode& node, ExpressionScope& scope)
     if (f == u"FORMATFLOAT") {
         need(2, 2);
         const QVariant v = arg(1);
+        if (isMoney(v))
+            return formatFloat(text(0), v.value<core::Money>(), m_locale);
         return formatFloat(text(0), toDouble(v), m_locale);
     }
     if (f == u"FORMATDATETIME") {

@@ -1,5 +1,7 @@
 #include "reports/Labels.h"
 
+#include "reports/Barcode.h"
+
 #include "core/PriceCalc.h"
 #include "data/Connection.h"
 #include "data/Transaction.h"
@@ -152,6 +154,24 @@ int Labels::build(data::Connection& db, const Options& options, core::Rate iva,
     }
     tx.commit();
     return written;
+}
+
+core::Expected<void> Labels::checkCodes(data::Connection& db, const Options& options)
+{
+    if (options.code != Code::CodigoDeBarras && options.code != Code::CodigoProveedor)
+        return {};
+    const data::Rows wanted =
+        db.query(QStringLiteral("select p.Nombre, p.CodigoDeBarras, p.CodigoProveedor from "
+                                "tbl_Tmp_etiquetas t join Tbl_App_Productos p on p.Id = t.Id "
+                                "order by t.Identificador"));
+    for (const data::Row& p : wanted) {
+        const QString code =
+            p.text(options.code == Code::CodigoDeBarras ? "CodigoDeBarras" : "CodigoProveedor");
+        if (const QString refused = Barcode::ean13Refusal(code); !refused.isEmpty())
+            return core::Refusal{
+                QStringLiteral("Producto \"%1\": %2").arg(p.text("Nombre"), refused)};
+    }
+    return {};
 }
 
 data::Rows Labels::rows(data::Connection& db)

@@ -3,7 +3,9 @@
 #include "core/Rate.h"
 #include "data/Rows.h"
 
+#include "core/Expected.h"
 #include <QLocale>
+
 #include <QString>
 
 #include <optional>
@@ -76,6 +78,9 @@ public:
     // `locale`'s currency. Returns the number of label rows.
     static int build(data::Connection& db, const Options& options, core::Rate iva,
                      const QLocale& locale);
+    // Refuses, naming the product, a list whose bar codes would print wrong
+    // (an EAN-13 with a wrong check digit); run before `build`.
+    static core::Expected<void> checkCodes(data::Connection& db, const Options& options);
     // The label rows as the templates read them.
     static data::Rows rows(data::Connection& db);
     static QString templateFor(const Options& options);

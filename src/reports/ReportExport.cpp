@@ -3,6 +3,7 @@
 #include "reports/ReportPainter.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace nopalia::reports {
@@ -118,6 +120,50 @@ CellNumber cellNumber(QString text, const QLocale& locale)
     out.value = negative ? -value : value;
     out.decimals = !fraction.isEmpty();
     return out;
+}
+
+// A cell's text read as the day it shows ("15/03/2024").
+QDate cellDate(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+    if (!shape.match(text).hasMatch())
+        return {};
+    return QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+}
+
+// The sheet's columns are those of the page's fullest rows (the header and
+// the lines); each cell goes under the column it overlaps most, so a row of
+// fewer cells (the totals) keeps its amounts under their headings. A row
+// whose cells would share a column keeps them side by side instead.
+std::vector<lxw_col_t> columnsOf(const std::vector<const PreparedItem*>& row,
+                                 const std::vector<QRectF>& columns)
+{
+    std::vector<lxw_col_t> placed;
+    for (const PreparedItem* item : row) {
+        lxw_col_t best = 0;
+        double bestOverlap = -1;
+        double bestDistance = 0;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const double overlap = std::min(item->rect.right(), columns[c].right()) -
+                                   std::max(item->rect.left(), columns[c].left());
+            const double distance = std::abs(item->rect.left() - columns[c].left());
+            if (overlap > bestOverlap + 1e-9 ||
+                (std::abs(overlap - bestOverlap) <= 1e-9 && distance < bestDistance)) {
+                best = lxw_col_t(c);
+                bestOverlap = overlap;
+                bestDistance = distance;
+            }
+        }
+        if (!placed.empty() && best <= placed.back())
+            break;
+        placed.push_back(best);
+    }
+    if (placed.size() == row.size())
+        return placed;
+    placed.clear();
+    for (std::size_t c = 0; c < row.size(); ++c)
+        placed.push_back(lxw_col_t(c));
+    return placed;
 }
 
 QString xmlText(const QString& text)
@@ -306,35 +352,54 @@ QByteArray ReportExport::xlsx(const PreparedReport& report, const QLocale& local
     format_set_num_format(decimals, "#,##0.00##");
     lxw_format* percent = workbook_add_format(book);
     format_set_num_format(percent, "0.00%");
+    lxw_format* day = workbook_add_format(book);
+    format_set_num_format(day, "dd/mm/yyyy");
     std::vector<double> widths;
     lxw_row_t r = 0;
-    for (const PreparedPage& page : report.pages)
-        for (const auto& row : page.textRows()) {
-            lxw_col_t c = 0;
-            for (const PreparedItem* item : row) {
+    for (const PreparedPage& page : report.pages) {
+        const auto rows = page.textRows();
+        std::vector<QRectF> columns;
+        for (const auto& row : rows)
+            if (row.size() > columns.size()) {
+                columns.clear();
+                for (const PreparedItem* item : row)
+                    columns.push_back(item->rect);
+            }
+        for (const auto& row : rows) {
+            const std::vector<lxw_col_t> placed = columnsOf(row, columns);
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                const PreparedItem* item = row[i];
+                const lxw_col_t c = placed[i];
                 const QString text = item->text.trimmed();
                 const CellNumber n = cellNumber(text, locale);
-                switch (n.kind) {
-                case CellNumber::Kind::None:
-                    worksheet_write_string(sheet, r, c, item->text.toUtf8().constData(), nullptr);
-                    break;
-                case CellNumber::Kind::Plain:
-                    worksheet_write_number(sheet, r, c, n.value, n.decimals ? decimals : nullptr);
-                    break;
-                case CellNumber::Kind::Amount:
-                    worksheet_write_number(sheet, r, c, n.value, amount);
-                    break;
-                case CellNumber::Kind::Percent:
-                    worksheet_write_number(sheet, r, c, n.value / 100, percent);
-                    break;
-                }
+                const QDate date = n.kind == CellNumber::Kind::None ? cellDate(text) : QDate();
+                if (date.isValid()) {
+                    lxw_datetime when{date.year(), date.month(), date.day(), 0, 0, 0};
+                    worksheet_write_datetime(sheet, r, c, &when, day);
+                } else
+                    switch (n.kind) {
+                    case CellNumber::Kind::None:
+                        worksheet_write_string(sheet, r, c, item->text.toUtf8().constData(),
+                                               nullptr);
+                        break;
+                    case CellNumber::Kind::Plain:
+                        worksheet_write_number(sheet, r, c, n.value,
+                                               n.decimals ? decimals : nullptr);
+                        break;
+                    case CellNumber::Kind::Amount:
+                        worksheet_write_number(sheet, r, c, n.value, amount);
+                        break;
+                    case CellNumber::Kind::Percent:
+                        worksheet_write_number(sheet, r, c, n.value / 100, percent);
+                        break;
+                    }
                 if (widths.size() <= c)
                     widths.resize(c + 1, 8);
                 widths[c] = std::min(60.0, std::max(widths[c], double(text.size()) + 2));
-                ++c;
             }
             ++r;
         }
+    }
     for (std::size_t c = 0; c < widths.size(); ++c)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
     if (workbook_close(book) != LXW_NO_ERROR)

@@ -135,10 +135,15 @@ public:
                 continue;
             ++counted;
             if (kind == AggregateKind::Min || kind == AggregateKind::Max) {
+                // Amounts are compared exactly, other numbers as numbers.
+                const bool exact = value::isMoney(v) || value::isMoney(best);
                 const bool better =
                     best.isNull() ||
-                    (kind == AggregateKind::Min ? value::toDouble(v) < value::toDouble(best)
-                                                : value::toDouble(v) > value::toDouble(best));
+                    (exact ? (kind == AggregateKind::Min ? value::toMoney(v) < value::toMoney(best)
+                                                         : value::toMoney(v) > value::toMoney(best))
+                           : (kind == AggregateKind::Min
+                                  ? value::toDouble(v) < value::toDouble(best)
+                                  : value::toDouble(v) > value::toDouble(best)));
                 if (better)
                     best = v;
                 continue;

@@ -1,10 +1,12 @@
 #include "reports/ValueText.h"
 
 #include "core/DateTimeText.h"
+#include "core/Decimal.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
+#include <functional>
 
 namespace nopalia::reports::value {
 
@@ -107,8 +109,41 @@ QString digitsGrouped(const QString& digits, const QLocale& locale)
     return out;
 }
 
+// A number to format: its sign and its magnitude as fixed-point text with a
+// given number of decimals. Money is formatted from its exact value, never
+// through a double.
+struct Amount
+{
+    bool negative = false;
+    bool zero = false;
+    core::Money money; // for the currency form
+    std::function<QString(int decimals)> fixed;
+
+    static Amount of(double number)
+    {
+        const double magnitude = std::abs(number);
+        return {number < 0, number == 0, toMoney(number), [magnitude](int decimals) {
+                    return QString::number(magnitude, 'f', decimals);
+                }};
+    }
+    static Amount of(core::Money m)
+    {
+        const std::int64_t raw = m.abs().raw();
+        return {m.isNegative(), m.isZero(), m, [raw](int decimals) {
+                    constexpr int Digits = 4; // Money::Scale
+                    if (decimals >= Digits)
+                        return core::decimal::toFixedText(raw, Digits) +
+                               QString(decimals - Digits, u'0');
+                    // Halves away from zero, as amounts are rounded on paper.
+                    const auto scaled = core::decimal::narrow(
+                        core::decimal::divideHalfUp(raw, core::decimal::pow10(Digits - decimals)));
+                    return core::decimal::toFixedText(scaled, decimals);
+                }};
+    }
+};
+
 // "%2.2n" style: decimals after the dot; n groups, f does not, m is currency.
-QString formatPrintf(const QString& pattern, double number, const QLocale& locale)
+QString formatPrintf(const QString& pattern, const Amount& number, const QLocale& locale)
 {
     const int dot = int(pattern.indexOf(u'.'));
     int decimals = 2;
@@ -120,10 +155,11 @@ QString formatPrintf(const QString& pattern, double number, const QLocale& local
     }
     const QChar kind = pattern.isEmpty() ? u'n' : pattern.back().toLower();
     if (kind == u'm')
-        return toMoney(number).format(locale);
+        return number.money.format(locale);
     if (kind == u'd')
-        return QString::number(std::llround(number));
-    const QString fixed = QString::number(std::abs(number), 'f', qBound(0, decimals, 10));
+        return (number.negative && number.fixed(0) != u"0" ? QStringLiteral("-") : QString()) +
+               number.fixed(0);
+    const QString fixed = number.fixed(qBound(0, decimals, 10));
     const int point = int(fixed.indexOf(u'.'));
     QString whole = point < 0 ? fixed : fixed.left(point);
     const QString fraction = point < 0 ? QString() : fixed.mid(point + 1);
@@ -132,13 +168,16 @@ QString formatPrintf(const QString& pattern, double number, const QLocale& local
     QString out = whole;
     if (!fraction.isEmpty())
         out += locale.decimalPoint() + fraction;
-    const bool negative = number < 0 && fixed.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool negative =
+        number.negative && fixed.contains(QRegularExpression(QStringLiteral("[1-9]")));
     return negative ? u'-' + out : out;
 }
 
 } // namespace
 
-QString formatFloat(const QString& fullPattern, double number, const QLocale& locale)
+namespace {
+
+QString formatAmount(const QString& fullPattern, const Amount& number, const QLocale& locale)
 {
     if (fullPattern.startsWith(u'%'))
         return formatPrintf(fullPattern, number, locale);
@@ -167,11 +206,11 @@ QString formatFloat(const QString& fullPattern, double number, const QLocale& lo
     }
     QString pattern = sections[0];
     bool negativeSection = false;
-    if (number < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
+    if (number.negative && sections.size() > 1 && !sections[1].isEmpty()) {
         pattern = sections[1];
         negativeSection = true;
     }
-    if (number == 0 && sections.size() > 2 && !sections[2].isEmpty())
+    if (number.zero && sections.size() > 2 && !sections[2].isEmpty())
         pattern = sections[2];
 
     // Split the pattern into literal prefix, numeric part and literal suffix.
@@ -225,8 +264,7 @@ QString formatFloat(const QString& fullPattern, double number, const QLocale& lo
     const int minFrac = int(fracPart.count(u'0'));
     const int maxFrac = minFrac + int(fracPart.count(u'#'));
 
-    const double magnitude = std::abs(number);
-    QString fixed = QString::number(magnitude, 'f', maxFrac);
+    QString fixed = number.fixed(maxFrac);
     const int p = int(fixed.indexOf(u'.'));
     QString whole = p < 0 ? fixed : fixed.left(p);
     QString fraction = p < 0 ? QString() : fixed.mid(p + 1);
@@ -244,8 +282,21 @@ QString formatFloat(const QString& fullPattern, double number, const QLocale& lo
     if (out.isEmpty())
         out = QStringLiteral("0");
     const bool showsNonZero = out.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    const QString sign = number < 0 && !negativeSection && showsNonZero ? QStringLiteral("-") : "";
+    const QString sign =
+        number.negative && !negativeSection && showsNonZero ? QStringLiteral("-") : "";
     return sign + prefix + out + suffix;
+}
+
+} // namespace
+
+QString formatFloat(const QString& pattern, double number, const QLocale& locale)
+{
+    return formatAmount(pattern, Amount::of(number), locale);
+}
+
+QString formatFloat(const QString& pattern, core::Money number, const QLocale& locale)
+{
+    return formatAmount(pattern, Amount::of(number), locale);
 }
 
 QString formatDateTime(const QString& pattern, const QDateTime& when, const QLocale& locale)
@@ -384,8 +435,13 @@ QString display(const QVariant& v, const DisplayFormat& format, const QLocale& l
     case DisplayFormat::Kind::Numeric:
         if (!isNumber(v) && !(v.typeId() == QMetaType::QString && !v.toString().isEmpty()))
             return toText(v, locale);
-        return formatFloat(format.pattern.isEmpty() ? QStringLiteral("#,##0.00") : format.pattern,
-                           toDouble(v), locale);
+        {
+            const QString pattern =
+                format.pattern.isEmpty() ? QStringLiteral("#,##0.00") : format.pattern;
+            if (isMoney(v))
+                return formatFloat(pattern, v.value<core::Money>(), locale);
+            return formatFloat(pattern, toDouble(v), locale);
+        }
     case DisplayFormat::Kind::DateTime: {
         const QDateTime dt = toDateTime(v);
         if (!dt.isValid())

@@ -25,6 +25,8 @@ QString toText(const QVariant& v, const QLocale& locale);
 
 // "#,##0.00", "0.###", "$#,##0.00;($#,##0.00)"; also "%2.2n" / "%2.2f" / "%2.2m".
 QString formatFloat(const QString& pattern, double number, const QLocale& locale);
+// The same for an amount, from its exact value (halves rounded away from zero).
+QString formatFloat(const QString& pattern, core::Money number, const QLocale& locale);
 // "dd/mm/yyyy hh:nn:ss", "dddd d 'de' mmmm", "hh:nn am/pm".
 QString formatDateTime(const QString& pattern, const QDateTime& when, const QLocale& locale);
 // The text of one [expression] of a memo with that display format.

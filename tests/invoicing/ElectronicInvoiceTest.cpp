@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 using namespace nopalia;
 using namespace nopalia::test;
@@ -165,7 +168,7 @@ TEST_F(ElectronicInvoiceTest, ARequestCarriesEveryPositionAndTheCodeIsSavedUnder
     EXPECT_EQ(factura(b), out.number);
     QFile picture(ws().CarpetaSistema() + "CBBs/" + uuid + ".jpg");
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
-    EXPECT_EQ(picture.readAll(), QByteArray("\xff\xd8\xff\xd9", 4));
+    EXPECT_EQ(picture.readAll(), provider.picture());
     EXPECT_TRUE(invoicing::InvoiceJournal(ws().CarpetaSistema()).pending().isEmpty());
 
     // "Guardar XML" saves exactly the stored text.
@@ -269,7 +272,7 @@ TEST_F(ElectronicInvoiceTest, AStampLostBetweenStampingAndStoringIsStoredAtTheNe
     next.ws().setCarpetaSistema(ws().CarpetaSistema());
     const InvoiceIssuing::Recovery recovered = InvoiceIssuing(next.ws()).recoverJournal();
     EXPECT_EQ(recovered.stored, QStringList{"101"});
-    EXPECT_TRUE(recovered.failed.isEmpty());
+    EXPECT_EQ(recovered.waiting, 0);
     EXPECT_TRUE(journal.pending().isEmpty());
     EXPECT_EQ(factura(s), "101");
     EXPECT_EQ(count("Tbl_App_CFDIs"), 1);
@@ -278,20 +281,51 @@ TEST_F(ElectronicInvoiceTest, AStampLostBetweenStampingAndStoringIsStoredAtTheNe
     EXPECT_TRUE(InvoiceIssuing(next.ws()).recoverJournal().stored.isEmpty());
 }
 
-TEST_F(ElectronicInvoiceTest, ABadFolioStopsWithItsMessageAndKeepsTheStampInTheJournal)
+TEST_F(ElectronicInvoiceTest, ABadFolioWaitsHoldingItsSaleUntilTheManagerDiscardsIt)
 {
     account("foliomalo");
     const qint64 cliente = customer("Ana");
     const qint64 s = sale("116");
     line(s, "Martillo", 1, "116", "100");
     invoicing::StampingClient client(provider.service());
+    const mode_t previous = ::umask(022);
     const invoicing::InvoiceOutcome out = issuing.issueElectronic(client, request({s}, cliente));
+    ::umask(previous);
     EXPECT_FALSE(out.done);
     EXPECT_TRUE(out.message.startsWith("El folio \"12X\"")) << out.message.toStdString();
-    EXPECT_EQ(factura(s), "0");
     EXPECT_EQ(count("Tbl_App_CFDIs"), 0);
-    EXPECT_EQ(invoicing::InvoiceJournal(ws().CarpetaSistema()).pending(),
-              QStringList{out.journalEntry});
+    const invoicing::InvoiceJournal journal(ws().CarpetaSistema());
+    EXPECT_EQ(journal.pending(), QStringList{out.journalEntry});
+    // The entry holds the customer's data and the stamp: its owner's only.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(out.journalEntry) & others, QFile::Permissions());
+    EXPECT_TRUE(QFile::permissions(out.journalEntry) & QFile::ReadOwner);
+
+    // The sale stays held: not offered, not stamped a second time.
+    EXPECT_TRUE(factura(s).startsWith(InvoiceIssuing::ReservationPrefix));
+    EXPECT_TRUE(issuing.pendingSales(QDate::currentDate()).isEmpty());
+    EXPECT_TRUE(issuing.invoices().isEmpty());
+    account("exito");
+    EXPECT_EQ(issuing.issueElectronic(client, request({s}, cliente)).message,
+              InvoiceIssuing::YaFacturada.arg(s));
+    EXPECT_EQ(provider.stamps(), 1);
+
+    const QList<invoicing::PendingStamp> waiting = issuing.pendingStamps();
+    ASSERT_EQ(waiting.size(), 1);
+    EXPECT_EQ(waiting.first().sales, QList<qint64>{s});
+    EXPECT_EQ(waiting.first().folio, "12X");
+    EXPECT_FALSE(waiting.first().uuid.isEmpty());
+    EXPECT_EQ(waiting.first().reason, InvoiceIssuing::EsperaFolio.arg("12X"));
+    EXPECT_FALSE(issuing.storeAgain(client, out.journalEntry).done);
+    EXPECT_EQ(issuing.recoverJournal(&client).waiting, 1);
+
+    ASSERT_TRUE(issuing.discardStamp(out.journalEntry).ok());
+    EXPECT_EQ(factura(s), "0");
+    EXPECT_TRUE(journal.pending().isEmpty());
+    EXPECT_TRUE(
+        QFile::exists(journal.folder() + "/Descartados/" + QFileInfo(out.journalEntry).fileName()));
+    EXPECT_FALSE(issuing.discardStamp(out.journalEntry).ok());
 }
 
 TEST_F(ElectronicInvoiceTest, AStampWhoseCodeCannotBeFetchedIsStillStored)
@@ -305,6 +339,177 @@ TEST_F(ElectronicInvoiceTest, AStampWhoseCodeCannotBeFetchedIsStillStored)
     ASSERT_TRUE(out.done) << out.message.toStdString();
     EXPECT_EQ(factura(s), out.number);
     EXPECT_FALSE(QDir(ws().CarpetaSistema() + "CBBs").exists());
+}
+
+TEST_F(ElectronicInvoiceTest, OnlyAPictureThatDecodesIsWrittenAndAMissingOneIsFetchedLater)
+{
+    account("codigotexto");
+    const qint64 cliente = customer("Ana");
+    const qint64 s = sale("116");
+    line(s, "Martillo", 1, "116", "100");
+    invoicing::StampingClient client(provider.service());
+    const invoicing::InvoiceOutcome out = issuing.issueElectronic(client, request({s}, cliente));
+    ASSERT_TRUE(out.done) << out.message.toStdString();
+    const QString uuid =
+        db().scalar("select UUID from Tbl_App_CFDIs where Folio = ?", {out.number}).toString();
+    const QString picture = ws().CarpetaSistema() + "CBBs/" + uuid + ".jpg";
+    EXPECT_FALSE(QFile::exists(picture));
+    const invoicing::InvoiceJournal journal(ws().CarpetaSistema());
+    EXPECT_EQ(journal.picturesMissing(), QStringList{uuid});
+
+    // Later, with the provider answering the picture.
+    account("exito");
+    EXPECT_EQ(issuing.recoverJournal(&client).waiting, 0);
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), provider.picture());
+    EXPECT_TRUE(journal.picturesMissing().isEmpty());
+}
+
+TEST_F(ElectronicInvoiceTest, TwoRegistersInvoicingTheSameSaleGiveOneStampAndOneRefusal)
+{
+    account("exito");
+    const qint64 cliente = customer("Ferretería López");
+    const qint64 s = sale("38", true, cliente);
+    line(s, "Martillo", 1, "38", "32.7586");
+    const qint64 doc = creditDocument(cliente, s, "38", "38", QDateTime::currentDateTime());
+    Register other(t.openAnother());
+    other.ws().setCarpetaSistema(ws().CarpetaSistema() + "otra/");
+    other.ws().settings().setInMemory(data::Setting::RFCTimbrado, "AAA010101AAA");
+    other.ws().settings().setInMemory(data::Setting::UsuarioTimbrado, "exito");
+    InvoiceIssuing otherIssuing(other.ws());
+
+    // While the first register waits for the provider, the second one
+    // invoices the same sale.
+    invoicing::StampingClient client(provider.service());
+    std::optional<invoicing::InvoiceOutcome> second;
+    client.setWaiter([&](const std::function<invoicing::StampingReply()>& call) {
+        if (!second) {
+            invoicing::StampingClient otherClient(provider.service());
+            second = otherIssuing.issueElectronic(otherClient, request({s}, cliente));
+        }
+        return call();
+    });
+    const invoicing::InvoiceOutcome first = issuing.issueElectronic(client, request({s}, cliente));
+
+    ASSERT_TRUE(first.done) << first.message.toStdString();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_FALSE(second->done);
+    EXPECT_EQ(second->message, InvoiceIssuing::YaFacturada.arg(s));
+    EXPECT_EQ(provider.stamps(), 1);
+    EXPECT_EQ(count("Tbl_App_CFDIs"), 1);
+    EXPECT_EQ(factura(s), first.number);
+    // 38.00 raised by 16 % once.
+    EXPECT_EQ(moneyAt("select Saldo from Tbl_App_Credito where Id = ?", {doc}), amount("44.08"));
+}
+
+TEST_F(ElectronicInvoiceTest, ARecoveredStampWhoseSaleWasInvoicedMeanwhileIsKeptAside)
+{
+    account("exito");
+    const qint64 cliente = customer("Ana");
+    const qint64 s = sale("38", true, cliente);
+    line(s, "Martillo", 1, "38", "32.7586");
+    const qint64 doc = creditDocument(cliente, s, "38", "38", QDateTime::currentDateTime());
+    invoicing::StampingClient client(provider.service());
+    struct Crash
+    {};
+    EXPECT_THROW(issuing.issueElectronic(client, request({s}, cliente), [] { throw Crash{}; }),
+                 Crash);
+    const invoicing::InvoiceJournal journal(ws().CarpetaSistema());
+    ASSERT_EQ(journal.pending().size(), 1);
+    const QString entry = journal.pending().first();
+
+    // Another register cannot stamp the held sale...
+    Register other(t.openAnother());
+    other.ws().setCarpetaSistema(ws().CarpetaSistema() + "otra/");
+    other.ws().settings().setInMemory(data::Setting::UsuarioTimbrado, "exito");
+    EXPECT_EQ(InvoiceIssuing(other.ws()).issueElectronic(client, request({s}, cliente)).message,
+              InvoiceIssuing::YaFacturada.arg(s));
+    EXPECT_EQ(provider.stamps(), 1);
+
+    // ...but should the sale take another invoice meanwhile (by hand, or by a
+    // version that held nothing), the recovered stamp never re-points it.
+    db().exec("update Tbl_App_Saldos set Factura = '555' where Id = ?", {s});
+    const InvoiceIssuing::Recovery mine = issuing.recoverJournal(&client);
+    EXPECT_TRUE(mine.stored.isEmpty());
+    EXPECT_EQ(mine.waiting, 1);
+    EXPECT_EQ(factura(s), "555");
+    EXPECT_EQ(count("Tbl_App_CFDIs"), 0);
+    EXPECT_EQ(moneyAt("select Saldo from Tbl_App_Credito where Id = ?", {doc}), amount("38"));
+    const QList<invoicing::PendingStamp> waiting = issuing.pendingStamps();
+    ASSERT_EQ(waiting.size(), 1);
+    EXPECT_EQ(waiting.first().reason, InvoiceIssuing::EsperaOtraFactura);
+    EXPECT_EQ(waiting.first().sales, QList<qint64>{s});
+    ASSERT_TRUE(issuing.discardStamp(entry).ok());
+    EXPECT_EQ(factura(s), "555");
+}
+
+TEST_F(ElectronicInvoiceTest, AReplyLostOnTheWayIsAskedForByTheRequestsOwnId)
+{
+    account("pierde");
+    const qint64 cliente = customer("Ana");
+    const qint64 s = sale("116");
+    line(s, "Martillo", 1, "116", "100");
+    invoicing::StampingClient client(provider.service());
+    const invoicing::InvoiceOutcome out = issuing.issueElectronic(client, request({s}, cliente));
+    ASSERT_TRUE(out.done) << out.message.toStdString();
+    EXPECT_EQ(factura(s), out.number);
+    EXPECT_EQ(provider.stamps(), 1);
+    QStringList operations;
+    for (const QJsonObject& call : provider.requests())
+        operations << call["operation"].toString();
+    EXPECT_EQ(operations,
+              (QStringList{"generarCFDI", "consultarCFDI", "generarCodigoBidimensional"}));
+    const QString reference = provider.requests().at(0)["reference"].toString();
+    EXPECT_FALSE(reference.isEmpty());
+    EXPECT_EQ(provider.requests().at(1)["reference"].toString(), reference);
+}
+
+TEST_F(ElectronicInvoiceTest, ARequestWithoutAnswerWaitsHoldingItsSaleAndIsSettledLater)
+{
+    account("exito");
+    const qint64 cliente = customer("Ana");
+    const qint64 a = sale("116");
+    line(a, "Martillo", 1, "116", "100");
+    const qint64 b = sale("10");
+    line(b, "Clavos", 1, "10", "8.6207");
+
+    // The provider stamps the first and never sees the second; no answer
+    // comes back for either, nor to the question that follows.
+    for (const bool reaches : {true, false}) {
+        SCOPED_TRACE(reaches);
+        invoicing::StampingClient cut(provider.service());
+        int calls = 0;
+        cut.setWaiter([&](const std::function<invoicing::StampingReply()>& call) {
+            if (calls++ == 0 && reaches)
+                call();
+            return invoicing::StampingReply{{}, "sin conexión"};
+        });
+        const invoicing::InvoiceOutcome out =
+            issuing.issueElectronic(cut, request({reaches ? a : b}, cliente));
+        EXPECT_FALSE(out.done);
+        EXPECT_TRUE(out.message.startsWith(InvoiceIssuing::ErrorConexion));
+        EXPECT_FALSE(out.journalEntry.isEmpty());
+        EXPECT_TRUE(factura(reaches ? a : b).startsWith(InvoiceIssuing::ReservationPrefix));
+    }
+    EXPECT_EQ(provider.stamps(), 1);
+    EXPECT_EQ(issuing.pendingStamps().size(), 2);
+    EXPECT_EQ(issuing.pendingStamps().first().reason, InvoiceIssuing::EsperaRespuesta);
+    // Without the provider nothing is decided.
+    EXPECT_EQ(issuing.recoverJournal().waiting, 2);
+
+    // At the next sign-in the provider is asked: the stamp it made is
+    // stored, the request it never saw lets its sale go.
+    invoicing::StampingClient client(provider.service());
+    const InvoiceIssuing::Recovery recovered = issuing.recoverJournal(&client);
+    EXPECT_EQ(recovered.stored, QStringList{"101"});
+    EXPECT_EQ(recovered.waiting, 0);
+    EXPECT_EQ(factura(a), "101");
+    EXPECT_EQ(factura(b), "0");
+    EXPECT_EQ(provider.stamps(), 1);
+    EXPECT_TRUE(issuing.pendingStamps().isEmpty());
+    EXPECT_TRUE(QFile::exists(ws().CarpetaSistema() + "CBBs/" +
+                              db().scalar("select UUID from Tbl_App_CFDIs").toString() + ".jpg"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "customers/CustomerChooser.h"
 #include "invoicing/ui/ConfigFactura.h"
 #include "invoicing/ui/Facturacion.h"
+#include "invoicing/ui/TimbresPendientes.h"
 #include "reports/RecordingOutput.h"
 #include "reports/ShippedTemplates.h"
 #include "ui/FileDialogs.h"
@@ -213,6 +214,68 @@ TEST_F(FacturacionScreenTest, StampingKeepsTheWindowPaintingWithGenerarDisabled)
     EXPECT_FALSE(s->stamping());
     EXPECT_EQ(factura(v), "0");
     EXPECT_EQ(count("Tbl_App_CFDIs"), 0);
+}
+
+// A stamp that cannot be stored is told once, when it happens; the screen
+// then only points to it, and the manager stores it again or sets it aside.
+TEST_F(FacturacionScreenTest, PendingStampsAreListedOnceAndSetAsideByTheManager)
+{
+    FakeProvider provider;
+    ws().settings().setInMemory(data::Setting::UsuarioTimbrado, "foliomalo");
+    const qint64 cliente = customer("Ana");
+    const qint64 v = sale("116");
+    line(v, "Martillo", 1, "116", "100");
+    auto s = screen(3, provider.service());
+    EXPECT_FALSE(s->pendingStampsButton()->isVisible());
+    tick(*s, 0);
+    s->customerBox()->setText(QString::number(cliente));
+    s->loadCustomer();
+    s->generateButton()->click();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.first().startsWith("El folio \"12X\""));
+    EXPECT_EQ(s->notesList()->count(), 0); // the sale is held for its stamp
+    EXPECT_TRUE(s->pendingStampsButton()->isVisible());
+    EXPECT_EQ(s->pendingStampsButton()->text(), "Timbres pendientes (1)");
+
+    // Coming back to the screen tells nothing again.
+    messages.shown.clear();
+    s->FormActivate();
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    invoicing::TFrmTimbresPendientes dialog(ws(), messages, provider.service());
+    ASSERT_EQ(dialog.list()->count(), 1);
+    const QString uuid = InvoiceIssuing(ws()).pendingStamps().first().uuid;
+    ASSERT_FALSE(uuid.isEmpty());
+    EXPECT_TRUE(dialog.list()->item(0)->text().contains(uuid));
+    EXPECT_TRUE(dialog.list()->item(0)->text().contains("Notas: " + QString::number(v)));
+    EXPECT_FALSE(dialog.discardButton()->isEnabled());
+    dialog.list()->setCurrentRow(0);
+    ASSERT_TRUE(dialog.storeButton()->isEnabled());
+    dialog.storeButton()->click(); // the folio is still not a number
+    EXPECT_EQ(dialog.list()->count(), 1);
+
+    revoke(data::Right::CancelarFactura);
+    dialog.list()->setCurrentRow(0);
+    messages.answers = {true};
+    dialog.discardButton()->click();
+    EXPECT_EQ(messages.shown.last(), data::Workstation::SinPermiso);
+    EXPECT_EQ(dialog.list()->count(), 1);
+
+    db().exec("insert into tbl_app_permisos (Usuario, Modulo) values (1, ?)",
+              {int(data::Right::CancelarFactura)});
+    dialog.list()->setCurrentRow(0);
+    messages.answers = {false};
+    dialog.discardButton()->click();
+    EXPECT_EQ(dialog.list()->count(), 1);
+    dialog.list()->setCurrentRow(0);
+    messages.answers = {true};
+    dialog.discardButton()->click();
+    EXPECT_EQ(messages.askedDestructive.size(), 3);
+    EXPECT_EQ(dialog.list()->count(), 0);
+    EXPECT_EQ(factura(v), "0");
+    s->FormActivate();
+    EXPECT_FALSE(s->pendingStampsButton()->isVisible());
+    EXPECT_EQ(s->notesList()->count(), 1);
 }
 
 TEST_F(FacturacionScreenTest, RightsGovernTheButtonsAndCancellingAsksFirst)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,7 +17,8 @@ namespace nopalia::test {
 
 // The stamping provider's stand-in (fake_provider.py) on loopback over
 // HTTPS, with a certificate made for this run only. How it answers depends
-// on the account name sent (see the script).
+// on the account name sent (see the script). Its bar code is a real JPEG
+// (`picture()`) unless one is given.
 class FakeProvider
 {
 public:
@@ -46,8 +48,18 @@ public:
                          log(),
                          "--folio",
                          QString::number(firstFolio)};
-        if (!qrJpeg.isEmpty())
-            args << "--qr" << qrJpeg;
+        QString qr = qrJpeg;
+        if (qr.isEmpty()) {
+            qr = m_dir.filePath("qr.jpg");
+            QImage image(24, 24, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            for (int i = 4; i < 20; ++i)
+                image.setPixel(i, i, qRgb(0, 0, 0));
+            if (!image.save(qr, "JPG"))
+                ADD_FAILURE() << "no JPEG writer";
+        }
+        m_picture = qr;
+        args << "--qr" << qr << "--issued" << m_dir.filePath("issued.jsonl");
         m_server.start("python3", args);
         if (!m_server.waitForReadyRead(20000)) {
             ADD_FAILURE() << "the fake provider did not start: "
@@ -76,6 +88,20 @@ public:
     }
 
     QString log() const { return m_dir.filePath("requests.jsonl"); }
+    // The bytes of the bar-code picture it answers.
+    QByteArray picture() const
+    {
+        QFile f(m_picture);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // How many invoices it has stamped so far.
+    int stamps() const
+    {
+        QFile f(m_dir.filePath("issued.jsonl"));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return int(f.readAll().count('\n'));
+    }
     // Every request received so far: operation and arguments by name.
     QList<QJsonObject> requests() const
     {
@@ -110,6 +136,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_cert;
+    QString m_picture;
     QProcess m_server;
     int m_port = 0;
 };

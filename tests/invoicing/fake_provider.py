@@ -11,12 +11,22 @@ How it answers depends on the account (position 1 of datosUsuario):
   cuelga      no answer until the client gives up
   foliomalo   a stamped invoice whose folio is not a whole number
   sincodigo   a stamped invoice, but the bar-code call gets a SOAP fault
+  codigotexto a stamped invoice, but the bar-code call answers text that is
+              not a picture
+  pierde      a stamped invoice whose reply is lost: the connection is closed
+              without an answer
+A stamping request may carry its own id in the SOAP header
+(ReferenciaSolicitud); consultarCFDI(datosUsuario, ReferenciaSolicitud) then
+answers the stamping reply of that request, or "False" when it was never
+stamped, whatever the account.
 Each request is appended to --log as one JSON line: action, operation and
-every argument with its items.
+every argument with its items. Each stamp made is appended to --issued as
+one JSON line: UUID, folio, request id and the line descriptions.
 """
 import argparse
 import base64
 import json
+import socket
 import ssl
 import sys
 import threading
@@ -52,8 +62,10 @@ class Provider:
         self.log = args.log
         self.folio = args.folio
         self.qr = open(args.qr, "rb").read() if args.qr else b"\xff\xd8\xff\xd9"
+        self.issued = args.issued
         self.lock = threading.Lock()
         self.accounts = {}
+        self.by_request = {}
 
     def record(self, entry):
         if self.log:
@@ -81,6 +93,12 @@ def make_handler(provider):
                 root = ET.fromstring(raw)
             except ET.ParseError as e:
                 return self.reply(500, fault("XML mal formado: %s" % e))
+            reference = ""
+            header = root.find("{%s}Header" % SOAP)
+            if header is not None:
+                ref_el = header.find("{%s}ReferenciaSolicitud" % provider.ns)
+                if ref_el is not None:
+                    reference = ref_el.text or ""
             body = root.find("{%s}Body" % SOAP)
             if body is None or len(body) != 1:
                 return self.reply(500, fault("sin cuerpo SOAP"))
@@ -91,14 +109,21 @@ def make_handler(provider):
             args = []
             for arg in op_el:
                 name = arg.tag.partition("}")[2]
-                if name == "UUID":
+                if name in ("UUID", "ReferenciaSolicitud"):
                     args.append([name, arg.text or ""])
                 else:
                     args.append([name, [s.text or "" for s in arg.findall("{%s}string" % ns)]])
-            provider.record({"action": action, "operation": operation, "args": args})
+            provider.record({"action": action, "operation": operation, "args": args,
+                             "reference": reference})
             named = {n: v for n, v in args}
             user = named.get("datosUsuario", ["", ""])
             account = user[1] if len(user) > 1 else ""
+            if operation == "consultarCFDI":
+                with provider.lock:
+                    items = provider.by_request.get(named.get("ReferenciaSolicitud", ""))
+                if items is None:
+                    items = ["False", "No existe la solicitud"]
+                return self.reply(200, envelope(provider.ns, operation, items))
             if account == "fault":
                 return self.reply(500, fault("Servidor no disponible"))
             if account == "basura":
@@ -107,7 +132,7 @@ def make_handler(provider):
                 time.sleep(30)
                 return self.reply(200, b"")
             if operation in ("generarCFDI", "generarCFDIPrueba"):
-                if account not in ("exito", "foliomalo", "sincodigo"):
+                if account not in ("exito", "foliomalo", "sincodigo", "codigotexto", "pierde"):
                     return self.reply(200, envelope(provider.ns, operation, [
                         "False", "Usuario o contraseña inválidos (%s)" % account]))
                 with provider.lock:
@@ -125,11 +150,28 @@ def make_handler(provider):
                          "00001000000104886227", "SelloSAT" + uid[:8], "||1.0|%s||" % uid]
                 if operation == "generarCFDIPrueba":
                     items[5] = "PRUEBA SIN VALOR FISCAL"
-                provider.accounts[uid] = account
+                with provider.lock:
+                    provider.accounts[uid] = account
+                    if reference:
+                        provider.by_request[reference] = items
+                    if provider.issued:
+                        with open(provider.issued, "a", encoding="utf-8") as f:
+                            f.write(json.dumps({"uuid": uid, "folio": items[3],
+                                                "reference": reference,
+                                                "descripcion": named.get("descripcion", [])},
+                                               ensure_ascii=False) + "\n")
+                            f.flush()
+                if account == "pierde":
+                    self.close_connection = True
+                    self.connection.shutdown(socket.SHUT_RDWR)
+                    return None
                 return self.reply(200, envelope(provider.ns, operation, items))
             if operation == "generarCodigoBidimensional":
                 if account == "sincodigo":
                     return self.reply(500, fault("Sin código"))
+                if account == "codigotexto":
+                    return self.reply(200, envelope(provider.ns, operation,
+                                                    ["True", "", "no hay imagen por ahora"]))
                 encoded = base64.encodebytes(provider.qr).decode("ascii").replace("\n", "\r\n")
                 return self.reply(200, envelope(provider.ns, operation, ["True", "", encoded]))
             return self.reply(500, fault("operación desconocida %s" % operation))
@@ -144,6 +186,7 @@ def main():
     p.add_argument("--namespace", required=True)
     p.add_argument("--log")
     p.add_argument("--qr")
+    p.add_argument("--issued")
     p.add_argument("--folio", type=int, default=101)
     p.add_argument("--port", type=int, default=0)
     args = p.parse_args()

@@ -114,7 +114,8 @@ TEST(ReportExportTest, SpreadsheetCellsAreNumbersOnlyWhereTheTextIsOne)
         {"16%", "num:0.16"},
         {"0042", "str:0042"},
         {"7501055300075", "str:7501055300075"},
-        {"15/03/2024", "str:15/03/2024"},
+        {"15/03/2024", "datetime:2024-03-15 00:00:00"},
+        {"31/02/2024", "str:31/02/2024"},
         {"1,23", "str:1,23"},
         {"Total: $5.00", "str:Total: $5.00"},
     };
@@ -145,6 +146,52 @@ TEST(ReportExportTest, SpreadsheetCellsAreNumbersOnlyWhereTheTextIsOne)
     ASSERT_EQ(lines.size(), cases.size()) << cells->toStdString();
     for (int i = 0; i < cases.size(); ++i)
         EXPECT_EQ(lines[i].toStdString(), cases[i].cell) << cases[i].text;
+}
+
+// «Ganancias» and every report whose totals row has fewer cells than its
+// lines: each total goes under its column's heading, not into the first
+// columns; the day column holds dates.
+TEST(ReportExportTest, TotalsStayUnderTheirColumnsAndDaysAreDates)
+{
+    const QStringList header{"Cód. prov.", "Producto", "Día", "Cantidad", "Ganancia"};
+    const QList<QStringList> lines{header,
+                                   {"P-01", "Arroz", "15/03/2024", "2", "$10.00"},
+                                   {"P-02", "Frijol", "16/03/2024", "3", "$12.50"}};
+    PreparedReport report;
+    PreparedPage page;
+    auto put = [&page](const QString& text, double left, double top, double width) {
+        PreparedItem item;
+        item.rect = QRectF(left, top, width, 18);
+        item.text = text;
+        page.items.push_back(item);
+    };
+    for (int r = 0; r < lines.size(); ++r)
+        for (int c = 0; c < lines[r].size(); ++c)
+            put(lines[r][c], 20 + 110 * c, 20 + 20 * r, 100);
+    // The totals: a label spanning the first columns, the sums under theirs.
+    put("Totales", 20, 80, 300);
+    put("5", 360, 80, 80);
+    put("$22.50", 470, 80, 80);
+    report.pages.push_back(page);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ganancias.xlsx"));
+    ASSERT_TRUE(ReportExport::write(report, ReportExport::Format::Xlsx, path).isEmpty());
+    const auto cells =
+        runTool(systemPython(),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, openpyxl\n"
+                                "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                "cell = lambda v: f'num:{float(v)}' if isinstance(v, (int, float)) "
+                                "else f'{type(v).__name__}:{v}'\n"
+                                "for row in ws.iter_rows():\n"
+                                "    print('|'.join(cell(c.value) for c in row))\n"),
+                 path});
+    ASSERT_TRUE(cells.has_value());
+    const QStringList rows = cells->split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 4) << cells->toStdString();
+    EXPECT_EQ(rows[1].toStdString(), "str:P-01|str:Arroz|datetime:2024-03-15 00:00:00|num:2.0|"
+                                     "num:10.0");
+    EXPECT_EQ(rows[3].toStdString(), "str:Totales|NoneType:None|NoneType:None|num:5.0|num:22.5");
 }
 
 } // namespace

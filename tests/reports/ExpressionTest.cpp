@@ -23,6 +23,10 @@ public:
             return 2.5;
         if (column == u"Precio")
             return test::money("17.98");
+        if (column == u"Importe")
+            return test::money("2.675");
+        if (column == u"Grande")
+            return test::money("12345678901234.5678");
         if (column == u"Fecha")
             return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3));
         return QVariant();
@@ -131,6 +135,31 @@ TEST(ExpressionEvaluatorTest, MoneyByANumberIsExactToTheTenThousandth)
         const QVariant v = evaluator.evaluate(QString::fromUtf8(c.expression), scope);
         EXPECT_EQ(value::toMoney(v), value::toMoney(test::money(c.expected)));
     }
+}
+
+// Amounts are formatted from their exact value, halves away from zero: as
+// doubles 2.675 and 8.025 fall just short of the half and 14 whole digits
+// lose the ten-thousandths.
+TEST(ExpressionEvaluatorTest, AmountsAreFormattedFromTheirExactValue)
+{
+    ExpressionEvaluator evaluator(QLocale(QLocale::Spanish, QLocale::Mexico));
+    TableScope scope;
+    const Case cases[] = {
+        {"FormatFloat('#,##0.00', <frxDBDataset1.\"Importe\">)", "2.68"},
+        {"FormatFloat('#,##0.00;(#,##0.00)', -<frxDBDataset1.\"Importe\">)", "(2.68)"},
+        {"FormatFloat('%2.2n', <frxDBDataset1.\"Importe\">)", "2.68"},
+        {"FormatFloat('0.00', SUM(<frxDBDataset1.\"Importe\">))", "8.03"},
+        {"FormatFloat('0.0000', <frxDBDataset1.\"Grande\">)", "12345678901234.5678"},
+        {"FormatFloat('#,##0.##', <frxDBDataset1.\"Grande\">)", "12,345,678,901,234.57"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(evaluator.evaluate(QString::fromUtf8(c.expression), scope).toString(),
+                  QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(evaluator.expandText(QStringLiteral("[frxDBDataset1.\"Importe\"]"),
+                                   DisplayFormat{DisplayFormat::Kind::Numeric, "#,##0.00"}, scope),
+              u"2.68");
 }
 
 TEST(ExpressionEvaluatorTest, DateAndTimeAreToday)

@@ -181,6 +181,29 @@ TEST_F(LabelsTest, PrintedSheetsDecodeWithAScanner)
     }
 }
 
+// A label list whose bar codes go out as EAN-13 is refused when one has a
+// wrong check digit, naming the product; a twelve-digit stem passes (it is
+// printed with its check digit computed, BarcodeTest).
+TEST_F(LabelsTest, AWrongEan13CheckDigitIsRefusedNamingTheProduct)
+{
+    Labels::Options options;
+    options.code = Labels::Code::CodigoDeBarras;
+    Labels::add(db(), product(QStringLiteral("Arroz"), "30", true, 0, 0, "750123456789"), 1);
+    Labels::add(db(), product(QStringLiteral("Azúcar"), "30", true, 0, 0, "7501234567893"), 1);
+    EXPECT_TRUE(Labels::checkCodes(db(), options).ok());
+
+    Labels::add(db(), product(QStringLiteral("Frijol negro"), "30", true, 0, 0, "7501234567890"),
+                1);
+    const core::Expected<void> refused = Labels::checkCodes(db(), options);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.refusal().contains(QStringLiteral("Frijol negro")))
+        << refused.refusal().toStdString();
+    EXPECT_TRUE(refused.refusal().contains(QStringLiteral("7501234567890")));
+    // Labels that print the product's number carry no EAN-13 to refuse.
+    options.code = Labels::Code::Id;
+    EXPECT_TRUE(Labels::checkCodes(db(), options).ok());
+}
+
 TEST_F(LabelsTest, SheetsLayTheirLabelsInColumnsOnLetterPaper)
 {
     installShippedTemplates();

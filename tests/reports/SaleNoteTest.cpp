@@ -156,16 +156,16 @@ TEST(BarcodeTest, RenderedBarCodesDecodeAsTheirKind)
     const Case cases[] = {
         {BarcodeType::Code128, "NOPALIA-0042", "CODE-128:NOPALIA-0042"},
         {BarcodeType::Ean13, "96385074", "EAN-8:96385074"},
-        {BarcodeType::Ean13, "036000291452", "UPC-A:036000291452"},
-        {BarcodeType::Ean13, "123456789012", "UPC-A:123456789012"},
+        // Twelve digits are an EAN-13 stem: the check digit is computed, also
+        // when the last digit would have made a valid UPC-A (123456789012).
+        {BarcodeType::Ean13, "750100000001", "EAN-13:7501000000012"},
+        {BarcodeType::Ean13, "123456789012", "EAN-13:1234567890128"},
         {BarcodeType::Ean13, "7501234567893", "EAN-13:7501234567893"},
         // Scale labels as the scale prints them (the counter reads them back).
         {BarcodeType::Ean13, "2012345012509", "EAN-13:2012345012509"},
         {BarcodeType::Ean13, "2000042007508", "EAN-13:2000042007508"},
         {BarcodeType::Ean13, "2099999123454", "EAN-13:2099999123454"},
-        // A wrong check digit or a code of another length stays itself.
-        {BarcodeType::Ean13, "750100000001", "CODE-128:750100000001"},
-        {BarcodeType::Ean13, "2012345012503", "CODE-128:2012345012503"},
+        // A code of another length stays itself.
         {BarcodeType::Ean13, "12AB", "CODE-128:12AB"},
         {BarcodeType::Ean13, "1234567", "CODE-128:1234567"},
         {BarcodeType::Qr, "https://nopalia.mx/nota/42", "QR-Code:https://nopalia.mx/nota/42"},
@@ -191,6 +191,13 @@ TEST(BarcodeTest, RenderedBarCodesDecodeAsTheirKind)
         EXPECT_EQ(decoded->trimmed(), QString::fromLatin1(c.decoded));
     }
     EXPECT_FALSE(Barcode::encode(BarcodeType::Ean13, QStringLiteral("  ")).ok());
+    // An EAN-13 with a wrong check digit is refused, never printed as another kind.
+    const Barcode::Symbol wrong = Barcode::encode(BarcodeType::Ean13, "2012345012503");
+    EXPECT_FALSE(wrong.ok());
+    EXPECT_EQ(wrong.error, Barcode::ean13Refusal("2012345012503"));
+    EXPECT_TRUE(wrong.error.contains("2012345012503"));
+    EXPECT_TRUE(wrong.error.contains("debe ser 9"));
+    EXPECT_TRUE(Barcode::encode(BarcodeType::Code128, "2012345012503").ok());
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "customers/CustomerChooser.h"
 #include "data/DbError.h"
 #include "data/Workstation.h"
+#include "invoicing/InvoiceJournal.h"
 #include "invoicing/InvoicePrinting.h"
+#include "invoicing/ui/TimbresPendientes.h"
 #include "reports/ReportRunner.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
@@ -111,6 +113,10 @@ TFrmFacturacion::TFrmFacturacion(data::Workstation& ws, ui::Messages& messages,
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_generar);
     buttons->addWidget(m_config);
+    // Shown only while stamps wait: the one pointer to them on this screen.
+    m_pendientes = new QPushButton(this);
+    m_pendientes->hide();
+    buttons->addWidget(m_pendientes);
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 0); // busy: the provider tells nothing of its progress
     m_progress->setTextVisible(false);
@@ -166,6 +172,7 @@ TFrmFacturacion::TFrmFacturacion(data::Workstation& ws, ui::Messages& messages,
     connect(m_cancelar, &QPushButton::clicked, this, &TFrmFacturacion::cancelInvoice);
     connect(m_reimprimir, &QPushButton::clicked, this, &TFrmFacturacion::reprint);
     connect(m_xml, &QPushButton::clicked, this, &TFrmFacturacion::saveXml);
+    connect(m_pendientes, &QPushButton::clicked, this, &TFrmFacturacion::showPendingStamps);
 
     // The IVA box opens at the rate the shop configured.
     m_iva->setText(m_ws.settings().text(data::Setting::IVA));
@@ -190,18 +197,54 @@ void TFrmFacturacion::applyMode()
         w->setVisible(!bridge);
 }
 
-void recoverStampedInvoices(data::Workstation& ws, ui::Messages& messages, QWidget* parent)
+namespace {
+
+void tellStored(const InvoiceIssuing::Recovery& recovered, ui::Messages& messages, QWidget* parent)
+{
+    for (const QString& folio : recovered.stored)
+        messages.info(parent, QStringLiteral("La factura timbrada con folio %1 había quedado "
+                                             "sin guardar; ya quedó guardada")
+                                  .arg(folio));
+}
+
+} // namespace
+
+void recoverStampedInvoices(data::Workstation& ws, ui::Messages& messages, QWidget* parent,
+                            const StampingService& service)
 {
     ui::guarded(messages, parent, [&] {
-        const InvoiceIssuing::Recovery recovered = InvoiceIssuing(ws).recoverJournal();
-        for (const QString& folio : recovered.stored)
-            messages.info(parent, QStringLiteral("La factura timbrada con folio %1 había quedado "
-                                                 "sin guardar; ya quedó guardada")
-                                      .arg(folio));
-        for (const QString& failed : recovered.failed)
-            messages.error(
-                parent, QStringLiteral("Una factura timbrada sigue sin guardarse: %1").arg(failed));
+        if (InvoiceJournal(ws.CarpetaSistema()).pending().isEmpty() &&
+            InvoiceJournal(ws.CarpetaSistema()).picturesMissing().isEmpty())
+            return;
+        StampingClient client(service);
+        const InvoiceIssuing::Recovery recovered = InvoiceIssuing(ws).recoverJournal(&client);
+        tellStored(recovered, messages, parent);
+        if (recovered.waiting > 0)
+            messages.warning(parent, QStringLiteral("Hay %1 facturas timbradas sin guardar; "
+                                                    "revísalas en Facturación, \"Timbres "
+                                                    "pendientes\"")
+                                         .arg(recovered.waiting));
     });
+}
+
+void recoverStampedInvoices(data::Workstation& ws, ui::Messages& messages, QWidget* parent)
+{
+    recoverStampedInvoices(ws, messages, parent, StampingService::of(ws.CarpetaSistema()));
+}
+
+void TFrmFacturacion::showPendingCount()
+{
+    const int waiting = int(InvoiceJournal(m_ws.CarpetaSistema()).pending().size());
+    m_pendientes->setText(QStringLiteral("Timbres pendientes (%1)").arg(waiting));
+    m_pendientes->setVisible(waiting > 0);
+}
+
+void TFrmFacturacion::showPendingStamps()
+{
+    TFrmTimbresPendientes dialog(m_ws, m_messages, m_service, this);
+    dialog.exec();
+    ui::guarded(m_messages, this, [&] { refill(); });
+    showPendingCount();
 }
 
 void TFrmFacturacion::FormActivate()
@@ -210,7 +253,12 @@ void TFrmFacturacion::FormActivate()
     if (m_stamping)
         return;
     applyMode();
-    recoverStampedInvoices(m_ws, m_messages, this);
+    // Stamps that can now be stored are, without asking the provider (that
+    // is done at sign-in and from "Timbres pendientes"); those that still
+    // wait are only counted on their button.
+    ui::guarded(m_messages, this,
+                [&] { tellStored(m_issuing.recoverJournal(), m_messages, this); });
+    showPendingCount();
     ui::guarded(m_messages, this, [&] {
         m_generar->setEnabled(m_ws.TienePermiso(data::Right::GenerarYReimprimirFactura));
         m_reimprimir->setEnabled(m_ws.TienePermiso(data::Right::GenerarYReimprimirFactura));
@@ -324,6 +372,11 @@ void TFrmFacturacion::generate()
     if (!ran || !outcome.done) {
         if (ran && !outcome.message.isEmpty())
             m_messages.warning(this, outcome.message);
+        // A stamp left waiting holds its sales: the list drops them.
+        if (ran && !outcome.journalEntry.isEmpty()) {
+            ui::guarded(m_messages, this, [&] { refill(); });
+            showPendingCount();
+        }
         m_generar->setEnabled(true);
         return;
     }

@@ -32,10 +32,14 @@ class CustomerChooser;
 
 namespace nopalia::invoicing {
 
-// Stores the stamped invoices left in the journal and tells the user which
-// were stored and which still could not be. Run at sign-in and each time the
-// invoicing screen comes to the front.
+// At sign-in: settles the stamping journal, asking the provider of
+// nopalia.conf about requests left without a reply and fetching missing
+// bar-code pictures; tells which invoices were stored and, once, how many
+// stamps still wait in "Timbres pendientes".
 void recoverStampedInvoices(data::Workstation& ws, ui::Messages& messages, QWidget* parent);
+// The same with the provider given.
+void recoverStampedInvoices(data::Workstation& ws, ui::Messages& messages, QWidget* parent,
+                            const StampingService& service);
 
 // "Facturación": ticks sales without invoice, chooses the customer and
 // generates the invoice in the mode of setting 69; reprints, cancels and
@@ -68,6 +72,8 @@ public:
     void reprint();
     void saveXml();
     void configure();
+    // "Timbres pendientes": the stamps that wait, to store again or set aside.
+    void showPendingStamps();
 
     InvoiceMode mode() const;
     QListWidget* notesList() const { return m_notas; }
@@ -84,6 +90,7 @@ public:
     QPushButton* cancelButton() const { return m_cancelar; }
     QPushButton* reprintButton() const { return m_reimprimir; }
     QPushButton* xmlButton() const { return m_xml; }
+    QPushButton* pendingStampsButton() const { return m_pendientes; }
     QProgressBar* progressBar() const { return m_progress; }
     bool stamping() const { return m_stamping; }
 
@@ -99,6 +106,7 @@ private:
     StampingReply waitForProvider(const std::function<StampingReply()>& call);
     void refill();
     void applyMode();
+    void showPendingCount();
     void afterGeneration();
     QString selectedInvoice() const;
     QList<qint64> tickedSales() const;
@@ -133,6 +141,7 @@ private:
     QPushButton* m_cancelar;
     QPushButton* m_reimprimir;
     QPushButton* m_xml;
+    QPushButton* m_pendientes;
     QProgressBar* m_progress;
 };
 
