@@ -234,8 +234,8 @@ void importBench(const Engine& engine, const QList<Item>& items, const QString& 
     ws.setCnn(std::move(ourDb));
     ws.setIdUsuario(1);
 
-    const auto map = [](const exchange::Workbook& book) {
-        const QStringList columns = book.load(0, 0)->columns;
+    const auto map = [](const exchange::Workbook& opened) {
+        const QStringList columns = opened.load(0, 0)->columns;
         exchange::ColumnMap m;
         const QList<QPair<exchange::Datum, QString>> names = {
             {exchange::Datum::Nombre, "Nombre"},

@@ -2,10 +2,10 @@
 
 #include "core/Money.h"
 #include "core/Quantity.h"
+#include "data/BulkCatalogueWrite.h"
 #include "data/ColumnWidths.h"
 #include "data/DbError.h"
 #include "data/MerchandiseValue.h"
-#include "data/SearchTablesAside.h"
 #include "data/Transaction.h"
 #include "pos/StockMoves.h"
 
@@ -166,12 +166,12 @@ ImportOutcome DatabaseImport::updateCatalogue(CatalogueOptions options, const Pr
     data::Transaction tx(db);
     // Held first, so a register adding a product waits for the copy.
     db.exec("update tbl_app_consecutivos set Productos = Productos");
-    // The search tables are filled once at the end instead of row by row
-    // when much of the catalogue changes.
-    std::optional<data::SearchTablesAside> search;
-    if (data::SearchTablesAside::worthIt(
+    // The search tables and the merchandise values are laid once at the
+    // end instead of row by row when much of the catalogue changes.
+    std::optional<data::BulkCatalogueWrite> bulk;
+    if (data::BulkCatalogueWrite::worthIt(
             total, db.scalar("select count(*) from Tbl_App_Productos").toLongLong()))
-        search.emplace(db);
+        bulk.emplace(db);
     ByName families(db, QStringLiteral("Tbl_App_Familias"));
     ByName suppliers(db, QStringLiteral("Tbl_App_Proveedores"));
 
@@ -265,8 +265,8 @@ ImportOutcome DatabaseImport::updateCatalogue(CatalogueOptions options, const Pr
         db.exec("insert into tbl_app_consecutivos (Productos, Factureya, OrdenesProduccion) "
                 "values (?, 1, 1)",
                 {counter});
-    if (search)
-        search->restore();
+    if (bulk)
+        bulk->restore();
     data::MerchandiseValue::recordAll(db);
     tx.commit();
     return {done, {}};

@@ -2,10 +2,10 @@
 
 #include "core/Money.h"
 #include "core/Quantity.h"
+#include "data/BulkCatalogueWrite.h"
 #include "data/ColumnWidths.h"
 #include "data/DbError.h"
 #include "data/MerchandiseValue.h"
-#include "data/SearchTablesAside.h"
 #include "data/Transaction.h"
 
 #include <QHash>
@@ -402,13 +402,13 @@ ImportOutcome ProductImport::run(const Workbook& book, int sheet, const ColumnMa
     // Hold the product counter first: a register adding a product meanwhile
     // waits for the import instead of taking a number the import uses.
     db.exec("update tbl_app_consecutivos set Productos = Productos");
-    // The search tables are filled once at the end instead of row by row
-    // when much of the catalogue changes.
-    std::optional<data::SearchTablesAside> search;
+    // The search tables and the merchandise values are laid once at the
+    // end instead of row by row when much of the catalogue changes.
+    std::optional<data::BulkCatalogueWrite> bulk;
     if (!update ||
-        data::SearchTablesAside::worthIt(
+        data::BulkCatalogueWrite::worthIt(
             plan.products, db.scalar("select count(*) from Tbl_App_Productos").toLongLong()))
-        search.emplace(db);
+        bulk.emplace(db);
 
     NamedList suppliers(db, QStringLiteral("Tbl_App_Proveedores"), QStringLiteral("Proveedor 1"),
                         false);
@@ -503,8 +503,8 @@ ImportOutcome ProductImport::run(const Workbook& book, int sheet, const ColumnMa
         db.exec("insert into tbl_app_consecutivos (Productos, Factureya, OrdenesProduccion) "
                 "values (?, 1, 1)",
                 {counter});
-    if (search)
-        search->restore();
+    if (bulk)
+        bulk->restore();
     data::MerchandiseValue::recordAll(db);
     tx.commit();
     return {written, {}};

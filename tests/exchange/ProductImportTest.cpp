@@ -413,13 +413,15 @@ TEST_F(ProductImportTest, ANewProductTakesPricesOnlyFromCellsThatHoldOne)
 TEST_F(ProductImportTest, BulkWritesLeaveTheSearchTablesWholeAndKeptAfterwards)
 {
     addProduct("Viejo", "111", 10, 40);
-    const auto s = sheet({{"Nombre", "Precio", "Codigo"},
-                          {"Atún en agua", 13.5, "AT-1"},
-                          {"Sal de mar", 8, "SA-2"},
-                          {"Frijol negro", 20, "FR-3"}});
-    const ColumnMap map = mapOf(
-        s,
-        {{Datum::Nombre, "Nombre"}, {Datum::Precio1, "Precio"}, {Datum::CodigoDeBarras, "Codigo"}});
+    const auto s = sheet({{"Nombre", "Precio", "Codigo", "Costo", "Existencia"},
+                          {"Atún en agua", 13.5, "AT-1", 9.5, 4},
+                          {"Sal de mar", 8, "SA-2", 5, 10},
+                          {"Frijol negro", 20, "FR-3", 15.25, 2.5}});
+    const ColumnMap map = mapOf(s, {{Datum::Nombre, "Nombre"},
+                                    {Datum::Precio1, "Precio"},
+                                    {Datum::CodigoDeBarras, "Codigo"},
+                                    {Datum::Costo, "Costo"},
+                                    {Datum::Existencia, "Existencia"}});
     const auto wordsOf = [&](qint64 id) {
         QStringList words;
         for (const data::Row& r :
@@ -435,9 +437,13 @@ TEST_F(ProductImportTest, BulkWritesLeaveTheSearchTablesWholeAndKeptAfterwards)
     const auto expectKept = [&] {
         // A product written the ordinary way afterwards is kept by the
         // triggers again.
-        db().exec("insert into Tbl_App_Productos (Id, Nombre, CodigoDeBarras) values (90, "
-                  "'Arroz blanco', 'AR-9')");
+        db().exec("insert into Tbl_App_Productos (Id, Nombre, CodigoDeBarras, Existencia, Costo, "
+                  "Familia) values (90, 'Arroz blanco', 'AR-9', 3, ?, ?)",
+                  {QVariant::fromValue(core::Money::fromPesos(7)), familia});
         EXPECT_EQ(wordsOf(90), QStringList({"arroz", "blanco"}));
+        // The families' kept values add up to the stock at cost.
+        EXPECT_EQ(db().scalar("select sum(Total) from TblCtrl_ValorMercancias").toLongLong(),
+                  db().scalar("select sum(total) from View_App_Mercancias").toLongLong());
         if (data::Schema::hasProductNameSearch(db())) {
             EXPECT_EQ(searchRows(data::Schema::ProductNameSearchTable), count("Tbl_App_Productos"));
         }
