@@ -97,15 +97,16 @@ QString tooWide(const data::Row& p)
     {
         const char* table;
         const char* column;
-        const char* source;
+        const char* source; // the column of the source's row
+        const char* label;  // how the refusal names it
     };
     static const Text texts[] = {
-        {"Tbl_App_Productos", "Nombre", "Nombre"},
-        {"Tbl_App_Productos", "Descripcion", "Descripcion"},
-        {"Tbl_App_Productos", "CodigoDeBarras", "CodigoDeBarras"},
-        {"Tbl_App_Productos", "CodigoProveedor", "CodigoProveedor"},
-        {"Tbl_App_Familias", "Nombre", "NombreFamilia"},
-        {"Tbl_App_Proveedores", "Nombre", "NombreProveedor"},
+        {"Tbl_App_Productos", "Nombre", "Nombre", "Nombre"},
+        {"Tbl_App_Productos", "Descripcion", "Descripcion", "Descripcion"},
+        {"Tbl_App_Productos", "CodigoDeBarras", "CodigoDeBarras", "CodigoDeBarras"},
+        {"Tbl_App_Productos", "CodigoProveedor", "CodigoProveedor", "CodigoProveedor"},
+        {"Tbl_App_Familias", "Nombre", "NombreFamilia", "Familia"},
+        {"Tbl_App_Proveedores", "Nombre", "NombreProveedor", "Proveedor"},
     };
     for (const Text& t : texts) {
         const QString table = QLatin1String(t.table);
@@ -115,8 +116,7 @@ QString tooWide(const data::Row& p)
             return QStringLiteral("El producto %1 de la otra base de datos: %2 No se importó nada.")
                 .arg(p.integer("Id"))
                 .arg(data::ColumnWidths::tooLong(
-                    table == u"Tbl_App_Productos" ? column : QString::fromLatin1(t.source),
-                    data::ColumnWidths::of(table, column), text.size()));
+                    QLatin1String(t.label), data::ColumnWidths::of(table, column), text.size()));
     }
     return {};
 }

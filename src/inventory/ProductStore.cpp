@@ -1,6 +1,5 @@
 #include "inventory/ProductStore.h"
 
-#include "data/ColumnWidths.h"
 #include "data/DbError.h"
 #include "data/Transaction.h"
 #include "inventory/CatalogueTexts.h"
@@ -35,16 +34,6 @@ std::optional<ProductRecord> lowestId(const data::Rows& rows)
 }
 
 const QString ProductGone = QStringLiteral("El producto ya no existe, gracias!");
-
-// Every text held to its column's width, whichever screen or list gave it.
-QString tooWide(const ProductRecord& r)
-{
-    return data::ColumnWidths::check(QStringLiteral("Tbl_App_Productos"),
-                                     {{"Nombre", r.nombre},
-                                      {"Descripcion", r.descripcion},
-                                      {"CodigoDeBarras", r.codigoDeBarras},
-                                      {"CodigoProveedor", r.codigoProveedor}});
-}
 
 } // namespace
 
@@ -230,8 +219,6 @@ SaveOutcome ProductStore::add(const ProductForm& form)
     if (const QString* refusal = std::get_if<QString>(&checked))
         return {0, *refusal};
     const ProductRecord& r = std::get<ProductRecord>(checked);
-    if (const QString refusal = tooWide(r); !refusal.isEmpty())
-        return {0, refusal};
 
     data::Transaction numbering(m_db);
     const qint64 id = takeNumber();
@@ -261,8 +248,6 @@ SaveOutcome ProductStore::modify(qint64 id, const ProductForm& form)
     if (const QString* refusal = std::get_if<QString>(&checked))
         return {0, *refusal};
     const ProductRecord& r = std::get<ProductRecord>(checked);
-    if (const QString refusal = tooWide(r); !refusal.isEmpty())
-        return {0, refusal};
 
     data::Transaction tx(m_db);
     const data::Rows stored = m_db.query(
