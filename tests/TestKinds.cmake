@@ -28,7 +28,7 @@ set(NOPALIA_UNIT_TESTS
     # inventory, pos
     ProductForm.* ProductPicture.* ScaleLabel.* CancellationQuestions.*
     # exchange: files of the test's own making
-    WorkbookFiles.* MailAccountFile.*
+    WorkbookFiles.* MailAccountFile.* HostileWorkbooks.*
     # installer: the medium's SQLite database, files, packages
     DesktopEntry.* Installation.* Packages.* InstalledProgram.*
     # invoicing

@@ -4,6 +4,8 @@
 // loop sending the same messages over one connection.
 //
 // usage: nopalia_exchange_bench [products] [mails] [rounds]
+//        nopalia_exchange_bench csv [products]   (the bulk replace from a CSV,
+//        1,000,000 products by default, with its time and peak memory)
 // PostgreSQL too when NOPALIA_BENCH_PG names a server prefix
 // ("postgresql://user@host:port/", password in NOPALIA_BENCH_PG_PASSWORD).
 
@@ -20,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -231,7 +234,8 @@ void importBench(const Engine& engine, const QList<Item>& items, const QString& 
     ws.setCnn(std::move(ourDb));
     ws.setIdUsuario(1);
 
-    const auto map = [](const exchange::Sheet& s) {
+    const auto map = [](const exchange::Workbook& opened) {
+        const QStringList columns = opened.load(0, 0)->columns;
         exchange::ColumnMap m;
         const QList<QPair<exchange::Datum, QString>> names = {
             {exchange::Datum::Nombre, "Nombre"},
@@ -242,7 +246,7 @@ void importBench(const Engine& engine, const QList<Item>& items, const QString& 
             {exchange::Datum::Proveedor, "Proveedor"},
             {exchange::Datum::Familia, "Familia"}};
         for (const auto& [d, n] : names)
-            m.set(d, int(s.columns.indexOf(n)));
+            m.set(d, int(columns.indexOf(n)));
         return m;
     };
 
@@ -281,18 +285,16 @@ void importBench(const Engine& engine, const QList<Item>& items, const QString& 
     for (int r = 0; r < rounds; ++r) {
         std::optional<exchange::Workbook> wb;
         oursRead << timed([&] { wb = exchange::Workbook::open(book); });
-        const exchange::Sheet& sheet = wb->sheets().first();
         ours << timed([&] {
-            exchange::ProductImport(ws).run(sheet, map(sheet),
+            exchange::ProductImport(ws).run(*wb, 0, map(*wb),
                                             exchange::ProductImport::Mode::Replace);
         });
         rawTimes << timed(rawInsert);
 
         std::optional<exchange::Workbook> wb2;
         updRead << timed([&] { wb2 = exchange::Workbook::open(bookUpdated); });
-        const exchange::Sheet& sheet2 = wb2->sheets().first();
         upd << timed([&] {
-            exchange::ProductImport(ws).run(sheet2, map(sheet2),
+            exchange::ProductImport(ws).run(*wb2, 0, map(*wb2),
                                             exchange::ProductImport::Mode::Update);
         });
         rawUpd << timed(rawUpdate);
@@ -307,11 +309,11 @@ void importBench(const Engine& engine, const QList<Item>& items, const QString& 
     if (oursRows != items.size() || rawRows != items.size())
         std::printf("%-10s ROWS DIFFER: ours %d, raw %d (raw updated %d)\n",
                     qPrintable(engine.label), oursRows, rawRows, rawUpdated);
-    std::printf("%-10s replace %d products: import %.0f ms (+ reading the .xls %.0f ms), raw "
+    std::printf("%-10s replace %d products: import %.0f ms (+ opening the .xls %.0f ms), raw "
                 "insert %.0f ms, ratio %.2f\n",
                 qPrintable(engine.label), int(items.size()), median(ours), median(oursRead),
                 median(rawTimes), median(ours) / median(rawTimes));
-    std::printf("%-10s update  %d products: import %.0f ms (+ reading the .xls %.0f ms), raw "
+    std::printf("%-10s update  %d products: import %.0f ms (+ opening the .xls %.0f ms), raw "
                 "update %.0f ms, ratio %.2f\n",
                 qPrintable(engine.label), int(items.size()), median(upd), median(updRead),
                 median(rawUpd), median(upd) / median(rawUpd));
@@ -323,15 +325,6 @@ void importBench(const Engine& engine, const QList<Item>& items, const QString& 
         data::PgConnection::dropDatabase(ourLoc.pg(), engine.password);
         data::PgConnection::dropDatabase(rawLoc.pg(), engine.password);
     }
-}
-
-size_t readMessage(char* buffer, size_t size, size_t count, void* userdata)
-{
-    auto* m = static_cast<std::pair<const QByteArray*, qsizetype>*>(userdata);
-    const qsizetype n = std::min(qsizetype(size * count), m->first->size() - m->second);
-    std::memcpy(buffer, m->first->constData() + m->second, size_t(n));
-    m->second += n;
-    return size_t(n);
 }
 
 void mailBench(int mails, int rounds)
@@ -361,25 +354,34 @@ void mailBench(int mails, int rounds)
     account.server = QStringLiteral("127.0.0.1");
     account.port = port;
     account.sender = QStringLiteral("tienda@ejemplo.mx");
+    account.security = exchange::MailAccount::Security::Clear; // the loopback server
     const exchange::MailMessage message{QStringLiteral("Ofertas de la semana"),
                                         QStringLiteral("Hola,\nesta semana hay ofertas.\n"), false};
 
+    // The same messages built by libcurl's MIME calls on one reused handle.
     const auto plainLoop = [&] {
         CURL* curl = curl_easy_init();
         const QByteArray url = "smtp://127.0.0.1:" + QByteArray::number(port);
         curl_easy_setopt(curl, CURLOPT_URL, url.constData());
         curl_easy_setopt(curl, CURLOPT_MAIL_FROM, "<tienda@ejemplo.mx>");
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readMessage);
+        const QByteArray body = "Hola,\r\nesta semana hay ofertas.\r\n";
         for (int i = 1; i <= mails; ++i) {
-            const QString to = QStringLiteral("cliente%1@ejemplo.mx").arg(i);
-            const QByteArray body = message.render(account.sender, to);
-            const QByteArray rcpt = '<' + to.toLatin1() + '>';
+            const QByteArray to = QStringLiteral("cliente%1@ejemplo.mx").arg(i).toLatin1();
+            const QByteArray rcpt = '<' + to + '>';
             curl_slist* list = curl_slist_append(nullptr, rcpt.constData());
-            std::pair<const QByteArray*, qsizetype> upload{&body, 0};
+            curl_slist* headers = curl_slist_append(nullptr, "From: tienda@ejemplo.mx");
+            headers = curl_slist_append(headers, ("To: " + to).constData());
+            headers = curl_slist_append(headers, "Subject: Ofertas de la semana");
+            curl_mime* mime = curl_mime_init(curl);
+            curl_mimepart* part = curl_mime_addpart(mime);
+            curl_mime_data(part, body.constData(), size_t(body.size()));
+            curl_mime_type(part, "text/plain; charset=UTF-8");
             curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, list);
-            curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+            curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
             curl_easy_perform(curl);
+            curl_mime_free(mime);
+            curl_slist_free_all(headers);
             curl_slist_free_all(list);
         }
         curl_easy_cleanup(curl);
@@ -398,12 +400,114 @@ void mailBench(int mails, int rounds)
     sink.waitForFinished(10000);
 }
 
+QString writeCsv(const QTemporaryDir& dir, const QList<Item>& items)
+{
+    const QString path = dir.filePath(QStringLiteral("catalogo.csv"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("Nombre,Codigo,Precio,Costo,Existencia,Proveedor,Familia\n");
+    QByteArray line;
+    for (const Item& it : items) {
+        line = it.nombre.toUtf8() + ',' + it.codigo.toUtf8() + ',' +
+               QByteArray::number(double(it.precio) / 10000.0, 'f', 4) + ',' +
+               QByteArray::number(double(it.costo) / 10000.0, 'f', 4) + ',' +
+               QByteArray::number(it.existencia) + ',' + it.proveedor.toUtf8() + ',' +
+               it.familia.toUtf8() + '\n';
+        file.write(line);
+    }
+    return path;
+}
+
+// The process's peak resident memory since the last reset, in MB.
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A catalogue of `count` products replaced from a CSV of as many, as one
+// shop would: the first import into an empty catalogue, then the
+// replacement of the full one, each timed with its peak memory.
+void csvBench(const Engine& engine, int count)
+{
+    const bool pg = engine.place.startsWith(QStringLiteral("postgresql://"));
+    QTemporaryDir dir;
+    const QString csv = writeCsv(dir, itemsOf(count));
+    const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const auto loc =
+        data::DatabaseLocation::resolve(pg ? engine.place : dir.path() + u'/',
+                                        QStringLiteral("exch_csv_") + suffix + (pg ? "" : ".db"));
+    {
+        auto db = loc.create(engine.password);
+        data::Schema::create(*db, {QStringLiteral("admin"), {}, QStringLiteral("secreto")});
+        QTemporaryDir folder;
+        data::Workstation ws(folder.path() + u'/');
+        ws.setCnn(std::move(db));
+        ws.setIdUsuario(1);
+        for (const char* pass : {"into an empty catalogue", "replacing the full one"}) {
+            resetPeak();
+            const double before = peakMegabytes();
+            exchange::ImportOutcome outcome;
+            const double ms = timed([&] {
+                const auto book = exchange::Workbook::open(csv);
+                const QStringList columns = book->load(0, 0)->columns;
+                exchange::ColumnMap map;
+                const QList<QPair<exchange::Datum, QString>> names = {
+                    {exchange::Datum::Nombre, "Nombre"},
+                    {exchange::Datum::CodigoDeBarras, "Codigo"},
+                    {exchange::Datum::Precio1, "Precio"},
+                    {exchange::Datum::Costo, "Costo"},
+                    {exchange::Datum::Existencia, "Existencia"},
+                    {exchange::Datum::Proveedor, "Proveedor"},
+                    {exchange::Datum::Familia, "Familia"}};
+                for (const auto& [d, n] : names)
+                    map.set(d, int(columns.indexOf(n)));
+                outcome = exchange::ProductImport(ws).run(*book, 0, map,
+                                                          exchange::ProductImport::Mode::Replace);
+            });
+            const int rows = ws.cnn().scalar("select count(*) from Tbl_App_Productos").toInt();
+            std::printf("%-10s CSV of %d products %s: %.1f s, peak memory %.0f MB (%.0f MB "
+                        "before)%s\n",
+                        qPrintable(engine.label), count, pass, ms / 1000.0, peakMegabytes(), before,
+                        outcome.ok() && rows == count ? "" : " ROWS DIFFER OR REFUSED");
+            std::fflush(stdout);
+        }
+        ws.setCnn(nullptr);
+    }
+    if (pg)
+        data::PgConnection::dropDatabase(loc.pg(), engine.password);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     nopalia::core::settleLocalTimeZone();
     QCoreApplication app(argc, argv);
+    QList<Engine> engines;
+    if (argc > 1 && std::strcmp(argv[1], "csv") == 0) {
+        // nopalia_exchange_bench csv [products]: the bulk replace alone, so
+        // the peak memory is its own.
+        QTemporaryDir dir;
+        engines = {{QStringLiteral("SQLite"), dir.path() + u'/', QString()}};
+        if (!qEnvironmentVariableIsEmpty("NOPALIA_BENCH_PG"))
+            engines.append({QStringLiteral("PostgreSQL"), qEnvironmentVariable("NOPALIA_BENCH_PG"),
+                            qEnvironmentVariable("NOPALIA_BENCH_PG_PASSWORD")});
+        for (const Engine& e : engines)
+            csvBench(e, argc > 2 ? std::atoi(argv[2]) : 1000000);
+        return 0;
+    }
     const int products = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int mails = argc > 2 ? std::atoi(argv[2]) : 5000;
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
@@ -414,7 +518,7 @@ int main(int argc, char** argv)
     const QString book = writeXls(dir, items, 0);
     const QString bookUpdated = writeXls(dir, items, 100);
 
-    QList<Engine> engines = {{QStringLiteral("SQLite"), dir.path() + u'/', QString()}};
+    engines = {{QStringLiteral("SQLite"), dir.path() + u'/', QString()}};
     if (!qEnvironmentVariableIsEmpty("NOPALIA_BENCH_PG"))
         engines.append({QStringLiteral("PostgreSQL"), qEnvironmentVariable("NOPALIA_BENCH_PG"),
                         qEnvironmentVariable("NOPALIA_BENCH_PG_PASSWORD")});

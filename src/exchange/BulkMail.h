@@ -1,32 +1,15 @@
 #pragma once
 
 #include "exchange/MailAccount.h"
+#include "exchange/SmtpSession.h"
 
 #include "data/Workstation.h"
 
-#include <QByteArray>
-#include <QDateTime>
 #include <QString>
 
 #include <functional>
 
 namespace nopalia::exchange {
-
-// What the screen asks to send: the subject, the body's lines and whether
-// the body is HTML or plain text.
-struct MailMessage
-{
-    QString subject;
-    QString body;
-    bool html = false;
-
-    // The whole message for one recipient: headers (the subject encoded when
-    // it is not plain ASCII, line breaks in it turned into spaces) and the
-    // body with CRLF lines; plain text goes as it is, HTML encoded for
-    // transfer (base64).
-    QByteArray render(const QString& from, const QString& to,
-                      const QDateTime& when = QDateTime::currentDateTime()) const;
-};
 
 // One line of the result list.
 struct MailResult
@@ -37,7 +20,8 @@ struct MailResult
 
 struct BulkMailOutcome
 {
-    // Why nothing was sent (no right, no connection); empty otherwise.
+    // Why nothing was sent (no right, no connection, with the server's
+    // reason); empty otherwise.
     QString refusal;
     int sent = 0;
     int failed = 0;

@@ -2,6 +2,8 @@
 
 #include "core/Money.h"
 #include "core/Quantity.h"
+#include "data/BulkCatalogueWrite.h"
+#include "data/ColumnWidths.h"
 #include "data/DbError.h"
 #include "data/MerchandiseValue.h"
 #include "data/Transaction.h"
@@ -87,6 +89,38 @@ private:
     QHash<QString, qint64> m_ids;
 };
 
+// The other database's columns hold any length: a text wider than this
+// one's column refuses the whole copy, naming the product.
+QString tooWide(const data::Row& p)
+{
+    struct Text
+    {
+        const char* table;
+        const char* column;
+        const char* source; // the column of the source's row
+        const char* label;  // how the refusal names it
+    };
+    static const Text texts[] = {
+        {"Tbl_App_Productos", "Nombre", "Nombre", "Nombre"},
+        {"Tbl_App_Productos", "Descripcion", "Descripcion", "Descripcion"},
+        {"Tbl_App_Productos", "CodigoDeBarras", "CodigoDeBarras", "CodigoDeBarras"},
+        {"Tbl_App_Productos", "CodigoProveedor", "CodigoProveedor", "CodigoProveedor"},
+        {"Tbl_App_Familias", "Nombre", "NombreFamilia", "Familia"},
+        {"Tbl_App_Proveedores", "Nombre", "NombreProveedor", "Proveedor"},
+    };
+    for (const Text& t : texts) {
+        const QString table = QLatin1String(t.table);
+        const QString column = QLatin1String(t.column);
+        const QString text = p.text(t.source);
+        if (!data::ColumnWidths::fits(table, column, text))
+            return QStringLiteral("El producto %1 de la otra base de datos: %2 No se importó nada.")
+                .arg(p.integer("Id"))
+                .arg(data::ColumnWidths::tooLong(
+                    QLatin1String(t.label), data::ColumnWidths::of(table, column), text.size()));
+    }
+    return {};
+}
+
 } // namespace
 
 std::unique_ptr<data::Connection>
@@ -132,6 +166,12 @@ ImportOutcome DatabaseImport::updateCatalogue(CatalogueOptions options, const Pr
     data::Transaction tx(db);
     // Held first, so a register adding a product waits for the copy.
     db.exec("update tbl_app_consecutivos set Productos = Productos");
+    // The search tables and the merchandise values are laid once at the
+    // end instead of row by row when much of the catalogue changes.
+    std::optional<data::BulkCatalogueWrite> bulk;
+    if (data::BulkCatalogueWrite::worthIt(
+            total, db.scalar("select count(*) from Tbl_App_Productos").toLongLong()))
+        bulk.emplace(db);
     ByName families(db, QStringLiteral("Tbl_App_Familias"));
     ByName suppliers(db, QStringLiteral("Tbl_App_Proveedores"));
 
@@ -168,6 +208,8 @@ ImportOutcome DatabaseImport::updateCatalogue(CatalogueOptions options, const Pr
         for (const data::Row& p : page) {
             const qint64 id = p.integer("Id");
             after = id;
+            if (const QString refusal = tooWide(p); !refusal.isEmpty())
+                return {0, refusal};
             data::Params values = {
                 textOrNull(p, "Nombre"),           textOrNull(p, "Descripcion"),
                 moneyOrNull(p, "Costo"),           textOrNull(p, "CodigoDeBarras"),
@@ -223,6 +265,8 @@ ImportOutcome DatabaseImport::updateCatalogue(CatalogueOptions options, const Pr
         db.exec("insert into tbl_app_consecutivos (Productos, Factureya, OrdenesProduccion) "
                 "values (?, 1, 1)",
                 {counter});
+    if (bulk)
+        bulk->restore();
     data::MerchandiseValue::recordAll(db);
     tx.commit();
     return {done, {}};

@@ -39,10 +39,19 @@ MailAccount MailAccount::load(const QString& folder)
     account.user = file.value(QStringLiteral("user")).toString();
     account.sender = file.value(QStringLiteral("sender")).toString().trimmed();
     const QString security = file.value(QStringLiteral("security")).toString().trimmed().toLower();
-    if (security == u"required")
+    account.security = defaultSecurity(account.port);
+    // "required" and "starttls" (which once meant "when offered") both
+    // require it now: a file never drops to clear text by itself.
+    if (security == u"starttls" || security == u"required")
         account.security = Security::StartTlsRequired;
     else if (security == u"smtps")
         account.security = Security::Smtps;
+    else if (security == u"none")
+        account.security = Security::Clear;
+    else if (!security.isEmpty())
+        account.error = QStringLiteral("La seguridad del correo «%1» de %2 no existe; se usa "
+                                       "starttls. Los valores son starttls, smtps y none.")
+                            .arg(security, path);
     const QString stored = file.value(QStringLiteral("password")).toString();
     if (!stored.isEmpty()) {
         try {
@@ -53,6 +62,20 @@ MailAccount MailAccount::load(const QString& folder)
         }
     }
     return account;
+}
+
+MailAccount::Security MailAccount::defaultSecurity(int port)
+{
+    return port == SmtpsPort ? Security::Smtps : Security::StartTlsRequired;
+}
+
+QString MailAccount::clearWarning() const
+{
+    if (security != Security::Clear)
+        return {};
+    return QStringLiteral("Atención: la cuenta de correo está configurada sin cifrar "
+                          "(security=none en nopalia.conf); la contraseña y los mensajes viajan "
+                          "legibles por la red.");
 }
 
 QString MailAccount::sealPassword(const QString& folder, const QString& plain)

@@ -57,10 +57,22 @@ struct ImportOutcome
     bool ok() const { return refusal.isEmpty(); }
 };
 
+// What a sheet would do, found by reading every row before anything is
+// written: the products it names and, replacing, the products that go.
+struct ImportPlan
+{
+    QString refusal;
+    int products = 0;
+    int removed = 0;
+    bool ok() const { return refusal.isEmpty(); }
+};
+
 // Loads the product catalogue from a sheet, replacing it whole or updating
-// the products it names and adding the rest. Every cell is checked before
-// anything is written, and everything is written in one transaction, so a
-// bad cell or a failure leaves the catalogue exactly as it was.
+// the products it names and adding the rest. The sheet is read a row at a
+// time, never held whole; every cell is checked (its number, its column's
+// width) before anything is written, and everything is written in one
+// transaction, so a bad cell, a malformed file or a failure leaves the
+// catalogue exactly as it was.
 class ProductImport
 {
 public:
@@ -72,16 +84,28 @@ public:
 
     static const QString MissingColumns;
     static const QString Finished;
+    static const QString Cancelled;
+
+    // Told the count of products written and the count to write after each
+    // one (the screen's bar); returning false cancels the import, leaving
+    // the catalogue as it was.
+    using Progress = std::function<bool(int written, int total)>;
 
     explicit ProductImport(data::Workstation& ws) : m_ws(ws) {}
 
     // MissingColumns when a datum the mode needs has no column, else empty.
     static QString missingColumns(Mode mode, const ColumnMap& map);
+    // What a replace removes and adds, for the question before it.
+    static QString replaceCounts(const ImportPlan& plan);
 
-    // Runs the import; `progress` is told the count of products written after
-    // each one (the screen's bar). Throws DbError when the database fails.
-    ImportOutcome run(const Sheet& sheet, const ColumnMap& map, Mode mode,
-                      const std::function<void(int written, int total)>& progress = {});
+    // Reads the whole sheet and checks every row, writing nothing. Throws
+    // DbError when the database fails.
+    ImportPlan check(const Workbook& book, int sheet, const ColumnMap& map, Mode mode);
+
+    // Runs the import (checking the sheet first unless `checked` is the
+    // plan check() gave). Throws DbError when the database fails.
+    ImportOutcome run(const Workbook& book, int sheet, const ColumnMap& map, Mode mode,
+                      const Progress& progress = {}, const ImportPlan* checked = nullptr);
 
 private:
     data::Workstation& m_ws;

@@ -1,8 +1,8 @@
 #include "exchange/SmtpSession.h"
 
-#include <curl/curl.h>
+#include <QUuid>
 
-#include <cstring>
+#include <curl/curl.h>
 
 namespace nopalia::exchange {
 
@@ -13,29 +13,73 @@ CURL* handleOf(void* p)
     return static_cast<CURL*>(p);
 }
 
-struct Upload
+bool isPlainAscii(const QString& text)
 {
-    const QByteArray* data;
-    qsizetype position = 0;
-};
-
-size_t readUpload(char* buffer, size_t size, size_t count, void* userdata)
-{
-    auto* upload = static_cast<Upload*>(userdata);
-    const qsizetype room = qsizetype(size * count);
-    const qsizetype left = upload->data->size() - upload->position;
-    const qsizetype n = std::min(room, left);
-    std::memcpy(buffer, upload->data->constData() + upload->position, size_t(n));
-    upload->position += n;
-    return size_t(n);
+    for (QChar ch : text)
+        if (ch.unicode() < 0x20 || ch.unicode() >= 0x7F)
+            return false;
+    return true;
 }
 
-QString reasonOf(CURLcode code, const char* detail)
+// RFC 2047 encoded words of at most 75 characters, split between characters.
+QByteArray encodedHeader(const QString& text)
 {
-    QString reason = QString::fromUtf8(curl_easy_strerror(code));
-    if (detail && *detail)
-        reason += QStringLiteral(": ") + QString::fromUtf8(detail).trimmed();
-    return reason;
+    if (isPlainAscii(text))
+        return text.toLatin1();
+    QByteArray out;
+    QString chunk;
+    auto flush = [&] {
+        if (chunk.isEmpty())
+            return;
+        if (!out.isEmpty())
+            out += "\r\n ";
+        out += "=?UTF-8?B?" + chunk.toUtf8().toBase64() + "?=";
+        chunk.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        chunk += text.at(i);
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size())
+            chunk += text.at(++i);
+        if (chunk.toUtf8().size() >= 40)
+            flush();
+    }
+    flush();
+    return out;
+}
+
+QByteArray crlfLines(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    QByteArray lines = t.toUtf8().replace("\n", "\r\n");
+    if (!lines.endsWith("\r\n"))
+        lines += "\r\n";
+    return lines;
+}
+
+// The header lines of one message; libcurl adds MIME-Version and the
+// content type of the parts it builds.
+curl_slist* headersOf(const MailMessage& message, const QString& from, const QString& to,
+                      const QDateTime& when)
+{
+    QString oneLineSubject = message.subject;
+    for (QChar& ch : oneLineSubject)
+        if (ch.unicode() < 0x20)
+            ch = u' ';
+    const QByteArray domain = from.mid(from.indexOf(u'@') + 1).toLatin1();
+    const QList<QByteArray> lines = {
+        "Date: " + when.toString(Qt::RFC2822Date).toLatin1(),
+        "From: " + from.toLatin1(),
+        "To: " + to.toLatin1(),
+        "Subject: " + encodedHeader(oneLineSubject),
+        "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@' +
+            domain + '>',
+    };
+    curl_slist* headers = nullptr;
+    for (const QByteArray& line : lines)
+        headers = curl_slist_append(headers, line.constData());
+    return headers;
 }
 
 } // namespace
@@ -67,6 +111,54 @@ bool SmtpSession::isPlainAddress(const QString& address)
     return dot > at + 1 && !address.endsWith(u'.');
 }
 
+QString SmtpSession::reasonOf(int code, const char* detail) const
+{
+    const QString where = QStringLiteral("%1:%2").arg(m_account.server).arg(m_account.port);
+    QString reason;
+    switch (CURLcode(code)) {
+    case CURLE_USE_SSL_FAILED:
+        reason = QStringLiteral("El servidor de correo %1 no ofrece una conexión cifrada "
+                                "(STARTTLS) y la cuenta la exige, así que no se le mandó la "
+                                "contraseña ni ningún mensaje. Usa un servidor que cifre, o el "
+                                "puerto 465 con security=smtps en nopalia.conf.")
+                     .arg(where);
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        reason = QStringLiteral("No se encontró el servidor de correo «%1»; revisa su nombre en "
+                                "nopalia.conf.")
+                     .arg(m_account.server);
+        break;
+    case CURLE_COULDNT_CONNECT:
+        reason = QStringLiteral("El servidor de correo %1 no contesta; revisa el servidor, el "
+                                "puerto y la red.")
+                     .arg(where);
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        reason =
+            QStringLiteral("El servidor de correo %1 tardó demasiado en contestar.").arg(where);
+        break;
+    case CURLE_LOGIN_DENIED:
+        reason = QStringLiteral("El servidor de correo %1 no aceptó el usuario y la contraseña "
+                                "de la cuenta.")
+                     .arg(where);
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        reason = QStringLiteral("No se pudo cifrar la conexión con el servidor de correo %1: su "
+                                "certificado no es válido o no habla TLS en ese puerto.")
+                     .arg(where);
+        break;
+    default:
+        reason = QStringLiteral("El servidor de correo %1 no aceptó la conexión.").arg(where);
+    }
+    QString original = QString::fromUtf8(curl_easy_strerror(CURLcode(code)));
+    if (detail && *detail)
+        original += QStringLiteral(": ") + QString::fromUtf8(detail).trimmed();
+    return reason + QStringLiteral("\n(") + original + u')';
+}
+
 void SmtpSession::setCommon()
 {
     CURL* curl = handleOf(m_curl);
@@ -77,10 +169,11 @@ void SmtpSession::setCommon()
             .arg(m_account.port)
             .toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    // Only the account's explicit choice goes without TLS; otherwise the
+    // session ends before signing in when the server will not switch.
     curl_easy_setopt(curl, CURLOPT_USE_SSL,
-                     m_account.security == MailAccount::Security::StartTlsWhenOffered
-                         ? long(CURLUSESSL_TRY)
-                         : long(CURLUSESSL_ALL));
+                     m_account.security == MailAccount::Security::Clear ? long(CURLUSESSL_NONE)
+                                                                        : long(CURLUSESSL_ALL));
     if (!m_account.user.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, m_account.user.toUtf8().constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, m_account.password.toUtf8().constData());
@@ -125,7 +218,8 @@ bool SmtpSession::connect(QString* error)
     return true;
 }
 
-bool SmtpSession::send(const QString& to, const QByteArray& message, QString* error)
+bool SmtpSession::send(const QString& to, const MailMessage& message, QString* error,
+                       const QDateTime& when)
 {
     if (!m_curl || !isPlainAddress(to)) {
         if (error)
@@ -135,18 +229,26 @@ bool SmtpSession::send(const QString& to, const QByteArray& message, QString* er
     CURL* curl = handleOf(m_curl);
     const QByteArray recipient = '<' + to.toUtf8() + '>';
     curl_slist* recipients = curl_slist_append(nullptr, recipient.constData());
-    Upload upload{&message};
+    curl_slist* headers = headersOf(message, m_account.sender, to, when);
+    curl_mime* mime = curl_mime_init(curl);
+    curl_mimepart* part = curl_mime_addpart(mime);
+    const QByteArray body = crlfLines(message.body);
+    curl_mime_data(part, body.constData(), size_t(body.size()));
+    curl_mime_type(part, message.html ? "text/html; charset=UTF-8" : "text/plain; charset=UTF-8");
+    curl_mime_encoder(part, message.html ? "base64" : "8bit");
+
     char detail[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
     const CURLcode code = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
-    curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_mime_free(mime);
+    curl_slist_free_all(headers);
     curl_slist_free_all(recipients);
     if (code != CURLE_OK && error)
         *error = reasonOf(code, detail);

@@ -2,15 +2,26 @@
 
 #include "exchange/MailAccount.h"
 
-#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 namespace nopalia::exchange {
 
+// What the screen asks to send: the subject, the body's lines and whether
+// the body is HTML or plain text.
+struct MailMessage
+{
+    QString subject;
+    QString body;
+    bool html = false;
+};
+
 // One connection to the mail server for a whole run of messages: signs in
-// once, switches to TLS when the server offers it (or as the account asks)
-// and sends each message over the same connection. libcurl reconnects by
-// itself when the server drops it. Closed (QUIT) when destroyed.
+// once, over TLS unless the account says otherwise by name (a server that
+// does not offer it is refused before the password is sent), and sends each
+// message over the same connection. libcurl builds each message (MIME) and
+// reconnects by itself when the server drops it. Closed (QUIT) when
+// destroyed.
 class SmtpSession
 {
 public:
@@ -20,10 +31,14 @@ public:
     SmtpSession& operator=(const SmtpSession&) = delete;
 
     // Connects and greets the server (a NOOP after signing in). False with
-    // the library's reason in `error`.
+    // the reason in Spanish, the library's own words beneath, in `error`.
     bool connect(QString* error = nullptr);
-    // Sends `message` (headers and body, CRLF lines) to `to` alone.
-    bool send(const QString& to, const QByteArray& message, QString* error = nullptr);
+    // Sends `message` to `to` alone, from the account's sender: the subject
+    // encoded when it is not plain ASCII (line breaks in it turned into
+    // spaces), the body with CRLF lines, plain text as it is and HTML
+    // encoded for transfer (base64).
+    bool send(const QString& to, const MailMessage& message, QString* error = nullptr,
+              const QDateTime& when = QDateTime::currentDateTime());
     void disconnect();
 
     // An address made only of printable ASCII without spaces, angle
@@ -33,6 +48,7 @@ public:
 
 private:
     void setCommon();
+    QString reasonOf(int code, const char* detail) const;
 
     MailAccount m_account;
     void* m_curl = nullptr;

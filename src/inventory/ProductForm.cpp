@@ -1,5 +1,6 @@
 #include "inventory/ProductForm.h"
 
+#include "data/ColumnWidths.h"
 #include "inventory/CatalogueTexts.h"
 
 #include <cmath>
@@ -119,18 +120,22 @@ std::variant<ProductRecord, QString> ProductForm::check(const QLocale& locale) c
     if (incomplete)
         return texts::MissingData;
 
+    // The widths are the columns' own, as every writer of them holds them.
     const struct
     {
         const QString& text;
         const char* field;
-        int length;
-    } lengths[] = {{nombre, "Nombre", 250},
-                   {descripcion, "Descripción", 255},
-                   {codigoDeBarras, "Código de Barras", 255},
-                   {codigoProveedor, "Código de Proveedor", 255}};
-    for (const auto& l : lengths)
-        if (l.text.trimmed().size() > l.length)
-            return texts::tooLong(QString::fromUtf8(l.field), l.length);
+        const char* column;
+    } lengths[] = {{nombre, "Nombre", "Nombre"},
+                   {descripcion, "Descripción", "Descripcion"},
+                   {codigoDeBarras, "Código de Barras", "CodigoDeBarras"},
+                   {codigoProveedor, "Código de Proveedor", "CodigoProveedor"}};
+    for (const auto& l : lengths) {
+        const int width = data::ColumnWidths::of(QStringLiteral("Tbl_App_Productos"),
+                                                 QString::fromLatin1(l.column));
+        if (l.text.trimmed().size() > width)
+            return texts::tooLong(QString::fromUtf8(l.field), width);
+    }
 
     ProductRecord r;
     r.nombre = nombre.trimmed();

@@ -63,8 +63,9 @@ TEST(ExchangeScreenshots, ImportWithAMappedSheetAndBulkMailAfterARun)
     {
         QFile conf(ws.CarpetaSistema() + QStringLiteral("nopalia.conf"));
         ASSERT_TRUE(conf.open(QIODevice::Append));
+        // The loopback server speaks no TLS: sending in clear is chosen by name.
         conf.write("\n[mail]\nserver=127.0.0.1\nport=" + QByteArray::number(server.port()) +
-                   "\nsender=ofertas@abarrotes-lupita.mx\n");
+                   "\nsender=ofertas@abarrotes-lupita.mx\nsecurity=none\n");
     }
     // Every demo customer but the third with an address.
     ws.cnn().exec("update Tbl_App_Clientes set Correo = 'cliente' || Id || '@ejemplo.mx'");

@@ -26,6 +26,8 @@ protected:
         a.server = QStringLiteral("127.0.0.1");
         a.port = port;
         a.sender = QStringLiteral("tienda@nopalia.mx");
+        // The loopback server speaks no TLS.
+        a.security = MailAccount::Security::Clear;
         return a;
     }
 
@@ -101,10 +103,19 @@ TEST_F(BulkMailTest, NoCustomersNeedsNoServerAndARefusedConnectionSendsNothing)
     EXPECT_EQ(none.sent + none.failed, 0);
 
     customer("Ana", "ana@ejemplo.mx");
-    EXPECT_EQ(BulkMail(reg.ws(), account(test::closedPort())).send(message, count).refusal,
-              BulkMail::ConnectFailed);
+    const int port = test::closedPort();
+    // The reason in Spanish first, the library's own words beneath.
+    const QString refusal = BulkMail(reg.ws(), account(port)).send(message, count).refusal;
+    EXPECT_TRUE(refusal.startsWith(
+        BulkMail::ConnectFailed +
+        QStringLiteral("\n\nEl servidor de correo 127.0.0.1:%1 no contesta; revisa el servidor, "
+                       "el puerto y la red.\n(Couldn't connect to server")
+            .arg(port)))
+        << refusal.toStdString();
     MailAccount unset;
-    EXPECT_EQ(BulkMail(reg.ws(), unset).send(message, count).refusal, BulkMail::ConnectFailed);
+    EXPECT_TRUE(BulkMail(reg.ws(), unset)
+                    .send(message, count)
+                    .refusal.startsWith(BulkMail::ConnectFailed + QStringLiteral("\n\nFalta")));
     EXPECT_EQ(reports, 0);
 }
 
@@ -121,6 +132,80 @@ TEST_F(BulkMailTest, StoppingBetweenCustomersSendsNoMore)
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_EQ(outcome.sent, 2);
     EXPECT_EQ(server.received().size(), 2);
+}
+
+TEST_F(BulkMailTest, APasswordGoesOnlyOverTlsUnlessTheAccountSaysClearByName)
+{
+    customer("Ana", "ana@ejemplo.mx");
+    const exchange::MailMessage message{QStringLiteral("Hola"), QStringLiteral("Texto"), false};
+    // A server that offers AUTH without STARTTLS, as the one of the report.
+    test::SmtpSink server(true);
+    MailAccount a = account(server.port());
+    a.user = QStringLiteral("ventas");
+    a.password = QStringLiteral("s3creto");
+    const QString where = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    const QList<std::pair<MailAccount::Security, QString>> refused = {
+        {MailAccount::Security::StartTlsRequired,
+         QStringLiteral("El servidor de correo %1 no ofrece una conexión cifrada (STARTTLS) y la "
+                        "cuenta la exige, así que no se le mandó la contraseña ni ningún mensaje. "
+                        "Usa un servidor que cifre, o el puerto 465 con security=smtps en "
+                        "nopalia.conf.\n(")
+             .arg(where)},
+        {MailAccount::Security::Smtps,
+         QStringLiteral("No se pudo cifrar la conexión con el servidor de correo %1: su "
+                        "certificado no es válido o no habla TLS en ese puerto.\n(")
+             .arg(where)},
+    };
+    for (const auto& [security, reason] : refused) {
+        a.security = security;
+        const auto outcome = BulkMail(reg.ws(), a).send(message);
+        EXPECT_TRUE(
+            outcome.refusal.startsWith(BulkMail::ConnectFailed + QStringLiteral("\n\n") + reason))
+            << outcome.refusal.toStdString();
+        EXPECT_EQ(server.signIns(), QJsonArray());
+        EXPECT_TRUE(server.received().isEmpty());
+    }
+
+    // The explicit choice: the server then sees the password, as anyone
+    // on the way would.
+    a.security = MailAccount::Security::Clear;
+    const auto sent = BulkMail(reg.ws(), a).send(message);
+    ASSERT_TRUE(sent.ok()) << sent.refusal.toStdString();
+    EXPECT_EQ(sent.sent, 1);
+    ASSERT_EQ(server.signIns().size(), 1);
+    EXPECT_EQ(server.signIns()[0].toObject()["password"].toString(), QStringLiteral("s3creto"));
+}
+
+TEST(MailAccountFile, SecurityIsTlsUnlessTheFileSaysNoneAndAnUnknownValueIsTold)
+{
+    struct Case
+    {
+        const char* lines;
+        MailAccount::Security security;
+        bool error;
+    };
+    const QList<Case> cases = {
+        {"", MailAccount::Security::StartTlsRequired, false},
+        {"port=465\n", MailAccount::Security::Smtps, false},
+        {"port=587\n", MailAccount::Security::StartTlsRequired, false},
+        {"security=starttls\n", MailAccount::Security::StartTlsRequired, false},
+        {"security=required\n", MailAccount::Security::StartTlsRequired, false},
+        {"port=465\nsecurity=smtps\n", MailAccount::Security::Smtps, false},
+        {"security=none\n", MailAccount::Security::Clear, false},
+        {"security=cuando-se-pueda\n", MailAccount::Security::StartTlsRequired, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        QTemporaryDir folder;
+        QFile conf(folder.filePath(QStringLiteral("nopalia.conf")));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(QByteArray("[mail]\nserver=smtp.ejemplo.mx\n") + c.lines);
+        conf.close();
+        const MailAccount a = MailAccount::load(folder.path() + u'/');
+        EXPECT_EQ(a.security, c.security);
+        EXPECT_EQ(a.error.isEmpty(), !c.error) << a.error.toStdString();
+        EXPECT_EQ(a.clearWarning().isEmpty(), c.security != MailAccount::Security::Clear);
+    }
 }
 
 TEST(MailAccountFile, SealedPasswordIsOpenedAndMissingKeysKeepTheirDefaults)

@@ -6,6 +6,7 @@
 #include "exchange/ui/CorreoMasivo.h"
 #include "ui/Messages.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -29,12 +30,14 @@ protected:
         ws.setIdUsuario(1);
     }
 
-    void open(int port)
+    void open(int port,
+              exchange::MailAccount::Security security = exchange::MailAccount::Security::Clear)
     {
         exchange::MailAccount account;
         account.server = QStringLiteral("127.0.0.1");
         account.port = port;
         account.sender = QStringLiteral("tienda@nopalia.mx");
+        account.security = security; // the loopback server speaks no TLS
         screen = std::make_unique<TFrmCorreoMasivo>(ws, messages, account);
         screen->setAttribute(Qt::WA_DeleteOnClose, false);
         screen->show();
@@ -107,8 +110,20 @@ TEST_F(CorreoMasivoScreen, NoCustomersEndsAtOnceAndNoServerSaysSo)
     customer("Ana", "ana@ejemplo.mx");
     messages.shown.clear();
     QTest::mouseClick(find<QPushButton>("btnEnviar"), Qt::LeftButton);
-    EXPECT_EQ(messages.shown, QStringList{BulkMail::ConnectFailed});
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.first().startsWith(BulkMail::ConnectFailed + u'\n'));
     EXPECT_TRUE(lines().isEmpty());
+}
+
+TEST_F(CorreoMasivoScreen, AnAccountInClearSaysSoOnTheScreen)
+{
+    open(test::closedPort());
+    auto* warning = find<QLabel>("lblSinCifrar");
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_TRUE(warning->text().contains(QStringLiteral("security=none")));
+
+    open(test::closedPort(), exchange::MailAccount::Security::StartTlsRequired);
+    EXPECT_FALSE(find<QLabel>("lblSinCifrar")->isVisible());
 }
 
 } // namespace

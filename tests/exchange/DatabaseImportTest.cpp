@@ -136,6 +136,46 @@ TEST_F(DatabaseImportTest, CatalogueUpdateKeepsStockAndPricesUnlessAskedAndShare
     EXPECT_EQ(count(here(), "select count(*) from Tbl_App_Componentes"), 1);
 }
 
+TEST_F(DatabaseImportTest, ATextWiderThanItsColumnHereRefusesTheWholeCopy)
+{
+    const qint64 abarrotesHere = family(here(), "Abarrotes");
+    product(here(), 1, "Atún viejo", abarrotesHere, 20, 5);
+    const qint64 abarrotes = family(there(), "Abarrotes");
+    // The other database's columns hold any length; this one's do not.
+    struct Case
+    {
+        const char* what;
+        const char* update;
+        QString text;
+        QString refusal;
+    };
+    const QList<Case> cases = {
+        {"name", "update Tbl_App_Productos set Nombre = ? where Id = 2", QString(251, u'ñ'),
+         QStringLiteral("El producto 2 de la otra base de datos: «Nombre» admite hasta 250 "
+                        "caracteres y el texto tiene 251. No se importó nada.")},
+        {"description", "update Tbl_App_Productos set Descripcion = ? where Id = 2",
+         QString(256, u'x'),
+         QStringLiteral("El producto 2 de la otra base de datos: «Descripcion» admite hasta 255 "
+                        "caracteres y el texto tiene 256. No se importó nada.")},
+        {"family",
+         "update Tbl_App_Familias set Nombre = ? where Id = (select Familia from "
+         "Tbl_App_Productos where Id = 2)",
+         QString(51, u'f'),
+         QStringLiteral("El producto 2 de la otra base de datos: «Familia» admite hasta 50 "
+                        "caracteres y el texto tiene 51. No se importó nada.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        there().exec("delete from Tbl_App_Productos");
+        product(there(), 1, "Atún", abarrotes, 25, 50);
+        product(there(), 2, "Sal", family(there(), "Condimentos"), 8, 3);
+        there().exec(QString::fromLatin1(c.update), {c.text});
+        EXPECT_EQ(DatabaseImport(reg.ws(), there()).updateCatalogue({}).refusal, c.refusal);
+        EXPECT_EQ(count(here(), "select count(*) from Tbl_App_Productos"), 1);
+        EXPECT_EQ(productHere(1).text("Nombre"), QStringLiteral("Atún viejo"));
+    }
+}
+
 TEST_F(DatabaseImportTest, SynchronisingTwiceDeductsOnceAndRecordsMissingProductsWithoutDeducting)
 {
     const qint64 f = family(here(), "Abarrotes");

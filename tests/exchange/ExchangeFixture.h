@@ -50,12 +50,21 @@ inline QString writeWorkbook(const QTemporaryDir& dir, const QString& kind,
     return path;
 }
 
+inline exchange::Workbook openWorkbook(const QString& path)
+{
+    QString error;
+    auto book = exchange::Workbook::open(path, &error);
+    EXPECT_TRUE(book.has_value()) << error.toStdString();
+    return book ? std::move(*book) : exchange::Workbook();
+}
+
+// The first sheet, every row of it.
 inline exchange::Sheet readFirstSheet(const QString& path)
 {
     QString error;
-    const auto book = exchange::Workbook::open(path, &error);
-    EXPECT_TRUE(book.has_value()) << error.toStdString();
-    return book ? book->sheets().first() : exchange::Sheet();
+    const auto sheet = openWorkbook(path).load(0, exchange::WorkbookLimits::MaxRows, &error);
+    EXPECT_TRUE(sheet.has_value()) << error.toStdString();
+    return sheet ? *sheet : exchange::Sheet();
 }
 
 } // namespace nopalia::test
@@ -63,14 +72,18 @@ inline exchange::Sheet readFirstSheet(const QString& path)
 namespace nopalia::test {
 
 // A real SMTP server (python3-aiosmtpd) on a free loopback port for one
-// test; what it receives lands in folder().
+// test, without TLS; what it receives lands in folder(). With `auth` it
+// offers AUTH in clear and records every sign-in (signIns()).
 class SmtpSink
 {
 public:
-    SmtpSink()
+    explicit SmtpSink(bool auth = false)
     {
         const QString script = exchangeScript("smtp_sink.py");
-        m_server.start(QStringLiteral("/usr/bin/python3"), {script, m_dir.path()});
+        QStringList arguments = {script, m_dir.path()};
+        if (auth)
+            arguments << QStringLiteral("--auth");
+        m_server.start(QStringLiteral("/usr/bin/python3"), arguments);
         m_server.waitForStarted();
         while (m_port == 0 && m_server.waitForReadyRead(20000))
             m_port = m_server.readLine().trimmed().toInt();
@@ -109,6 +122,15 @@ public:
         return all;
     }
 
+    // The sign-ins received: mechanism, login, password.
+    QJsonArray signIns() const
+    {
+        QFile auth(m_dir.filePath(QStringLiteral("auth.json")));
+        if (!auth.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(auth.readAll()).array();
+    }
+
 private:
     QTemporaryDir m_dir;
     QProcess m_server;
@@ -125,6 +147,40 @@ inline int closedPort()
                                  "print(s.getsockname()[1])")});
     python.waitForFinished(20000);
     return python.readAllStandardOutput().trimmed().toInt();
+}
+
+} // namespace nopalia::test
+
+namespace nopalia::test {
+
+// A hostile .xlsx of hostile_workbook.py (see there for the kinds).
+inline QString writeHostileWorkbook(const QTemporaryDir& dir, const QString& kind)
+{
+    const QString path = dir.filePath(kind + QStringLiteral(".xlsx"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {exchangeScript("hostile_workbook.py"), kind, path});
+    python.waitForFinished(120000);
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return path;
+}
+
+// What opening and reading every row of the first sheet of `path` gives:
+// the refusal, empty when the whole sheet was read; `rows` counts them.
+inline QString refusalReading(const QString& path, int* rows = nullptr)
+{
+    QString error;
+    const auto book = exchange::Workbook::open(path, &error);
+    if (!book)
+        return error;
+    int count = 0;
+    const QString refusal = book->read(0, {}, [&](int, const QVariantList&) {
+        ++count;
+        return true;
+    });
+    if (rows)
+        *rows = count;
+    return refusal;
 }
 
 } // namespace nopalia::test

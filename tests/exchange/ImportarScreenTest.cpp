@@ -139,13 +139,42 @@ TEST_F(ImportarScreen, ReplacingAsksTwiceAndOnlyTwoYesesWriteTheSheet)
     messages.answers = {true, true};
     messages.askedDestructive.clear();
     click("btnImportar");
+    // The second question says what the replace removes and adds.
     EXPECT_EQ(messages.askedDestructive,
-              QStringList({TFrmImportar::FirstConfirmation, TFrmImportar::SecondConfirmation}));
+              QStringList({TFrmImportar::FirstConfirmation,
+                           TFrmImportar::SecondConfirmation +
+                               QStringLiteral("\n\nSe borrarán 1 productos (con sus familias y "
+                                              "proveedores) y se agregarán 2.")}));
     EXPECT_EQ(messages.shown, QStringList{exchange::ProductImport::Finished});
     EXPECT_EQ(products(), 2);
     auto* bar = find<QProgressBar>("progreso");
     EXPECT_EQ(bar->value(), 2);
     EXPECT_EQ(bar->maximum(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImportarScreen, AMalformedFileIsRefusedBeforeAnyQuestionAndNothingChanges)
+{
+    QFile csv(dir.filePath("catalogo.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Producto,Precio\nAtun,13.5\n\"Sal,8\nFrijol,20\n");
+    csv.close();
+    files.answers << csv.fileName();
+    click("btnBuscar");
+    EXPECT_EQ(messages.shown,
+              QStringList{QStringLiteral("El archivo %1 no está bien formado: las comillas que "
+                                         "abren en la fila 3 no se cierran. No se importó nada.")
+                              .arg(csv.fileName())});
+    EXPECT_EQ(screen->mappingList(Datum::Nombre)->count(), 0);
+    find<QRadioButton>("rbBorrar")->click();
+    messages.shown.clear();
+    click("btnImportar");
+    EXPECT_TRUE(messages.askedDestructive.isEmpty());
+    EXPECT_EQ(messages.shown, QStringList{exchange::ProductImport::MissingColumns});
+    EXPECT_EQ(products(), 1);
 }
 
 } // namespace

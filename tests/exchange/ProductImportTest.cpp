@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include "core/Money.h"
+#include "data/Schema.h"
 #include "exchange/ProductImport.h"
 
 using namespace nopalia;
@@ -20,24 +21,26 @@ class ProductImportTest : public ::testing::Test
 protected:
     data::Connection& db() { return database.db(); }
 
-    // A sheet written by python3-xlwt and read back, as the screen would.
-    exchange::Sheet sheet(const test::SheetRows& rows)
+    // A sheet written by python3-xlwt and opened, as the screen would.
+    exchange::Workbook sheet(const test::SheetRows& rows, const QString& kind = "xls")
     {
-        return test::readFirstSheet(test::writeWorkbook(dir, "xls", {{"Hoja1", rows}}));
+        return test::openWorkbook(test::writeWorkbook(dir, kind, {{"Hoja1", rows}}));
     }
 
     // Maps each datum to the column whose name is given.
-    static ColumnMap mapOf(const exchange::Sheet& s, const QList<QPair<Datum, QString>>& names)
+    static ColumnMap mapOf(const exchange::Workbook& book,
+                           const QList<QPair<Datum, QString>>& names)
     {
+        const QStringList columns = book.load(0, 0)->columns;
         ColumnMap map;
         for (const auto& [datum, name] : names)
-            map.set(datum, int(s.columns.indexOf(name)));
+            map.set(datum, int(columns.indexOf(name)));
         return map;
     }
 
-    exchange::ImportOutcome run(const exchange::Sheet& s, const ColumnMap& map, Mode mode)
+    exchange::ImportOutcome run(const exchange::Workbook& book, const ColumnMap& map, Mode mode)
     {
-        return ProductImport(reg.ws()).run(s, map, mode);
+        return ProductImport(reg.ws()).run(book, 0, map, mode);
     }
 
     qint64 addProduct(const QString& nombre, const QString& code, qint64 precio, qint64 id)
@@ -281,4 +284,191 @@ TEST_F(ProductImportTest, MissingColumnsAndAMissingRightRefuseBeforeAnything)
             .refusal,
         data::Workstation::SinPermiso);
     EXPECT_EQ(count("Tbl_App_Productos"), 1);
+}
+
+TEST_F(ProductImportTest, AMalformedFileReplacesNothingAndThePlanCountsWhatAReplaceDoes)
+{
+    addProduct("Viejo", "111", 10, 40);
+    addProduct("Otro", "222", 10, 41);
+    QFile csv(dir.filePath("catalogo.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    // The quote opened on row 3 never closes: read as written it would be
+    // one product whose name is the rest of the file.
+    csv.write("Nombre,Precio\nAtun,13.5\n\"Sal,8\nFrijol,20\nArroz,18\n");
+    csv.close();
+    const exchange::Workbook book = test::openWorkbook(csv.fileName());
+    const ColumnMap map = mapOf(book, {{Datum::Nombre, "Nombre"}, {Datum::Precio1, "Precio"}});
+    const QString refusal = QStringLiteral("El archivo %1 no está bien formado: las comillas que "
+                                           "abren en la fila 3 no se cierran. No se importó nada.")
+                                .arg(csv.fileName());
+    EXPECT_EQ(ProductImport(reg.ws()).check(book, 0, map, Mode::Replace).refusal, refusal);
+    EXPECT_EQ(run(book, map, Mode::Replace).refusal, refusal);
+    EXPECT_EQ(count("Tbl_App_Productos"), 2);
+    EXPECT_EQ(product(40).text("Nombre"), QStringLiteral("Viejo"));
+    EXPECT_EQ(count("Tbl_App_Proveedores"), 1);
+
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    csv.write("Nombre,Precio\nAtun,13.5\n\"Sal, \"\"fina\"\"\",8\n,9\nFrijol,20\n");
+    csv.close();
+    const exchange::Workbook fixed = test::openWorkbook(csv.fileName());
+    const exchange::ImportPlan plan = ProductImport(reg.ws()).check(fixed, 0, map, Mode::Replace);
+    ASSERT_TRUE(plan.ok()) << plan.refusal.toStdString();
+    EXPECT_EQ(plan.products, 3);
+    EXPECT_EQ(plan.removed, 2);
+    EXPECT_EQ(ProductImport::replaceCounts(plan),
+              QStringLiteral("Se borrarán 2 productos (con sus familias y proveedores) y se "
+                             "agregarán 3."));
+    EXPECT_EQ(count("Tbl_App_Productos"), 2); // checking writes nothing
+    const auto outcome = run(fixed, map, Mode::Replace);
+    ASSERT_TRUE(outcome.ok()) << outcome.refusal.toStdString();
+    EXPECT_EQ(outcome.written, 3);
+    EXPECT_EQ(product(2).text("Nombre"), QStringLiteral("Sal, \"fina\""));
+}
+
+TEST_F(ProductImportTest, EveryTextIsHeldToItsColumnsWidth)
+{
+    const QStringList names = {"Nombre", "Precio", "Codigo", "Clave", "Familia", "Proveedor"};
+    const QList<Datum> data = {Datum::Nombre,          Datum::Precio1, Datum::CodigoDeBarras,
+                               Datum::CodigoProveedor, Datum::Familia, Datum::Proveedor};
+    ColumnMap map;
+    for (int column = 0; column < data.size(); ++column)
+        map.set(data[column], column);
+    struct Case
+    {
+        int sheetColumn;
+        int width;
+        const char* table;
+        const char* column;
+    };
+    const QList<Case> cases = {
+        {0, 250, "Tbl_App_Productos", "Nombre"},
+        {2, 255, "Tbl_App_Productos", "CodigoDeBarras"},
+        {3, 255, "Tbl_App_Productos", "CodigoProveedor"},
+        {4, 50, "Tbl_App_Familias", "Nombre"},
+        {5, 250, "Tbl_App_Proveedores", "Nombre"},
+    };
+    const auto rowWith = [&](int column, const QString& text) {
+        QJsonArray row = {"Producto", 5, "C1", "K1", "Abarrotes", "La Costeña"};
+        row[column] = text;
+        return row;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(names[c.sheetColumn].toStdString());
+        // An accented letter counts as one character, however many bytes.
+        const QString fits = QString(c.width, u'ñ');
+        const QString wide = fits + u'ñ';
+        const auto s = sheet({QJsonArray::fromStringList(names), rowWith(c.sheetColumn, fits),
+                              rowWith(c.sheetColumn, wide)});
+        for (const Mode mode : {Mode::Replace, Mode::Update}) {
+            EXPECT_EQ(run(s, map, mode).refusal,
+                      QStringLiteral("La fila 3, columna %1 («%2») de la hoja «Hoja1»: «%3» "
+                                     "admite hasta %4 caracteres y el texto tiene %5. No se "
+                                     "importó nada.")
+                          .arg(exchange::Sheet::columnLetters(c.sheetColumn), names[c.sheetColumn],
+                               QString::fromLatin1(c.column))
+                          .arg(c.width)
+                          .arg(c.width + 1));
+            EXPECT_EQ(count("Tbl_App_Productos"), 0);
+        }
+        // At its width a text is stored whole.
+        ASSERT_TRUE(run(sheet({QJsonArray::fromStringList(names), rowWith(c.sheetColumn, fits)}),
+                        map, Mode::Replace)
+                        .ok());
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                  .arg(QLatin1String(c.table), QLatin1String(c.column)),
+                              {fits})
+                      .toInt(),
+                  1);
+        db().exec("delete from Tbl_App_Productos");
+    }
+}
+
+TEST_F(ProductImportTest, ANewProductTakesPricesOnlyFromCellsThatHoldOne)
+{
+    addProduct("Atún", "111", 15, 3);
+    const auto s = sheet({
+        {"Nombre", "Precio", "Mayoreo", "Codigo"},
+        {"Atún", Empty, Empty, "111"},
+        {"Nuevo sin precio", Empty, 4, "222"},
+        {"Nuevo con precio", 7, Empty, "333"},
+    });
+    const ColumnMap map = mapOf(s, {{Datum::Nombre, "Nombre"},
+                                    {Datum::Precio1, "Precio"},
+                                    {Datum::Precio2, "Mayoreo"},
+                                    {Datum::CodigoDeBarras, "Codigo"}});
+    ASSERT_TRUE(run(s, map, Mode::Update).ok());
+    EXPECT_EQ(product(3).money("Precio1"), core::Money::fromPesos(15)); // kept
+    const auto id = [&](const char* code) {
+        return db()
+            .scalar("select Id from Tbl_App_Productos where CodigoDeBarras = ?",
+                    {QString::fromLatin1(code)})
+            .toLongLong();
+    };
+    EXPECT_TRUE(product(id("222")).isNull("Precio1"));
+    EXPECT_EQ(product(id("222")).money("Precio2"), core::Money::fromPesos(4));
+    EXPECT_EQ(product(id("333")).money("Precio1"), core::Money::fromPesos(7));
+    EXPECT_TRUE(product(id("333")).isNull("Precio2"));
+}
+
+TEST_F(ProductImportTest, BulkWritesLeaveTheSearchTablesWholeAndKeptAfterwards)
+{
+    addProduct("Viejo", "111", 10, 40);
+    const auto s = sheet({{"Nombre", "Precio", "Codigo", "Costo", "Existencia"},
+                          {"Atún en agua", 13.5, "AT-1", 9.5, 4},
+                          {"Sal de mar", 8, "SA-2", 5, 10},
+                          {"Frijol negro", 20, "FR-3", 15.25, 2.5}});
+    const ColumnMap map = mapOf(s, {{Datum::Nombre, "Nombre"},
+                                    {Datum::Precio1, "Precio"},
+                                    {Datum::CodigoDeBarras, "Codigo"},
+                                    {Datum::Costo, "Costo"},
+                                    {Datum::Existencia, "Existencia"}});
+    const auto wordsOf = [&](qint64 id) {
+        QStringList words;
+        for (const data::Row& r :
+             db().query(QStringLiteral("select Palabra from %1 where Id = ? order by Palabra")
+                            .arg(data::Schema::ProductWordsTable),
+                        {id}))
+            words << r.text("Palabra");
+        return words;
+    };
+    const auto searchRows = [&](const QString& table) {
+        return db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+    };
+    const auto expectKept = [&] {
+        // A product written the ordinary way afterwards is kept by the
+        // triggers again.
+        db().exec("insert into Tbl_App_Productos (Id, Nombre, CodigoDeBarras, Existencia, Costo, "
+                  "Familia) values (90, 'Arroz blanco', 'AR-9', 3, ?, ?)",
+                  {QVariant::fromValue(core::Money::fromPesos(7)), familia});
+        EXPECT_EQ(wordsOf(90), QStringList({"arroz", "blanco"}));
+        // The families' kept values add up to the stock at cost.
+        EXPECT_EQ(db().scalar("select sum(Total) from TblCtrl_ValorMercancias").toLongLong(),
+                  db().scalar("select sum(total) from View_App_Mercancias").toLongLong());
+        if (data::Schema::hasProductNameSearch(db())) {
+            EXPECT_EQ(searchRows(data::Schema::ProductNameSearchTable), count("Tbl_App_Productos"));
+        }
+        if (data::Schema::hasProductCodeSearch(db())) {
+            EXPECT_EQ(searchRows(data::Schema::ProductCodeSearchTable), count("Tbl_App_Productos"));
+        }
+        db().exec("delete from Tbl_App_Productos where Id = 90");
+        EXPECT_TRUE(wordsOf(90).isEmpty());
+    };
+
+    // Cancelled after the first row: everything rolls back, the triggers too.
+    EXPECT_EQ(ProductImport(reg.ws())
+                  .run(s, 0, map, Mode::Replace, [](int, int) { return false; })
+                  .refusal,
+              ProductImport::Cancelled);
+    EXPECT_EQ(wordsOf(40), QStringList({"viejo"}));
+    expectKept();
+
+    ASSERT_TRUE(run(s, map, Mode::Replace).ok());
+    EXPECT_TRUE(wordsOf(40).isEmpty());
+    EXPECT_EQ(wordsOf(1), QStringList({"agua", "atun", "en"}));
+    EXPECT_EQ(wordsOf(3), QStringList({"frijol", "negro"}));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1 where Palabra = 'viejo'")
+                              .arg(data::Schema::WordsTable))
+                  .toInt(),
+              0);
+    expectKept();
 }

@@ -49,7 +49,7 @@ TEST(WorkbookFiles, WorkbooksOfOtherWritersReadTheSameInBothFormats)
         const auto book = Workbook::open(path, &error);
         ASSERT_TRUE(book) << error.toStdString();
         EXPECT_EQ(book->sheetNames(), QStringList({"Productos", "Hoja de precios"}));
-        expectCatalogue(*book->sheet("Productos"));
+        expectCatalogue(*book->load(book->sheetIndex("Productos")));
     }
 }
 
@@ -113,4 +113,197 @@ TEST(WorkbookFiles, AFileThatIsNoWorkbookGivesItsMessage)
                              QStringLiteral(" por favor revisa que este en el formato correcto. "
                                             "Gracias!"));
     }
+}
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray lines(int count, const QByteArray& line)
+{
+    QByteArray all;
+    all.reserve(count * (line.size() + 1));
+    for (int i = 0; i < count; ++i)
+        all += line + '\n';
+    return all;
+}
+
+} // namespace
+
+// Files made to exhaust or mislead the reader: each is refused whole, with
+// a message that names the limit it broke, before it costs more than that
+// limit.
+TEST(HostileWorkbooks, EachIsRefusedNamingTheLimitItBreaks)
+{
+    QTemporaryDir dir;
+    const QString nothing = QStringLiteral(" No se importó nada.");
+    struct Case
+    {
+        const char* name;
+        std::function<QString()> write; // gives the file's path
+        std::function<QString(const QString& path)> refusal;
+    };
+    const auto csv = [&](const char* name, const QByteArray& bytes) {
+        return [&dir, name, bytes] {
+            const QString path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".csv"));
+            writeFile(path, bytes);
+            return path;
+        };
+    };
+    const auto xlsx = [&](const char* kind) {
+        return [&dir, kind] {
+            return test::writeHostileWorkbook(dir, QString::fromLatin1(kind));
+        };
+    };
+    const auto damaged = [&](const QString& path) {
+        return QStringLiteral("El archivo %1 está dañado o incompleto: no se pudo leer la hoja "
+                              "«Hoja1».")
+                   .arg(path) +
+               nothing;
+    };
+    const QList<Case> cases = {
+        {"a zip bomb of blanks", xlsx("blanks"),
+         [&](const QString& path) {
+             return QStringLiteral("El archivo %1 trae más de 1,024 KB seguidos sin una marca de "
+                                   "XML; ninguna celda de un libro de Excel es tan larga.")
+                        .arg(path) +
+                    nothing;
+         }},
+        {"a zip bomb of nested elements", xlsx("deep"), damaged},
+        {"entity expansion", xlsx("entities"),
+         [&](const QString& path) {
+             return QStringLiteral("El archivo %1 trae una declaración de tipo de documento "
+                                   "(DTD), que un libro de Excel no lleva.")
+                        .arg(path) +
+                    nothing;
+         }},
+        {"a sheet part cut halfway", xlsx("truncated"), damaged},
+        {"a zip cut halfway",
+         [&] {
+             QFile whole(test::writeHostileWorkbook(dir, QStringLiteral("hugecell")));
+             EXPECT_TRUE(whole.open(QIODevice::ReadOnly));
+             const QByteArray bytes = whole.readAll();
+             const QString path = dir.filePath(QStringLiteral("cortado.xlsx"));
+             writeFile(path, bytes.left(bytes.size() / 2));
+             return path;
+         },
+         [&](const QString& path) {
+             return QStringLiteral("No se puede abrir el archivo ") + path +
+                    QStringLiteral(" por favor revisa que este en el formato correcto. Gracias!");
+         }},
+        {"a huge cell in an .xlsx", xlsx("hugecell"),
+         [&](const QString&) {
+             return QStringLiteral("La fila 3, columna A de la hoja «Hoja1» tiene más de 32,767 "
+                                   "caracteres, el máximo de una celda.") +
+                    nothing;
+         }},
+        {"a 60 MB cell in an .xlsx", xlsx("bigcell"),
+         [&](const QString& path) {
+             return QStringLiteral("El archivo %1 trae más de 1,024 KB seguidos sin una marca de "
+                                   "XML; ninguna celda de un libro de Excel es tan larga.")
+                        .arg(path) +
+                    nothing;
+         }},
+        {"a huge cell in a .csv",
+         csv("celda", "Nombre,Precio\nAtun,1\nSal," + QByteArray(40000, '9') + "\n"),
+         [&](const QString&) {
+             return QStringLiteral("La fila 3, columna B de la hoja «celda» tiene más de 32,767 "
+                                   "caracteres, el máximo de una celda.") +
+                    nothing;
+         }},
+        {"an unterminated quote",
+         csv("comillas", "Nombre,Precio\nAtun,1\n\"Sal,2\nFrijol,3\nArroz,4\n"),
+         [&](const QString& path) {
+             return QStringLiteral("El archivo %1 no está bien formado: las comillas que abren "
+                                   "en la fila 3 no se cierran.")
+                        .arg(path) +
+                    nothing;
+         }},
+        {"text after a closing quote", csv("despues", "Nombre,Precio\n\"Atun\" fino,1\n"),
+         [&](const QString& path) {
+             return QStringLiteral("El archivo %1 no está bien formado: en la fila 2 hay texto "
+                                   "después de las comillas que cierran un valor.")
+                        .arg(path) +
+                    nothing;
+         }},
+        {"too many rows", csv("filas", lines(exchange::WorkbookLimits::MaxRows + 1, "x,1")),
+         [&](const QString&) {
+             return QStringLiteral("La hoja «filas» tiene más de 1,048,576 filas, el máximo que "
+                                   "se importa.") +
+                    nothing;
+         }},
+        {"too many columns",
+         csv("columnas",
+             "Nombre,Precio\n" + QByteArray(exchange::WorkbookLimits::MaxColumns, ',') + "\n"),
+         [&](const QString&) {
+             return QStringLiteral("La fila 2 de la hoja «columnas» tiene más de 16,384 columnas, "
+                                   "el máximo que se importa.") +
+                    nothing;
+         }},
+        {"a file too large",
+         [&] {
+             const QString path = dir.filePath(QStringLiteral("enorme.csv"));
+             QFile f(path);
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("Nombre,Precio\n");
+             f.resize(exchange::WorkbookLimits::MaxFileBytes + 1); // sparse: no disk used
+             return path;
+         },
+         [&](const QString& path) {
+             return QStringLiteral("El archivo %1 mide 257 MB y el máximo que se importa es 256 "
+                                   "MB.")
+                        .arg(path) +
+                    nothing;
+         }},
+        {"an Excel 97-2003 sheet of too many cells",
+         [&] {
+             // One cell in the last row and column: the sheet's dimensions
+             // are what the reader would allocate.
+             test::SheetRows rows(65536);
+             rows.first() = QJsonArray{"Nombre"};
+             QJsonArray last;
+             for (int c = 0; c < 255; ++c)
+                 last.append(QJsonValue());
+             last.append(1);
+             rows.last() = last;
+             return test::writeWorkbook(dir, "xls", {{"Hoja1", rows}}, "celdas");
+         },
+         [&](const QString& path) {
+             return QStringLiteral("El archivo %1 tiene 16,777,216 celdas y el máximo que se "
+                                   "importa de un libro de Excel 97-2003 es 8,388,608.")
+                        .arg(path) +
+                    nothing;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.write();
+        EXPECT_EQ(test::refusalReading(path), c.refusal(path));
+    }
+}
+
+TEST(HostileWorkbooks, ASheetAtEveryLimitIsReadWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("limite.csv"));
+    QByteArray last = "x," + QByteArray(exchange::WorkbookLimits::MaxCellChars, 'y');
+    writeFile(path, "Nombre,Precio\n" + lines(exchange::WorkbookLimits::MaxRows - 2, "x,1") + last +
+                        "\n");
+    int rows = 0;
+    EXPECT_EQ(test::refusalReading(path, &rows), QString());
+    EXPECT_EQ(rows, exchange::WorkbookLimits::MaxRows - 1);
+
+    // A quote inside an unquoted value is text; quoted values may hold
+    // separators, doubled quotes and line breaks.
+    writeFile(path, "Nombre,Precio\nTubo 5\" de cobre,1\n\"Sal, \"\"fina\"\"\nde mar\" ,2\n");
+    const exchange::Sheet s = test::readFirstSheet(path);
+    ASSERT_EQ(s.rows.size(), 2);
+    EXPECT_EQ(s.cell(0, 0).toString(), QStringLiteral("Tubo 5\" de cobre"));
+    EXPECT_EQ(s.cell(1, 0).toString(), QStringLiteral("Sal, \"fina\"\nde mar"));
+    EXPECT_EQ(s.cell(1, 1).toString(), QStringLiteral("2"));
 }

@@ -48,6 +48,12 @@ TFrmCorreoMasivo::TFrmCorreoMasivo(data::Workstation& ws, ui::Messages& messages
     m_results = new QListWidget(this);
     m_results->setObjectName(QStringLiteral("lstResultados"));
     m_results->hide();
+    // An account that sends in clear says so whenever it is used.
+    auto* clear = new QLabel(m_account.clearWarning(), this);
+    clear->setObjectName(QStringLiteral("lblSinCifrar"));
+    clear->setWordWrap(true);
+    clear->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    clear->setVisible(!m_account.clearWarning().isEmpty());
 
     auto* form = new QFormLayout;
     auto* tituloLabel = new QLabel(QStringLiteral("Título"), this);
@@ -63,6 +69,7 @@ TFrmCorreoMasivo::TFrmCorreoMasivo(data::Workstation& ws, ui::Messages& messages
     buttons->addWidget(m_cancelar);
     buttons->addWidget(m_enviar);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(clear);
     layout->addLayout(form);
     layout->addWidget(m_mensaje, 2);
     layout->addLayout(buttons);

@@ -236,24 +236,29 @@ void TFrmImportar::openFile(const QString& path)
 
 void TFrmImportar::showSheet(int index)
 {
-    const Sheet* sheet = m_book && index >= 0 && index < m_book->sheets().size()
-                             ? &m_book->sheets()[index]
-                             : nullptr;
-    m_model->setSheet(sheet);
+    m_model->setSheet(nullptr);
+    m_preview.reset();
+    if (m_book && index >= 0 && index < m_book->sheetNames().size()) {
+        QString error;
+        m_preview = m_book->load(index, PreviewRows, &error);
+        if (!m_preview)
+            m_messages.error(this, error);
+    }
+    m_model->setSheet(m_preview ? &*m_preview : nullptr);
     m_grid->resizeColumnsToContents();
     for (QComboBox* list : m_lists) {
         if (!list)
             continue;
         list->clear();
-        if (sheet)
-            list->addItems(sheet->columns);
+        if (m_preview)
+            list->addItems(m_preview->columns);
         list->setCurrentIndex(-1);
     }
 }
 
-// The workbook goes before the grid does (members before the widget's
-// children), and a grid still shown asks its model for headers as it goes:
-// the model lets go of the sheet first.
+// The rows go before the grid does (members before the widget's children),
+// and a grid still shown asks its model for headers as it goes: the model
+// lets go of the sheet first.
 TFrmImportar::~TFrmImportar()
 {
     m_model->setSheet(nullptr);
@@ -274,21 +279,35 @@ void TFrmImportar::Importar()
         m_replace->isChecked() ? ProductImport::Mode::Replace : ProductImport::Mode::Update;
     const ColumnMap map = columnMap();
     const int sheetIndex = m_sheets->currentIndex();
-    if (!m_book || sheetIndex < 0 || !ProductImport::missingColumns(mode, map).isEmpty()) {
+    if (!m_book || !m_preview || sheetIndex < 0 ||
+        !ProductImport::missingColumns(mode, map).isEmpty()) {
         m_messages.warning(this, ProductImport::MissingColumns);
+        return;
+    }
+
+    ProductImport import(m_ws);
+    // Every row is read and checked before anything is asked or written.
+    ImportPlan plan;
+    if (!ui::guarded(m_messages, this,
+                     [&] { plan = import.check(*m_book, sheetIndex, map, mode); }))
+        return;
+    if (!plan.ok()) {
+        m_messages.error(this, plan.refusal);
         return;
     }
     if (mode == ProductImport::Mode::Replace &&
         (!m_messages.destructiveQuestion(this, FirstConfirmation) ||
-         !m_messages.destructiveQuestion(this, SecondConfirmation)))
+         !m_messages.destructiveQuestion(this, SecondConfirmation + QStringLiteral("\n\n") +
+                                                   ProductImport::replaceCounts(plan))))
         return;
 
     m_import->setEnabled(false);
     m_progress->setValue(0);
     ImportOutcome outcome;
     const bool done = ui::guarded(m_messages, this, [&] {
-        outcome = ProductImport(m_ws).run(
-            m_book->sheets()[sheetIndex], map, mode, [this](int written, int total) {
+        outcome = import.run(
+            *m_book, sheetIndex, map, mode,
+            [this](int written, int total) {
                 // Painted every percent: painting each of 50,000 rows would
                 // cost more than writing them.
                 if (m_progress->maximum() != total)
@@ -297,7 +316,9 @@ void TFrmImportar::Importar()
                     m_progress->setValue(written);
                     m_progress->repaint();
                 }
-            });
+                return true;
+            },
+            &plan);
     });
     m_import->setEnabled(true);
     if (!done)

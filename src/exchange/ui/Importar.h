@@ -38,6 +38,8 @@ public:
     static const QString Caption;
     static const QString FirstConfirmation;
     static const QString SecondConfirmation;
+    // Rows of a sheet the grid shows; the import reads them all.
+    static constexpr int PreviewRows = 1000;
 
     TFrmImportar(data::Workstation& ws, ui::Messages& messages, ui::FileDialogs& files,
                  QWidget* parent = nullptr);
@@ -59,6 +61,8 @@ private:
     ui::Messages& m_messages;
     ui::FileDialogs& m_files;
     std::optional<Workbook> m_book;
+    // The first rows of the chosen sheet, shown in the grid.
+    std::optional<Sheet> m_preview;
     QLabel* m_file = nullptr;
     QComboBox* m_sheets = nullptr;
     QTableView* m_grid = nullptr;
