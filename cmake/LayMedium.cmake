@@ -35,3 +35,15 @@ if(missing)
     message(STATUS "${missing}")
 endif()
 file(REMOVE_RECURSE "${WORK}")
+
+# The list the installer checks the medium against before it touches
+# anything; `sha256sum -c medio.sha256` checks it by hand.
+file(GLOB_RECURSE laid LIST_DIRECTORIES false RELATIVE "${MEDIUM}" "${MEDIUM}/*")
+list(REMOVE_ITEM laid "${INSTALLER_FILE}" medio.sha256)
+list(SORT laid)
+set(manifest "")
+foreach(f IN LISTS laid)
+    file(SHA256 "${MEDIUM}/${f}" hash)
+    string(APPEND manifest "${hash}  ${f}\n")
+endforeach()
+file(WRITE "${MEDIUM}/medio.sha256" "${manifest}")

@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing NOPALIA
-# needs. Idempotent and quiet when everything is already present.
+# Installs the Debian packages NOPALIA needs. Idempotent and quiet when
+# everything is already present.
+#   setup.sh run   what building and running the program needs
+#   setup.sh dev   that and what the tests, the format check and the
+#                  packages need (the default: scripts/test.sh, .ci/run)
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang-format
+set_name="${1:-dev}"
+
+# Building and running the program.
+run_packages=(
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev
-  libsqlite3-dev sqlite3
-  libpq-dev postgresql postgresql-client
+  libsqlite3-dev libpq-dev
   libsodium-dev libzint-dev libfreexl-dev libzip-dev libxlsxwriter-dev libcurl4-openssl-dev
+  fonts-dejavu-core
+)
+# The tests (a throwaway PostgreSQL server, GoogleTest, the tools the tests
+# read their output with, a virtual display), the format check and the
+# package checks.
+dev_packages=(
+  clang-format sqlite3 postgresql postgresql-client
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils zbar-tools unzip python3 python3-xlwt python3-openpyxl python3-aiosmtpd openssl
-  xvfb xauth x11-utils fonts-dejavu-core
+  xvfb xauth x11-utils lintian
 )
+
+case "$set_name" in
+  run) packages=("${run_packages[@]}") ;;
+  dev) packages=("${run_packages[@]}" "${dev_packages[@]}") ;;
+  *) echo "Uso: $0 [run|dev]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,7 +49,9 @@ else
   exit 1
 fi
 
-echo "Instalando: ${missing[*]}"
+echo "== Instalando ${#missing[@]} paquetes de Debian: ${missing[*]}"
+echo "   (descarga e instalación: de 2 a 10 minutos según la red y el equipo)"
 export DEBIAN_FRONTEND=noninteractive
-"${run[@]}" apt-get update -qq
-"${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${run[@]}" apt-get update -q
+"${run[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+echo "== Paquetes instalados"

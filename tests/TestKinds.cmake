@@ -30,7 +30,7 @@ set(NOPALIA_UNIT_TESTS
     # exchange: files of the test's own making
     WorkbookFiles.* MailAccountFile.* HostileWorkbooks.*
     # installer: the medium's SQLite database, files, packages
-    DesktopEntry.* Installation.* Packages.* InstalledProgram.*
+    DesktopEntry.* Installation.* Packages.* InstalledProgram.* Restore.*
     # invoicing
     BridgeFileText.* StampingService.*
     # app, bench

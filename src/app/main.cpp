@@ -7,6 +7,7 @@
 #include "app/ui/ScreenWiring.h"
 #include "app/ui/login.h"
 #include "core/LocalTime.h"
+#include "data/InstallationLock.h"
 #include "data/ProgramFolder.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/FileDialogs.h"
@@ -68,6 +69,14 @@ int main(int argc, char* argv[])
     app.setMessages(&messages);
     ui::QtFileDialogs fileDialogs;
     const QString programFolder = data::programFolder();
+    // Held for the whole run: the installer and a restore replace nothing
+    // while any program of the folder is open.
+    const data::InstallationLock::Attempt inUse =
+        data::InstallationLock::takeForProgram(programFolder);
+    if (inUse.heldElsewhere) {
+        messages.error(nullptr, data::InstallationLock::BusyForProgram);
+        return 0;
+    }
     // Started from a menu the working folder is anywhere; the settings file
     // is looked for in the program folder then.
     QString workingFolder = QDir::currentPath() + u'/';

@@ -19,7 +19,7 @@ struct ShortcutPlaces
 // program folder.
 namespace DesktopEntry {
 
-// "NOPALIA Punto de Venta 3.0.desktop"
+// "NOPALIA Punto de Venta <version>.desktop"
 QString fileName();
 // The entry for `program` run in `programFolder`, which the program is told
 // through NOPALIA_HOME so a folder laid elsewhere than the default is used;

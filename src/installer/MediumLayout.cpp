@@ -1,5 +1,8 @@
 #include "installer/MediumLayout.h"
 
+#include "core/LocalFiles.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,6 +72,44 @@ QStringList templates()
 QStringList emptyFolders()
 {
     return {"Imagenes", "CBBs", "BridegeTXTFactureya"};
+}
+
+QMap<QString, QByteArray> readManifest(const QString& medium, QString* error)
+{
+    QMap<QString, QByteArray> files;
+    bool missing = false;
+    const core::LocalFiles::Read read = core::LocalFiles::readRegular(
+        medium + QLatin1String(ManifestFile), MaxManifestBytes, &missing);
+    if (!read.ok()) {
+        *error = read.error;
+        return {};
+    }
+    for (const QByteArray& raw : read.data.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        // sha256sum marks a file read as binary with "*" before its name.
+        const qsizetype gap = line.indexOf("  ") >= 0 ? line.indexOf("  ") : line.indexOf(" *");
+        const QByteArray hash = line.left(gap).toLower();
+        if (gap != 64 || QByteArray::fromHex(hash).size() != 32) {
+            *error = QStringLiteral("%1 no es una lista de archivos válida")
+                         .arg(QLatin1String(ManifestFile));
+            return {};
+        }
+        files.insert(QString::fromUtf8(line.mid(gap + 2)), hash);
+    }
+    if (files.isEmpty())
+        *error = QStringLiteral("%1 está vacía").arg(QLatin1String(ManifestFile));
+    return files;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result().toHex();
 }
 
 QStringList layTemplates(const QString& from, const QString& setupFolder, bool* failed)

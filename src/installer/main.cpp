@@ -1,11 +1,13 @@
 #include "data/ProgramFolder.h"
 #include "installer/MediumLayout.h"
+#include "installer/Restore.h"
 #include "installer/ui/Instalador.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTextStream>
 
 namespace {
 
@@ -24,12 +26,40 @@ QString mediumFolder()
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+// instalador --restaurar FILE: no window, the outcome on the terminal.
+int restore(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.size() != 3) {
+        err << "Uso: instalador --restaurar ARCHIVO\n";
+        return 2;
+    }
+    using namespace nopalia;
+    const QString backup = QFileInfo(args[2]).absoluteFilePath();
+    const data::BackupRestore::Outcome outcome =
+        installer::restoreBackup(data::programFolder(), backup);
+    if (!outcome.ok()) {
+        err << outcome.refusal << "\nNo se cambió nada.\n";
+        return 1;
+    }
+    out << "Se restauró el respaldo " << backup << '\n';
+    if (!outcome.keptAside.isEmpty())
+        out << "La base de datos que había se guardó en " << outcome.keptAside << '\n';
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc >= 2 && qstrcmp(argv[1], "--restaurar") == 0)
+        return restore(argc, argv);
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Instalación NOPALIA Punto de Venta 3.0"));
+    QApplication::setApplicationName(nopalia::installer::TFrmInstalador::Title);
 
     using namespace nopalia;
     ui::QtMessages messages;

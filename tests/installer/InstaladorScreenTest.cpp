@@ -1,5 +1,6 @@
 #include "InstallerFixture.h"
 
+#include "data/SqliteConnection.h"
 #include "installer/ui/Artwork.h"
 #include "installer/ui/Instalador.h"
 #include "ui/Messages.h"
@@ -46,7 +47,7 @@ TEST(Instalador, IsTheFixedCentredWindowWithItsAreasAndMarkers)
     ui::ScriptedMessages messages;
     TFrmInstalador window(m.places, messages);
     window.show();
-    EXPECT_EQ(window.windowTitle(), "Instalación NOPALIA Punto de Venta 3.0");
+    EXPECT_EQ(window.windowTitle(), "Instalación NOPALIA Punto de Venta " NOPALIA_VERSION);
     EXPECT_EQ(window.size(), QSize(399, 299));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -68,7 +69,7 @@ TEST(Instalador, IsTheFixedCentredWindowWithItsAreasAndMarkers)
 TEST(Instalador, NoToEitherQuestionChangesNoFile)
 {
     Machine m;
-    installer::Installation(m.places).install();
+    ASSERT_TRUE(installer::Installation(m.places).install().ok());
     for (const bool install : {true, false}) {
         SCOPED_TRACE(install ? "install" : "uninstall");
         const auto before = test::snapshot(m.root.path());
@@ -82,7 +83,7 @@ TEST(Instalador, NoToEitherQuestionChangesNoFile)
         EXPECT_TRUE(messages.shown.isEmpty());
         EXPECT_TRUE(window.isVisible());
         EXPECT_TRUE(window.installArea()->isEnabled());
-        EXPECT_EQ(test::snapshot(m.root.path()), before);
+        EXPECT_EQ(test::changes(before, test::snapshot(m.root.path())), "");
     }
 }
 
@@ -114,18 +115,106 @@ TEST(Instalador, InstallShowsEachStageWhileCopyingAndEndsWithItsMessage)
     EXPECT_TRUE(QFileInfo(m.database()).isFile());
 }
 
-TEST(Instalador, TheFinalMessageSaysWhereTheOldDatabaseWentAndWhatFailed)
+TEST(Instalador, OverAShopTheSecondQuestionDecidesAndKeepingIsWhatEnterDoes)
 {
-    installer::Installation::Result r;
-    EXPECT_EQ(TFrmInstalador::finalMessage(r), TFrmInstalador::Installed);
-    r.backup = "/casa/NOPALIA_PuntoDeVenta_3/NOPALIA_PuntoDeVenta.db.20260101-101010.bak";
-    EXPECT_TRUE(TFrmInstalador::finalMessage(r).startsWith(TFrmInstalador::Installed));
-    EXPECT_TRUE(TFrmInstalador::finalMessage(r).contains(r.backup));
-    r.failedCopies = 3;
-    const QString failed = TFrmInstalador::finalMessage(r);
-    EXPECT_FALSE(failed.contains("correctamente"));
-    EXPECT_TRUE(failed.contains(" 3 ")) << failed.toStdString();
-    EXPECT_TRUE(failed.contains(r.backup));
+    const struct
+    {
+        const char* name;
+        bool cleanStart;
+    } cases[] = {{"keep", false}, {"clean start", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        ASSERT_TRUE(installer::Installation(m.places).install().ok());
+        {
+            data::SqliteConnection db(m.database());
+            db.insertRow("Tbl_App_Saldos", {{"Total", 4700}, {"Tipo", "Contado"}});
+        }
+        ui::ScriptedMessages messages;
+        messages.answers = {true, c.cleanStart};
+        TFrmInstalador window(m.places, messages);
+        window.show();
+        click(window.installArea());
+        EXPECT_EQ(messages.asked, (QStringList{TFrmInstalador::InstallQuestion,
+                                               TFrmInstalador::CleanStartQuestion}));
+        // Asked so that Enter keeps the data.
+        EXPECT_EQ(messages.askedDestructive, QStringList{TFrmInstalador::CleanStartQuestion});
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_TRUE(messages.shown[0].startsWith(TFrmInstalador::Installed));
+        EXPECT_EQ(messages.shown[0].contains("Se conservaron los datos"), !c.cleanStart);
+        EXPECT_EQ(messages.shown[0].contains("--restaurar"), c.cleanStart);
+        data::SqliteConnection db(m.database());
+        EXPECT_EQ(db.scalar("select count(*) from Tbl_App_Saldos").toInt(), c.cleanStart ? 0 : 1);
+    }
+}
+
+TEST(Instalador, AFailureIsShownAsSuchAndTheWindowStaysToTryAgain)
+{
+    test::MediumCopy medium;
+    QFile::remove(medium.path("trashdll.dll"));
+    Machine m(medium.root());
+    ui::ScriptedMessages messages;
+    TFrmInstalador window(m.places, messages);
+    window.show();
+    click(window.installArea());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_FALSE(messages.shown[0].contains("correctamente"));
+    EXPECT_TRUE(messages.shown[0].contains("trashdll.dll")) << messages.shown[0].toStdString();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.installArea()->isEnabled());
+    EXPECT_TRUE(window.uninstallArea()->isEnabled());
+    for (int stage = 1; stage <= installer::Installation::Stages; ++stage)
+        EXPECT_EQ(window.markerState(stage), State::Waiting);
+    EXPECT_FALSE(QFileInfo::exists(m.places.programFolder));
+    EXPECT_FALSE(QFileInfo::exists(m.places.shortcuts.desktop));
+}
+
+TEST(Instalador, TheKeyboardReachesBothAreas)
+{
+    Machine m;
+    ASSERT_TRUE(installer::Installation(m.places).install().ok());
+    ui::ScriptedMessages messages;
+    messages.answers = {false, false, false};
+    TFrmInstalador window(m.places, messages);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The window opens with the install area focused; Enter presses it.
+    EXPECT_EQ(QApplication::focusWidget(), window.installArea());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(messages.asked, QStringList{TFrmInstalador::InstallQuestion});
+    // Tab goes to the uninstall area; Space presses it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.uninstallArea());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(messages.asked,
+              (QStringList{TFrmInstalador::InstallQuestion, TFrmInstalador::UninstallQuestion}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.installArea());
+    // Each says what it does to a screen reader.
+    EXPECT_EQ(window.installArea()->accessibleName(), "Instalar");
+    EXPECT_EQ(window.uninstallArea()->accessibleName(), "Desinstalar");
+    // The focus shows as a frame over the picture; nothing else is drawn.
+    const QImage focused = window.grab().toImage();
+    window.uninstallArea()->setFocus();
+    const QImage other = window.grab().toImage();
+    EXPECT_NE(focused.copy(window.installArea()->geometry()),
+              other.copy(window.installArea()->geometry()));
+    keep(focused, "4-foco.png");
+}
+
+TEST(Instalador, UninstallIsRefusedWhileTheProgramIsOpen)
+{
+    Machine m;
+    ASSERT_TRUE(installer::Installation(m.places).install().ok());
+    test::RunningProgram program(m);
+    ASSERT_TRUE(program.holdsLock());
+    ui::ScriptedMessages messages;
+    TFrmInstalador window(m.places, messages);
+    window.show();
+    click(window.uninstallArea());
+    EXPECT_EQ(messages.shown, QStringList{installer::Installation::ProgramOpen});
+    EXPECT_TRUE(QFileInfo::exists(m.database()));
 }
 
 TEST(Instalador, UninstallSaysItIsDoneAndStaysOpen)

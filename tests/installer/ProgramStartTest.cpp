@@ -95,7 +95,7 @@ bool reachesWindow(const Machine& m, const VirtualDisplay& display, const QStrin
 TEST(InstalledProgram, StartsAtTheFirstStartWindowAndThenAtTheSignIn)
 {
     Machine m;
-    ASSERT_EQ(installer::Installation(m.places).install().failedCopies, 0);
+    ASSERT_TRUE(installer::Installation(m.places).install().ok());
     const VirtualDisplay display;
     if (!display.ok())
         GTEST_SKIP() << "no Xvfb or xwininfo on this machine";

@@ -2,6 +2,7 @@
 
 #include "app/DiscountOffers.h"
 #include "app/UserAccounts.h"
+#include "app/ui/ConfiguracionRestaurar.h"
 #include "core/LocalFiles.h"
 #include "data/DbError.h"
 #include "data/Workstation.h"
@@ -192,6 +193,13 @@ TFrmConfiguracion::TFrmConfiguracion(data::Workstation& workstation, ui::Message
     m_accept = new QPushButton(QStringLiteral("Aceptar"), this);
     m_close = new QPushButton(QStringLiteral("Cerrar"), this);
     auto* buttons = new QHBoxLayout;
+    auto* restore = new QPushButton(RestaurarRespaldo::Caption, this);
+    connect(restore, &QPushButton::clicked, this, [this] {
+        ui::guarded(m_messages, this, [this] {
+            RestaurarRespaldo::run(this, m_workstation, m_messages, m_fileDialogs);
+        });
+    });
+    buttons->addWidget(restore);
     buttons->addStretch();
     buttons->addWidget(m_accept);
     buttons->addWidget(m_close);

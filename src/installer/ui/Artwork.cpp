@@ -256,7 +256,7 @@ QImage installerBackground()
     p.drawText(QRect(16, 10, 370, 38), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("NOPALIA"));
     p.setFont(font(15));
     p.drawText(QRect(18, 46, 370, 22), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Punto de Venta 3.0"));
+               QStringLiteral("Punto de Venta " NOPALIA_VERSION));
     p.setFont(font(11));
     p.setPen(QColor(0xc8, 0xe6, 0xc9));
     p.drawText(QRect(18, 68, 370, 18), Qt::AlignLeft | Qt::AlignVCenter,

@@ -4,6 +4,7 @@
 #include "ui/Messages.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,10 +13,17 @@
 
 namespace nopalia::installer {
 
-const QString TFrmInstalador::Title = QStringLiteral("Instalación NOPALIA Punto de Venta 3.0");
+const QString TFrmInstalador::Title =
+    QStringLiteral("Instalación NOPALIA Punto de Venta " NOPALIA_VERSION);
 const QString TFrmInstalador::InstallQuestion =
     QStringLiteral("Desea instalar el sistema en este equipo? Si el sistema ya se encuentra "
-                   "instalado, la información se puede perder.");
+                   "instalado, se conservan sus datos y sus ajustes.");
+const QString TFrmInstalador::CleanStartQuestion =
+    QStringLiteral("Este equipo ya tiene los datos de una tienda (ventas, productos, clientes): "
+                   "se conservarán y se actualizarán a esta versión.\n\n¿Quieres en cambio "
+                   "EMPEZAR DE CERO con una base de datos vacía? La base de datos actual se "
+                   "guardará aparte, pero el sistema ya no la usará.\n\nContesta No para "
+                   "conservar los datos.");
 const QString TFrmInstalador::Installed =
     QStringLiteral("El sistema se ha instalado correctamente, y se ha colocado un acceso directo "
                    "en tu escritorio, gracias");
@@ -40,23 +48,33 @@ constexpr std::array<QPoint, Installation::Stages> MarkerPlaces = {
 
 } // namespace
 
-PictureArea::PictureArea(QWidget* parent) : QWidget(parent)
+PictureArea::PictureArea(const QString& name, QWidget* parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setToolTip(name);
+    setAccessibleName(name);
 }
 
-void PictureArea::mousePressEvent(QMouseEvent* event)
+void PictureArea::paintEvent(QPaintEvent*)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    // The window's picture draws the button; only the focus shows here.
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::Highlight), 2, Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
-void PictureArea::mouseReleaseEvent(QMouseEvent* event)
+void PictureArea::keyPressEvent(QKeyEvent* event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click && isEnabled())
-        emit clicked();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (isEnabled())
+            click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 TFrmInstalador::TFrmInstalador(Installation::Places places, ui::Messages& messages, QWidget* parent)
@@ -72,14 +90,14 @@ TFrmInstalador::TFrmInstalador(Installation::Places places, ui::Messages& messag
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(Artwork::WindowWidth, Artwork::WindowHeight);
 
-    m_install = new PictureArea(this);
+    m_install = new PictureArea(QStringLiteral("Instalar"), this);
     m_install->setGeometry(InstallPlace.left, InstallPlace.top, InstallPlace.width,
                            InstallPlace.height);
-    m_install->setToolTip(QStringLiteral("Instalar"));
-    m_uninstall = new PictureArea(this);
+    m_uninstall = new PictureArea(QStringLiteral("Desinstalar"), this);
     m_uninstall->setGeometry(UninstallPlace.left, UninstallPlace.top, UninstallPlace.width,
                              UninstallPlace.height);
-    m_uninstall->setToolTip(QStringLiteral("Desinstalar"));
+    setTabOrder(m_install, m_uninstall);
+    m_install->setFocus();
     for (size_t i = 0; i < m_markers.size(); ++i) {
         m_markers[i] = new QLabel(this);
         m_markers[i]->setGeometry(
@@ -97,15 +115,23 @@ TFrmInstalador::TFrmInstalador(Installation::Places places, ui::Messages& messag
 
 QString TFrmInstalador::finalMessage(const Installation::Result& result)
 {
-    QString text = result.failedCopies == 0
-                       ? Installed
-                       : QStringLiteral("El sistema se instaló, pero %1 de sus archivos no se "
-                                        "pudieron copiar; cierra el programa si está abierto y "
-                                        "vuelve a instalar, gracias")
-                             .arg(result.failedCopies);
-    if (!result.backup.isEmpty())
-        text += QStringLiteral("\n\nLa base de datos que ya estaba instalada se guardó en %1")
+    QString text = Installed;
+    if (result.dataKept) {
+        text += QStringLiteral("\n\nSe conservaron los datos de la tienda.");
+        if (!result.backup.isEmpty())
+            text += QStringLiteral(" La base de datos se actualizó a esta versión; la copia de "
+                                   "antes de actualizarla quedó en %1")
+                        .arg(result.backup);
+    } else if (!result.backup.isEmpty()) {
+        text += QStringLiteral("\n\nLa base de datos que ya estaba instalada se guardó en %1; "
+                               "para volver a ella: instalador --restaurar \"%1\"")
                     .arg(result.backup);
+    }
+    if (!result.editedTemplates.isEmpty())
+        text += QStringLiteral("\n\nLas plantillas que habías modificado se guardaron en %1")
+                    .arg(result.editedTemplates);
+    for (const QString& notice : result.notices)
+        text += QStringLiteral("\n\n") + notice;
     return text;
 }
 
@@ -133,9 +159,25 @@ void TFrmInstalador::InstalarClick()
 {
     if (!m_messages.question(this, InstallQuestion))
         return;
+    // Keeping the shop's data is what happens unless the second question,
+    // whose Enter answers No, is answered Yes.
+    const Installation::Data choice =
+        m_installation.hasDatabase() && m_messages.destructiveQuestion(this, CleanStartQuestion)
+            ? Installation::Data::CleanStart
+            : Installation::Data::Keep;
     m_install->setEnabled(false);
+    m_uninstall->setEnabled(false);
     const Installation::Result result =
-        m_installation.install([this](int stage) { showStage(stage); });
+        m_installation.install(choice, [this](int stage) { showStage(stage); });
+    if (!result.ok()) {
+        for (int stage = 1; stage <= Installation::Stages; ++stage)
+            setMarker(stage, MarkerState::Waiting);
+        m_install->setEnabled(true);
+        m_uninstall->setEnabled(true);
+        m_messages.error(this, result.failure);
+        m_install->setFocus();
+        return;
+    }
     m_messages.info(this, finalMessage(result));
     close();
 }
@@ -144,7 +186,11 @@ void TFrmInstalador::DesinstalarClick()
 {
     if (!m_messages.question(this, UninstallQuestion))
         return;
-    m_installation.uninstall();
+    const QString refused = m_installation.uninstall();
+    if (!refused.isEmpty()) {
+        m_messages.error(this, refused);
+        return;
+    }
     m_messages.info(this, Uninstalled);
 }
 

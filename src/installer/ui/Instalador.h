@@ -2,6 +2,7 @@
 
 #include "installer/Installation.h"
 
+#include <QAbstractButton>
 #include <QPixmap>
 #include <QPoint>
 #include <QWidget>
@@ -16,22 +17,18 @@ class Messages;
 
 namespace nopalia::installer {
 
-// A part of the window's picture that acts as a button.
-class PictureArea : public QWidget
+// A part of the window's picture that acts as a button: the picture shows
+// through, and the keyboard reaches it (Tab, then Space or Enter), with a
+// frame drawn while it has the focus.
+class PictureArea : public QAbstractButton
 {
     Q_OBJECT
 public:
-    explicit PictureArea(QWidget* parent);
-
-signals:
-    void clicked();
+    PictureArea(const QString& name, QWidget* parent);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    bool m_pressed = false;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The installer's one window: a picture with an install and an uninstall
@@ -42,6 +39,7 @@ class TFrmInstalador : public QWidget
 public:
     static const QString Title;
     static const QString InstallQuestion;
+    static const QString CleanStartQuestion;
     static const QString Installed;
     static const QString UninstallQuestion;
     static const QString Uninstalled;
@@ -60,7 +58,7 @@ public:
     MarkerState markerState(int stage) const { return m_states[size_t(stage - 1)]; }
     QLabel* marker(int stage) const { return m_markers[size_t(stage - 1)]; }
 
-    // The final message for what an install did.
+    // The final message for what an install did that succeeded.
     static QString finalMessage(const Installation::Result& result);
 
 public slots:
