@@ -15,7 +15,7 @@ class CommissionTest : public PostingFixture
 {
 protected:
     Register counter{t.openAnother()};
-    customers::Salespeople salespeople{db};
+    customers::Salespeople salespeople{counter.ws()};
 
     int sell(int product, double quantity, double price, std::optional<int> vendedor)
     {

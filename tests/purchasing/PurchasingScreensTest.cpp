@@ -181,6 +181,38 @@ TEST_F(PurchasingScreensTest, SavingAsksInOrderWritesOnceAndShowsTheVoucher)
     EXPECT_EQ(s.lines().size(), 1);
 }
 
+// After a credit purchase with freight, nothing of its header carries into
+// the next one; a purchase without lines is refused with a message.
+TEST_F(PurchasingScreensTest, SavingClearsTheWholeHeaderAndNoLinesIsRefused)
+{
+    TFrmCompras s(ws(), messages, output);
+    show(s);
+    QCheckBox* credito = nullptr;
+    for (QCheckBox* box : s.findChildren<QCheckBox*>())
+        if (box->text() == QStringLiteral("Crédito"))
+            credito = box;
+    ASSERT_NE(credito, nullptr);
+    child<QComboBox>(s, "Proveedor")->setCurrentIndex(0);
+    child<QLineEdit>(s, "Documento")->setText("88");
+    credito->setChecked(true);
+    for (const char* box : {"Flete", "OtrosGastos", "Descuento", "IVA"})
+        type(child<QLineEdit>(s, box), "5");
+    addLine(s, a, "1", "100");
+    button(s, "&Aceptar")->click(); // every question answered Yes
+    ASSERT_EQ(count("Tbl_App_SaldosCompras"), 1);
+    for (const char* box : {"Flete", "OtrosGastos", "Descuento", "IVA"})
+        EXPECT_EQ(child<QLineEdit>(s, box)->text(), "0") << box;
+    EXPECT_FALSE(credito->isChecked());
+
+    messages.shown.clear();
+    child<QComboBox>(s, "Proveedor")->setCurrentIndex(0);
+    child<QLineEdit>(s, "Documento")->setText("89");
+    button(s, "&Aceptar")->click();
+    EXPECT_EQ(messages.shown, QStringList{purchasing::PurchasePosting::NoLines});
+    EXPECT_EQ(count("Tbl_App_SaldosCompras"), 1);
+    EXPECT_EQ(count("TblCtrl_CuentasxPagar"), 1);
+}
+
 TEST_F(PurchasingScreensTest, CompanionButtonsFollowTheirRightsOnActivation)
 {
     TFrmCompras s(ws(), messages, output);

@@ -317,6 +317,8 @@ TEST_F(StockSequenceTest, EveryOperationMovesStockKardexAndFamilyValuesAsItsDocu
              order = orders.nextNumber();
              inventory::ProductionOrder header;
              header.id = order;
+             header.fechaInicio = header.fechaFinal = header.fechaRecibido =
+                 QDateTime::currentDateTime();
              orders.save(header);
              const qint64 made = orders.addLine(order, a);
              orders.updateLine(made, qty("3"), qty("3"), Quantity(), qty("2.75"));
