@@ -596,7 +596,8 @@ TEST_F(CounterFlowTest, EveryActionOfTheCounterEndsInTheCodeBox)
     };
     db().insertRow("Tbl_App_Descuentos", {{"Nombre", "Cinco"}, {"Descuento", 5}});
 
-    // Esc in "Descuentos".
+    // Esc in "Descuentos", opened with the keyboard elsewhere.
+    principal->ribbon().setFocus();
     button(screen, "btnDescuentos")->click();
     auto* discounts = screen->findChild<pos::TFrmDescuentos*>();
     ASSERT_TRUE(discounts);

@@ -12,10 +12,8 @@
 #include "pos/ui/BuscaClientes.h"
 #include "pos/ui/BuscaProductos.h"
 #include "pos/ui/CAmbios.h"
-#include "pos/ui/Cancelaciones.h"
 #include "pos/ui/CorteDeCaja.h"
 #include "pos/ui/Cotizaciones.h"
-#include "pos/ui/Reimpresion.h"
 #include "pos/ui/RepCorteCajaSimplificado.h"
 #include "pos/ui/Retiros.h"
 #include "pos/ui/SaleCounter.h"
@@ -93,37 +91,6 @@ private:
     TFrmPrincipal& m_principal;
 };
 
-// A window of the counter shown modally over the screen that opened it.
-void showModal(QWidget* window)
-{
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowFlag(Qt::Dialog);
-    window->setWindowModality(Qt::ApplicationModal);
-    // Centred over the window it belongs to, as a dialog would be.
-    if (QWidget* parent = window->parentWidget()) {
-        const QRect over = parent->window()->geometry();
-        window->move(over.center() - QPoint(window->width() / 2, window->height() / 2));
-    }
-    window->show();
-    window->activateWindow();
-}
-
-void openCancellations(TFrmPrincipal& principal, pos::TFrmVentas* screen)
-{
-    auto* window =
-        new pos::TFrmCancelaciones(principal.workstation(), principal.messages(), screen);
-    QObject::connect(window, &pos::TFrmCancelaciones::closed, screen, &pos::TFrmVentas::focusCode);
-    showModal(window);
-}
-
-void openReprint(TFrmPrincipal& principal, pos::TFrmVentas* screen)
-{
-    auto* window = new pos::TFrmReimpresion(principal.workstation(), principal.messages(),
-                                            CounterPrinting::of(principal), screen);
-    screen->returnFocusAfter(window);
-    showModal(window);
-}
-
 // One cut window at a time, whichever way it is asked for.
 void openCashCut(TFrmPrincipal& principal)
 {
@@ -163,7 +130,7 @@ void openQuotations(TFrmPrincipal& principal, pos::TFrmVentas* screen)
     QObject::connect(window, &pos::TFrmCotizaciones::seguimientoRequested, &principal,
                      [&principal] { openQuotationFollowUp(principal); });
     QObject::connect(window, &pos::TFrmCotizaciones::closed, screen, &pos::TFrmVentas::focusCode);
-    showModal(window);
+    pos::SaleCounter::showModalOver(window);
 }
 
 void openWithdrawal(TFrmPrincipal& principal)
@@ -228,15 +195,12 @@ void wireSalesScreen(TFrmPrincipal& principal, pos::TFrmVentas* screen)
     using pos::TFrmVentas;
     auto* branches = new BranchSearch(principal, screen);
     auto* counter = new pos::SaleCounter(principal.workstation(), principal.messages(),
+                                         CounterPrinting::of(principal),
                                          CounterPrinting::of(principal), *branches, screen);
     QObject::connect(counter, &pos::SaleCounter::invoicingRequested, &principal,
                      [&principal] { openInvoicingForSale(principal); });
     QObject::connect(screen, &TFrmVentas::altaClienteRequested, screen,
                      [&principal, screen] { openCustomers(principal, screen); });
-    QObject::connect(screen, &TFrmVentas::cancelacionesRequested, screen,
-                     [&principal, screen] { openCancellations(principal, screen); });
-    QObject::connect(screen, &TFrmVentas::reimpresionRequested, screen,
-                     [&principal, screen] { openReprint(principal, screen); });
     QObject::connect(screen, &TFrmVentas::corteRequested, screen,
                      [&principal] { openCashCut(principal); });
     QObject::connect(screen, &TFrmVentas::retiroRequested, screen,
@@ -273,11 +237,11 @@ void wireSalesCommands(TFrmPrincipal& principal)
     // Cancellations and reprints work over a sales screen of their own.
     on(principal, QStringLiteral("cmdCancelacionesVentas"), [&principal] {
         if (pos::TFrmVentas* screen = openSalesScreen(principal))
-            openCancellations(principal, screen);
+            emit screen->cancelacionesRequested();
     });
     on(principal, QStringLiteral("cmdReimpresionVentas"), [&principal] {
         if (pos::TFrmVentas* screen = openSalesScreen(principal))
-            openReprint(principal, screen);
+            emit screen->reimpresionRequested();
     });
     on(principal, QStringLiteral("cmdCorteDeCaja"), [&principal] { openCashCut(principal); });
     on(principal, QStringLiteral("cmdRetiroEfectivo"), [&principal] { openWithdrawal(principal); });

@@ -5,7 +5,9 @@
 #include "data/Workstation.h"
 #include "pos/TicketDraft.h"
 #include "pos/ui/BuscaClientes.h"
+#include "pos/ui/Cancelaciones.h"
 #include "pos/ui/Cobro.h"
+#include "pos/ui/Reimpresion.h"
 #include "pos/ui/Ventas.h"
 #include "ui/Messages.h"
 
@@ -48,9 +50,10 @@ customers::CustomerChooser& chooserOr(customers::CustomerChooser* given,
 } // namespace
 
 SaleCounter::SaleCounter(data::Workstation& ws, ui::Messages& messages, SalePrinter& printer,
-                         BranchChooser& branches, TFrmVentas* screen,
+                         ReprintOutput& reprints, BranchChooser& branches, TFrmVentas* screen,
                          customers::CustomerChooser* customers)
-    : QObject(screen), m_ws(ws), m_messages(messages), m_screen(screen), m_checkout(ws, printer),
+    : QObject(screen), m_ws(ws), m_messages(messages), m_screen(screen), m_reprints(reprints),
+      m_checkout(ws, printer),
       m_actions(ws, messages, m_checkout, chooserOr(customers, m_ownChooser, ws, messages),
                 branches, screen)
 {
@@ -60,6 +63,8 @@ SaleCounter::SaleCounter(data::Workstation& ws, ui::Messages& messages, SalePrin
     connect(screen, &TFrmVentas::apartadoRequested, this, &SaleCounter::cobrar);
     connect(screen, &TFrmVentas::creditoRequested, this, &SaleCounter::credito);
     connect(screen, &TFrmVentas::traspasoRequested, this, &SaleCounter::traspaso);
+    connect(screen, &TFrmVentas::cancelacionesRequested, this, &SaleCounter::openCancellations);
+    connect(screen, &TFrmVentas::reimpresionRequested, this, &SaleCounter::openReprint);
 }
 
 SaleCounter::~SaleCounter() = default;
@@ -136,6 +141,34 @@ void SaleCounter::credito()
     // Esc leaves the cashier in the code box, not on the button.
     connect(search, &QDialog::finished, m_screen, &TFrmVentas::focusCode);
     search->open();
+}
+
+void SaleCounter::showModalOver(QWidget* window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlag(Qt::Dialog);
+    window->setWindowModality(Qt::ApplicationModal);
+    // Centred over the window it belongs to, as a dialog would be.
+    if (QWidget* parent = window->parentWidget()) {
+        const QRect over = parent->window()->geometry();
+        window->move(over.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+    window->show();
+    window->activateWindow();
+}
+
+void SaleCounter::openCancellations()
+{
+    auto* window = new TFrmCancelaciones(m_ws, m_messages, m_screen);
+    m_screen->returnFocusAfter(window);
+    showModalOver(window);
+}
+
+void SaleCounter::openReprint()
+{
+    auto* window = new TFrmReimpresion(m_ws, m_messages, m_reprints, m_screen);
+    m_screen->returnFocusAfter(window);
+    showModalOver(window);
 }
 
 void SaleCounter::traspaso()

@@ -22,6 +22,7 @@ class CustomerChooser;
 namespace nopalia::pos {
 
 class BranchChooser;
+class ReprintOutput;
 class SalePrinter;
 class TFrmVentas;
 
@@ -30,9 +31,10 @@ class TFrmVentas;
 // through the customer search in credit mode, "&Traspaso" through the
 // branch chooser. A posted document empties the ticket and returns it to
 // the general public; whatever happens, the cashier is left in the code
-// box. It belongs to the screen. What lies in other subsystems comes in
-// from the opener: the printing of the notes, the branch chooser, and
-// invoicing, asked for through invoicingRequested().
+// box. The cancellation and reprint windows open over it from here too.
+// It belongs to the screen. What lies in other subsystems comes in from the
+// opener: the printing of the notes, the branch chooser, and invoicing,
+// asked for through invoicingRequested().
 class SaleCounter final : public QObject
 {
     Q_OBJECT
@@ -40,13 +42,21 @@ public:
     // `customers` picks the payment box's customer; without one, the
     // customer search of the counter.
     SaleCounter(data::Workstation& ws, ui::Messages& messages, SalePrinter& printer,
-                BranchChooser& branches, TFrmVentas* screen,
+                ReprintOutput& reprints, BranchChooser& branches, TFrmVentas* screen,
                 customers::CustomerChooser* customers = nullptr);
     ~SaleCounter() override;
 
     void cobrar();
     void credito();
     void traspaso();
+    // "Ca&ncelaciones" and "Re&impresión", each a window over the screen;
+    // its closing leaves the cashier in the code box.
+    void openCancellations();
+    void openReprint();
+
+    // A window of the counter shown modally, centred over the screen that
+    // opened it, gone once closed.
+    static void showModalOver(QWidget* window);
 
 signals:
     // A sale was posted with "Imprimir Factura Sin Ticket": its invoice
@@ -63,6 +73,7 @@ private:
     data::Workstation& m_ws;
     ui::Messages& m_messages;
     TFrmVentas* m_screen;
+    ReprintOutput& m_reprints;
     std::unique_ptr<customers::CustomerChooser> m_ownChooser;
     Checkout m_checkout;
     CheckoutActions m_actions;

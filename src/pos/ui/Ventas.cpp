@@ -6,6 +6,7 @@
 #include "pos/ui/BuscaProductos.h"
 #include "pos/ui/Descuentos.h"
 #include "pos/ui/ProductPhoto.h"
+#include "pos/ui/TicketDelegate.h"
 #include "pos/ui/TicketModel.h"
 #include "ui/NumberEdit.h"
 
