@@ -26,16 +26,19 @@ readme="$root/bench/README.md"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOPALIA_BENCH=ON \
   -DNOPALIA_TESTS=OFF -DCMAKE_CXX_FLAGS=-Wno-error=maybe-uninitialized >/dev/null
 targets=(nopalia_genshop)
-[ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || targets+=(nopalia_bench nopalia_crashloop)
+[ -n "${NOPALIA_BENCH_GENERATE_ONLY:-}" ] || targets+=(nopalia_bench nopalia_crashloop nopalia_stamploop)
 cmake --build "$build" -j 4 --target "${targets[@]}"
 genshop="$build/bench/nopalia_genshop"
 crash_seconds="${NOPALIA_BENCH_CRASH_SECONDS:-60}"
-# crash_loop: the kill -9 loop over posting and cancelling on the engine that
-# NOPALIA_TEST_PG names (SQLite when it is empty); a sale left broken stops
-# the run.
+# crash_loop: the kill -9 loops over posting and cancelling and over stamping
+# invoices, on the engine that NOPALIA_TEST_PG names (SQLite when it is
+# empty); a sale left broken or a stamp lost or made twice stops the run.
 crash_loop() {
   echo "== Interrupciones con kill -9 durante ${crash_seconds} s"
   "$root/bench/fault/crash-loop.sh" "$build/bench/nopalia_crashloop" "$crash_seconds"
+  echo "== Interrupciones con kill -9 al timbrar durante ${crash_seconds} s"
+  "$root/bench/fault/stamp-loop.sh" "$build/bench/nopalia_stamploop" "$crash_seconds" \
+    "$root/tests/invoicing/fake_provider.py"
 }
 benchmark="$build/bench/nopalia_bench"
 # The start-up benchmark opens the main window without a screen.
