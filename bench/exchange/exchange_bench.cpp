@@ -57,15 +57,22 @@ struct Item
     QString familia;
 };
 
+Item itemOf(int i)
+{
+    return {QStringLiteral("Producto de prueba %1").arg(i),
+            QStringLiteral("75%1").arg(i, 11, 10, QLatin1Char('0')),
+            qint64(i % 500 + 10) * 10000 + 2500,
+            qint64(i % 500 + 5) * 10000,
+            double(i % 40),
+            QStringLiteral("Proveedor %1").arg(i % 50),
+            QStringLiteral("Familia %1").arg(i % 20)};
+}
+
 QList<Item> itemsOf(int n)
 {
     QList<Item> items;
     for (int i = 1; i <= n; ++i)
-        items.append({QStringLiteral("Producto de prueba %1").arg(i),
-                      QStringLiteral("75%1").arg(i, 11, 10, QLatin1Char('0')),
-                      qint64(i % 500 + 10) * 10000 + 2500, qint64(i % 500 + 5) * 10000,
-                      double(i % 40), QStringLiteral("Proveedor %1").arg(i % 50),
-                      QStringLiteral("Familia %1").arg(i % 20)});
+        items.append(itemOf(i));
     return items;
 }
 
@@ -400,20 +407,21 @@ void mailBench(int mails, int rounds)
     sink.waitForFinished(10000);
 }
 
-QString writeCsv(const QTemporaryDir& dir, const QList<Item>& items)
+// Written a line at a time, so the bench holds no list of the products
+// and the peak memory measured is the import's.
+QString writeCsv(const QTemporaryDir& dir, int count)
 {
     const QString path = dir.filePath(QStringLiteral("catalogo.csv"));
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write("Nombre,Codigo,Precio,Costo,Existencia,Proveedor,Familia\n");
-    QByteArray line;
-    for (const Item& it : items) {
-        line = it.nombre.toUtf8() + ',' + it.codigo.toUtf8() + ',' +
-               QByteArray::number(double(it.precio) / 10000.0, 'f', 4) + ',' +
-               QByteArray::number(double(it.costo) / 10000.0, 'f', 4) + ',' +
-               QByteArray::number(it.existencia) + ',' + it.proveedor.toUtf8() + ',' +
-               it.familia.toUtf8() + '\n';
-        file.write(line);
+    for (int i = 1; i <= count; ++i) {
+        const Item it = itemOf(i);
+        file.write(it.nombre.toUtf8() + ',' + it.codigo.toUtf8() + ',' +
+                   QByteArray::number(double(it.precio) / 10000.0, 'f', 4) + ',' +
+                   QByteArray::number(double(it.costo) / 10000.0, 'f', 4) + ',' +
+                   QByteArray::number(it.existencia) + ',' + it.proveedor.toUtf8() + ',' +
+                   it.familia.toUtf8() + '\n');
     }
     return path;
 }
@@ -443,7 +451,7 @@ void csvBench(const Engine& engine, int count)
 {
     const bool pg = engine.place.startsWith(QStringLiteral("postgresql://"));
     QTemporaryDir dir;
-    const QString csv = writeCsv(dir, itemsOf(count));
+    const QString csv = writeCsv(dir, count);
     const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8);
     const auto loc =
         data::DatabaseLocation::resolve(pg ? engine.place : dir.path() + u'/',

@@ -1,9 +1,9 @@
 #include "WiringFixture.h"
 
-#include "finance/ui/BackgroundQuery.h"
 #include "finance/ui/Finanzas.h"
 #include "finance/ui/Grafica.h"
 #include "finance/ui/VentasVsCobranza.h"
+#include "ui/BackgroundQuery.h"
 
 #include <QTabWidget>
 

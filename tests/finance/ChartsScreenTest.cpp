@@ -1,9 +1,9 @@
 #include "FinanceFixture.h"
 
-#include "finance/ui/BackgroundQuery.h"
 #include "finance/ui/Grafica.h"
 #include "finance/ui/VentasVsCobranza.h"
 #include "reports/RecordingOutput.h"
+#include "ui/BackgroundQuery.h"
 #include "ui/Messages.h"
 
 #include <QAction>

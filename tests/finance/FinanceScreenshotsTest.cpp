@@ -3,7 +3,6 @@
 #include "data/FixedRows.h"
 #include "data/Transaction.h"
 #include "finance/MovementVoucher.h"
-#include "finance/ui/BackgroundQuery.h"
 #include "finance/ui/Finanzas.h"
 #include "finance/ui/Grafica.h"
 #include "finance/ui/ModMovimientos.h"
@@ -11,6 +10,7 @@
 #include "reports/RecordingOutput.h"
 #include "reports/ReportExport.h"
 #include "reports/ShippedTemplates.h"
+#include "ui/BackgroundQuery.h"
 #include "ui/Messages.h"
 
 #include <QApplication>

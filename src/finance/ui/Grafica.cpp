@@ -1,8 +1,8 @@
 #include "finance/ui/Grafica.h"
 
 #include "data/Workstation.h"
-#include "finance/ui/BackgroundQuery.h"
 #include "finance/ui/ChartPrint.h"
+#include "ui/BackgroundQuery.h"
 #include "ui/Messages.h"
 
 #include <QAction>
@@ -136,7 +136,7 @@ TFrmGrafica::TFrmGrafica(data::Workstation& ws, ui::Messages& messages,
     connect(imprimir, &QPushButton::clicked, this, &TFrmGrafica::imprimirClick);
     connect(salir, &QPushButton::clicked, this, &QWidget::close);
 
-    m_query = new BackgroundQuery(ws, messages, m_busy, this);
+    m_query = new ui::BackgroundQuery(ws, messages, m_busy, this);
     resize(960, 900);
 }
 
@@ -192,18 +192,19 @@ void TFrmGrafica::draw(const QDate& from, const QDate& to, bool hours)
 {
     const SalesCharts::Grouping grouping = m_grouping;
     // Only values travel to the worker; the result comes back to this window.
-    m_query->run([this, from, to, grouping, hours](data::Connection& db) -> BackgroundQuery::Apply {
-        const SalesCharts charts(db);
-        auto points = charts.sales(from, to, grouping);
-        std::optional<std::array<core::Money, 24>> byHour;
-        if (hours)
-            byHour = charts.byHour(from, to);
-        return [this, points = std::move(points), byHour] {
-            showPoints(points);
-            if (byHour)
-                showHours(*byHour);
-        };
-    });
+    m_query->run(
+        [this, from, to, grouping, hours](data::Connection& db) -> ui::BackgroundQuery::Apply {
+            const SalesCharts charts(db);
+            auto points = charts.sales(from, to, grouping);
+            std::optional<std::array<core::Money, 24>> byHour;
+            if (hours)
+                byHour = charts.byHour(from, to);
+            return [this, points = std::move(points), byHour] {
+                showPoints(points);
+                if (byHour)
+                    showHours(*byHour);
+            };
+        });
 }
 
 void TFrmGrafica::showPoints(const QList<SalesCharts::Point>& points)

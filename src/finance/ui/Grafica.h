@@ -21,12 +21,11 @@ namespace nopalia::reports {
 class ReportOutput;
 }
 namespace nopalia::ui {
+class BackgroundQuery;
 class Messages;
-}
+} // namespace nopalia::ui
 
 namespace nopalia::finance {
-
-class BackgroundQuery;
 
 // The sales chart: the sales of a date range by month or by day above, by
 // hour of the day below. Read-only; the reads run off the screen thread.
@@ -55,7 +54,7 @@ public:
     QWidget* panel() const { return m_panel; }
     QAction* cantidadesAction() const { return m_cantidadesAction; }
     QAction* panelAction() const { return m_panelAction; }
-    BackgroundQuery& query() const { return *m_query; }
+    ui::BackgroundQuery& query() const { return *m_query; }
     SalesCharts::Grouping grouping() const { return m_grouping; }
 
     static const QString TituloPorMes;
@@ -83,7 +82,7 @@ private:
     QAction* m_cantidadesAction;
     QAction* m_panelAction;
     QProgressBar* m_busy;
-    BackgroundQuery* m_query;
+    ui::BackgroundQuery* m_query;
 };
 
 } // namespace nopalia::finance

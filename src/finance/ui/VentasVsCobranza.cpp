@@ -1,6 +1,6 @@
 #include "finance/ui/VentasVsCobranza.h"
 
-#include "finance/ui/BackgroundQuery.h"
+#include "ui/BackgroundQuery.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -47,14 +47,14 @@ TFrmVentasVsCobranza::TFrmVentasVsCobranza(data::Workstation& ws, ui::Messages& 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view, 1);
     layout->addLayout(row);
-    m_query = new BackgroundQuery(ws, messages, m_busy, this);
+    m_query = new ui::BackgroundQuery(ws, messages, m_busy, this);
     connect(again, &QPushButton::clicked, this, &TFrmVentasVsCobranza::FormActivate);
     resize(960, 560);
 }
 
 void TFrmVentasVsCobranza::FormActivate()
 {
-    m_query->run([this](data::Connection& db) -> BackgroundQuery::Apply {
+    m_query->run([this](data::Connection& db) -> ui::BackgroundQuery::Apply {
         auto months = SalesCharts(db).salesVsCollections();
         return [this, months = std::move(months)] {
             showMonths(months);

@@ -13,12 +13,11 @@ namespace nopalia::data {
 class Workstation;
 }
 namespace nopalia::ui {
+class BackgroundQuery;
 class Messages;
-}
+} // namespace nopalia::ui
 
 namespace nopalia::finance {
-
-class BackgroundQuery;
 
 // Sales against collections, month by month over the whole history, as two
 // bar series. Drawn again each time the window becomes active.
@@ -37,7 +36,7 @@ public:
     // Each series' own label of every month ("Sep." / "Sept.").
     const QStringList& ventasLabels() const { return m_ventasLabels; }
     const QStringList& cobranzaLabels() const { return m_cobranzaLabels; }
-    BackgroundQuery& query() const { return *m_query; }
+    ui::BackgroundQuery& query() const { return *m_query; }
 
 private:
     void showMonths(const QList<SalesCharts::Month>& months);
@@ -49,7 +48,7 @@ private:
     QStringList m_ventasLabels;
     QStringList m_cobranzaLabels;
     QProgressBar* m_busy;
-    BackgroundQuery* m_query;
+    ui::BackgroundQuery* m_query;
 };
 
 } // namespace nopalia::finance

@@ -1,4 +1,4 @@
-#include "finance/ReaderConnection.h"
+#include "data/ReaderConnection.h"
 
 #include "data/DatabaseLocation.h"
 #include "data/PgConnection.h"
@@ -6,7 +6,7 @@
 
 #include <libpq-fe.h>
 
-namespace nopalia::finance {
+namespace nopalia::data {
 
 std::unique_ptr<data::Connection> openReader(const data::Connection& connection,
                                              const data::DatabaseAccess& access)
@@ -29,4 +29,4 @@ std::unique_ptr<data::Connection> openReader(const data::Connection& connection,
     return nullptr;
 }
 
-} // namespace nopalia::finance
+} // namespace nopalia::data

@@ -1,8 +1,8 @@
-#include "finance/ui/BackgroundQuery.h"
+#include "ui/BackgroundQuery.h"
 
 #include "data/DbError.h"
+#include "data/ReaderConnection.h"
 #include "data/Workstation.h"
-#include "finance/ReaderConnection.h"
 #include "ui/Messages.h"
 
 #include <QProgressBar>
@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace nopalia::finance {
+namespace nopalia::ui {
 
 BackgroundQuery::BackgroundQuery(data::Workstation& ws, ui::Messages& messages, QProgressBar* busy,
                                  QWidget* parent)
@@ -39,7 +39,7 @@ void BackgroundQuery::run(Work work)
     auto* parent = static_cast<QWidget*>(this->parent());
     std::shared_ptr<data::Connection> reader;
     try {
-        reader = openReader(m_ws.cnn(), m_ws.databaseAccess());
+        reader = data::openReader(m_ws.cnn(), m_ws.databaseAccess());
     } catch (const data::DbError&) {
         reader.reset(); // read on the screen's connection instead
     }
@@ -84,4 +84,4 @@ void BackgroundQuery::waitForFinished()
     }
 }
 
-} // namespace nopalia::finance
+} // namespace nopalia::ui

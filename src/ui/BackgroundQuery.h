@@ -13,16 +13,14 @@ class Connection;
 class Workstation;
 } // namespace nopalia::data
 namespace nopalia::ui {
+
 class Messages;
-}
 
-namespace nopalia::finance {
-
-// Runs a long read on a worker thread over a connection of its own, so the
-// window keeps painting; a busy bar shows when it takes longer than 100 ms.
-// The read hands back what to do with its result, which runs on the
-// screen's thread. Where no second connection can be opened the read runs
-// at once on the workstation's.
+// The screens' helper for long reads: runs the read on a worker thread over
+// a connection of its own, so the window keeps painting; a busy bar shows
+// when it takes longer than 100 ms. The read hands back what to do with its
+// result, which runs on the screen's thread. Where no second connection can
+// be opened the read runs at once on the workstation's.
 class BackgroundQuery final : public QObject
 {
     Q_OBJECT
@@ -53,4 +51,4 @@ private:
     bool m_awaiting = false;
 };
 
-} // namespace nopalia::finance
+} // namespace nopalia::ui
