@@ -34,17 +34,38 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/medium.stamp
     VERBATIM)
 add_custom_target(medium ALL DEPENDS ${PROJECT_BINARY_DIR}/medium.stamp)
 
-# The program package: the program, its menu entry, the templates it lays
-# on its first start and a commented copy of the deployment settings.
+# The program package: the program (stripped; its symbols go to
+# nopalia-dbgsym), its menu entry and icon, a commented copy of the
+# deployment settings, the copyright, the changelog and the manual page.
+# The templates travel inside the program, which lays them on its first
+# start.
 install(TARGETS nopalia RUNTIME DESTINATION bin COMPONENT programa)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/nopalia.desktop
+configure_file(${PROJECT_SOURCE_DIR}/packaging/nopalia.desktop.in
+    ${PROJECT_BINARY_DIR}/packaging/nopalia.desktop @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/nopalia.desktop
     DESTINATION share/applications COMPONENT programa)
 install(FILES ${NOPALIA_MEDIUM_DIR}/SetupFiles/nopalia.png
     DESTINATION share/icons/hicolor/256x256/apps COMPONENT programa)
-install(FILES ${medium_templates} DESTINATION share/nopalia/templates COMPONENT programa)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/nopalia.conf
-    DESTINATION share/doc/nopalia RENAME nopalia.conf.example COMPONENT programa)
-# The medium, only in its own archive.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/nopalia.conf.example
+    ${PROJECT_SOURCE_DIR}/packaging/copyright
+    DESTINATION share/doc/nopalia COMPONENT programa)
+# Debian wants both compressed to the full and without a time stamp.
+find_program(NOPALIA_GZIP gzip REQUIRED)
+foreach(doc changelog nopalia.1)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/${doc}.gz
+        COMMAND ${NOPALIA_GZIP} -9nc ${PROJECT_SOURCE_DIR}/packaging/${doc}
+            > ${PROJECT_BINARY_DIR}/packaging/${doc}.gz
+        DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${doc}
+        VERBATIM)
+endforeach()
+add_custom_target(package_docs ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+    ${PROJECT_BINARY_DIR}/packaging/nopalia.1.gz)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+    DESTINATION share/doc/nopalia COMPONENT programa)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/nopalia.1.gz
+    DESTINATION share/man/man1 COMPONENT programa)
+# The medium, only in its own archive; its files are laid as the build made
+# them (its list of hashes names them so).
 install(DIRECTORY ${NOPALIA_MEDIUM_DIR}/ DESTINATION . USE_SOURCE_PERMISSIONS
     COMPONENT medio EXCLUDE_FROM_ALL)
 
@@ -53,6 +74,11 @@ set(CPACK_PACKAGE_VENDOR "NOPALIA")
 set(CPACK_PACKAGE_CONTACT "NOPALIA <soporte@nopalia.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Punto de venta y administración para tiendas en México")
+set(CPACK_COMPONENT_PROGRAMA_DESCRIPTION
+    "NOPALIA Punto de Venta atiende el mostrador (ventas, crédito, apartados,
+cotizaciones, cortes de caja) y la administración de la tienda (productos,
+existencias, compras, cuentas por pagar, finanzas, facturas electrónicas y
+reportes). Guarda sus datos en SQLite o, con varias cajas, en PostgreSQL.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -61,6 +87,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PROGRAMA_PACKAGE_NAME nopalia)
+# The program's debug symbols go to nopalia-dbgsym, and the program in the
+# package is stripped of them.
+set(CPACK_DEBIAN_PROGRAMA_DEBUGINFO_PACKAGE ON)
+# Without it the file dialogs and the text boxes' menus speak English.
+set(CPACK_DEBIAN_PROGRAMA_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_ARCHIVE_MEDIO_FILE_NAME nopalia-medio-${PROJECT_VERSION})
 # Each generator packs its own component (see PackagingPerGenerator.cmake).
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackagingPerGenerator.cmake)

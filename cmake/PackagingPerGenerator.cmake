@@ -6,6 +6,7 @@ if(CPACK_GENERATOR STREQUAL "DEB")
 else()
     set(CPACK_COMPONENTS_ALL medio)
     set(CPACK_PACKAGING_INSTALL_PREFIX "")
-    # The medium unpacks into a folder of its own, named after the archive.
+    # The medium unpacks into a folder of its own, named as the archive.
     set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+    set(CPACK_PACKAGE_FILE_NAME ${CPACK_ARCHIVE_MEDIO_FILE_NAME})
 endif()

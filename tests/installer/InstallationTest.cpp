@@ -263,6 +263,11 @@ TEST(Installation, ADamagedMediumIsRefusedWithWhatIsMissingBeforeAnythingIsTouch
         {"no list of the medium", "medio.sha256", true},
     };
     for (const bool installed : {false, true}) {
+        // Nothing changes at a refusal, so one machine serves every case.
+        Machine m;
+        if (installed)
+            makeShop(m);
+        const auto before = test::snapshot(m.root.path());
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (installed ? ", over a shop" : ", fresh"));
             test::MediumCopy medium;
@@ -270,14 +275,7 @@ TEST(Installation, ADamagedMediumIsRefusedWithWhatIsMissingBeforeAnythingIsTouch
                 ASSERT_TRUE(QFile::remove(medium.path(c.file)));
             else
                 medium.damage(c.file, [](QByteArray& bytes) { bytes.truncate(bytes.size() / 2); });
-            Machine m(medium.root());
-            if (installed) {
-                Machine good;
-                good.places.programFolder = m.places.programFolder;
-                good.places.shortcuts = m.places.shortcuts;
-                makeShop(good);
-            }
-            const auto before = test::snapshot(m.root.path());
+            m.places.medium = medium.root();
             const Installation::Result r = Installation(m.places).install();
             EXPECT_FALSE(r.ok());
             EXPECT_TRUE(r.failure.contains(c.file)) << r.failure.toStdString();

@@ -158,6 +158,15 @@ public:
             m_holds = lockedByAnyone(lock);
             QThread::msleep(100);
         }
+        // Then until it waits at its first window: its own writes (the
+        // database's journal) are done.
+        auto last = snapshot(m.root.path());
+        for (int still = 0; m_holds && still < 3 && t.elapsed() < 90000;) {
+            QThread::msleep(700);
+            auto now = snapshot(m.root.path());
+            still = now == last ? still + 1 : 0;
+            last = std::move(now);
+        }
     }
     ~RunningProgram() { stop(); }
     void stop()

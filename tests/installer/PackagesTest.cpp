@@ -1,3 +1,5 @@
+#include "installer/Installation.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -53,28 +55,51 @@ TEST(Packages, TheDebLaysTheProgramAndTheArchiveCarriesTheMedium)
     const QString root = out.filePath("raiz");
     ASSERT_EQ(run(dpkgDeb, {"-x", deb, root}).code, 0);
     EXPECT_TRUE(QFileInfo(root + "/usr/bin/nopalia").isExecutable());
+    // Stripped; the symbols are in a package of their own.
+    const Finished sections = run("readelf", {"-S", "--wide", root + "/usr/bin/nopalia"});
+    EXPECT_EQ(sections.code, 0);
+    EXPECT_FALSE(sections.output.contains(".debug_info"));
+    EXPECT_FALSE(only(out.path(), "nopalia-dbgsym_*.ddeb").isEmpty())
+        << packed.output.toStdString();
     const QString entry = root + "/usr/share/applications/nopalia.desktop";
     ASSERT_TRUE(QFileInfo(entry).isFile());
     QFile entryFile(entry);
     ASSERT_TRUE(entryFile.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(entryFile.readAll().contains("\nExec=nopalia\n"));
-    EXPECT_TRUE(QFileInfo(root + "/usr/share/nopalia/templates/NotaMini.fr3").isFile());
+    const QByteArray entryText = entryFile.readAll();
+    EXPECT_TRUE(entryText.contains("\nExec=nopalia\n"));
+    EXPECT_TRUE(entryText.contains("\nName=NOPALIA Punto de Venta " NOPALIA_VERSION "\n"));
+    // The program lays its templates from itself; no copy nobody reads.
+    EXPECT_FALSE(QFileInfo::exists(root + "/usr/share/nopalia"));
     EXPECT_TRUE(QFileInfo(root + "/usr/share/icons/hicolor/256x256/apps/nopalia.png").isFile());
-    EXPECT_TRUE(QFileInfo(root + "/usr/share/doc/nopalia/nopalia.conf.example").isFile());
+    for (const char* doc : {"nopalia.conf.example", "copyright", "changelog.gz"})
+        EXPECT_TRUE(QFileInfo(root + "/usr/share/doc/nopalia/" + doc).isFile()) << doc;
+    EXPECT_TRUE(QFileInfo(root + "/usr/share/man/man1/nopalia.1.gz").isFile());
     // Nothing of the medium in the program's package.
     EXPECT_FALSE(QFileInfo::exists(root + "/usr/SetupFiles"));
     EXPECT_FALSE(QFileInfo::exists(root + "/usr/bin/instalador"));
     const Finished depends = run(dpkgDeb, {"-f", deb, "Depends"});
     EXPECT_TRUE(depends.output.contains("libqt6widgets6")) << depends.output.toStdString();
     EXPECT_TRUE(depends.output.contains("libsqlite3")) << depends.output.toStdString();
+    EXPECT_TRUE(depends.output.contains("qt6-translations-l10n")) << depends.output.toStdString();
+    const QString lintian = QStandardPaths::findExecutable("lintian");
+    if (!lintian.isEmpty()) {
+        const Finished checked = run(lintian, {"--fail-on", "error,warning", deb});
+        EXPECT_EQ(checked.code, 0) << checked.output.toStdString();
+    }
 
     const QString archive = only(out.path(), "nopalia-medio-*.tar.gz");
     ASSERT_FALSE(archive.isEmpty()) << packed.output.toStdString();
     const QString unpacked = out.filePath("medio");
     QDir().mkpath(unpacked);
     ASSERT_EQ(run("tar", {"-xzf", archive, "-C", unpacked}).code, 0);
-    const QString top = QDir(unpacked).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
-    const QString medium = unpacked + u'/' + top + u'/';
+    // One folder, named as the archive.
+    const QStringList tops = QDir(unpacked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(tops, QStringList{QFileInfo(archive).fileName().chopped(7)});
+    EXPECT_EQ(tops.value(0), "nopalia-medio-" NOPALIA_VERSION);
+    const QString medium = unpacked + u'/' + tops.value(0) + u'/';
+    // Whole as its list says, so the installer accepts it.
+    EXPECT_EQ(nopalia::installer::Installation({medium, out.filePath("casa/"), {}}).checkMedium(),
+              QStringList());
     EXPECT_TRUE(QFileInfo(medium + "instalador").isExecutable()) << medium.toStdString();
     EXPECT_TRUE(QFileInfo(medium + "trashdll.dll").isFile());
     EXPECT_TRUE(QFileInfo(medium + "SetupFiles/NOPALIA_PuntoDeVenta_3").isExecutable());
