@@ -35,6 +35,11 @@ set(NOPALIA_UNIT_TESTS
     BridgeFileText.* StampingService.*
     # app, bench
     Ean13.* InitDatabase.RefusesMissingArgumentsAndUnreachablePlaces
+    InitDatabase.HelpPrintsTheOptionsAndAMistakeIsRefusedWithoutAWindow
+    InitDatabase.TheProgramFolderGetsAnIniPointingAtTheNewDatabaseUnlessItHasOne
+    EngineMessages.SqliteFailuresAreToldInSpanishWithTheEngineWordsBeneath
+    EngineMessages.AnUnreachableServerIsToldInSpanishWithLibpqWordsBeneath
+    DeploymentSettingsFile.*
     FirstRun.RefusesEmptyOrMismatchedPasswordsAndAMissingUser
     FirstRun.LaysOutFolderIniAndDatabaseWithTheTypedUser
     FirstRun.ADamagedInstallationIsNeverRepointedByItself
@@ -43,7 +48,7 @@ set(NOPALIA_UNIT_TESTS
 
 set(NOPALIA_SCREEN_TESTS
     # ui, installer
-    NumberEdit.* GuardedApplicationTest.* Instalador.*
+    NumberEdit.* GuardedApplicationTest.* Instalador.* FileDialogLocks.*
     MessagesTest.* QtTranslationsTest.* FocusHighlightTest.* SharedMnemonicsTest.*
     # reports, inventory, customers
     ScreensTest.* ReportScreenTest.* StockReportScreensTest.* EtiquetasScreenTest.*

@@ -2,6 +2,7 @@
 
 #include "app/DatabaseIni.h"
 #include "data/DbError.h"
+#include "data/EngineError.h"
 #include "data/Schema.h"
 #include "data/Workstation.h"
 
@@ -37,13 +38,25 @@ QString BusinessDatabase::withReason(const QString& message, const QString& reas
 
 QString BusinessDatabase::failureMessage() const
 {
-    return withReason(AccessFailed, m_lastError);
+    return m_lastMessage.isEmpty() ? withReason(AccessFailed, m_lastError) : m_lastMessage;
+}
+
+QString BusinessDatabase::defaultPath() const
+{
+    try {
+        const auto where = data::DatabaseLocation::resolve(line1(), m_defaultFile);
+        return where.engine() == data::Engine::Sqlite ? where.path() : QString();
+    } catch (const data::DbError&) {
+        return {};
+    }
 }
 
 bool BusinessDatabase::repoint(const QString& fileName)
 {
     m_workstation.setCnn(nullptr);
     m_lastError.clear();
+    m_lastMessage.clear();
+    m_refused = false;
     m_notices.clear();
     try {
         const auto where = data::DatabaseLocation::resolve(line1(), fileName);
@@ -53,6 +66,9 @@ bool BusinessDatabase::repoint(const QString& fileName)
         return true;
     } catch (const data::DbError& e) {
         m_lastError = e.message();
+        if (data::kindOf(e) != data::EngineError::Kind::Other)
+            m_lastMessage = e.message();
+        m_refused = data::refusesUse(e);
         return false;
     }
 }

@@ -35,8 +35,16 @@ public:
     bool repointDefault() { return repoint(m_defaultFile); }
     // Why the last repoint failed, as the engine or the file said it.
     const QString& lastError() const { return m_lastError; }
-    // AccessFailed with the reason beneath it.
+    // AccessFailed with the reason beneath it; a failure of a known kind (a
+    // damaged, foreign or newer file, a full disk, a server that refuses)
+    // says what to do in its own words instead.
     QString failureMessage() const;
+    // The last repoint found a database nobody may sign in to (newer,
+    // foreign or damaged): retrying or signing in cannot help.
+    bool refused() const { return m_refused; }
+    // The file the default database is at (SQLite); empty for a server or
+    // when BaseDeDatos.ini cannot be read.
+    QString defaultPath() const;
     // What an upgrade done by the last repoint left for the administrator.
     const QStringList& notices() const { return m_notices; }
 
@@ -51,6 +59,8 @@ private:
     QString m_workingFolder;
     QString m_defaultFile;
     QString m_lastError;
+    QString m_lastMessage;
+    bool m_refused = false;
     QStringList m_notices;
 };
 

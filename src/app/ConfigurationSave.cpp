@@ -29,7 +29,39 @@ std::optional<int> whole(const QString& text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-std::optional<QString> firstNotWhole(const ConfigurationForm& form)
+// What each whole-number box may hold; 0 keeps the screen's own size.
+struct Range
+{
+    int min;
+    int max;
+};
+
+Range rangeOf(Setting setting)
+{
+    switch (setting) {
+    case Setting::TamanoLetra:
+        return {0, 72};
+    case Setting::AlturaRenglon:
+        return {0, 300};
+    case Setting::AnchoCantidad:
+    case Setting::AnchoProducto:
+    case Setting::AnchoPrecio:
+    case Setting::AnchoTotal:
+    case Setting::AnchoCodigo:
+    case Setting::AnchoExistencias:
+        return {0, 3000};
+    case Setting::LogotipoMargenSuperior:
+    case Setting::LogotipoMargenIzquierdo:
+        return {0, 10000};
+    case Setting::PLUIdentificador:
+        return {0, 999999};
+    default:
+        // Lengths and positions inside a scale label's code.
+        return {0, 50};
+    }
+}
+
+std::optional<QString> firstRefusal(const ConfigurationForm& form)
 {
     QList<const WholeBox*> boxes;
     if (form.salesScreen)
@@ -37,9 +69,14 @@ std::optional<QString> firstNotWhole(const ConfigurationForm& form)
             boxes << &box;
     if (form.pictures)
         boxes << &form.pictures->top << &form.pictures->left;
-    for (const WholeBox* box : boxes)
-        if (!whole(box->text))
-            return box->caption;
+    for (const WholeBox* box : boxes) {
+        const std::optional<int> value = whole(box->text);
+        if (!value)
+            return ConfigurationSave::notWhole(box->caption);
+        const Range range = rangeOf(box->setting);
+        if (*value < range.min || *value > range.max)
+            return ConfigurationSave::outOfRange(box->caption, range.min, range.max);
+    }
     return std::nullopt;
 }
 
@@ -115,13 +152,22 @@ QString ConfigurationSave::notWhole(const QString& caption)
         .arg(caption);
 }
 
+QString ConfigurationSave::outOfRange(const QString& caption, int min, int max)
+{
+    return QStringLiteral("El valor de \"%1\" debe estar entre %2 y %3; no se guardó ningún "
+                          "cambio.")
+        .arg(caption)
+        .arg(min)
+        .arg(max);
+}
+
 QString ConfigurationSave::save(data::Workstation& workstation, const ConfigurationForm& form)
 {
     if (QString refused = workstation.refusedWithout({data::Right::ConfiguracionGeneral});
         !refused.isEmpty())
         return refused;
-    if (const std::optional<QString> caption = firstNotWhole(form))
-        return notWhole(*caption);
+    if (const std::optional<QString> refused = firstRefusal(form))
+        return *refused;
     writeAll(workstation, workstation.cnn(), businessWrites(form));
     writeAll(workstation, workstation.cnn2(), workstationWrites(form));
     return {};

@@ -80,13 +80,16 @@ struct ConfigurationForm
 // Stores the configuration screen's values: the business settings in one
 // transaction on `cnn`, then the workstation's printing in one transaction
 // on `cnn2`, then the in-memory copy of what was written. A whole-number box
-// that holds something else refuses the whole save before anything is
-// written, since the start-up read stops at such a value.
+// that holds something else, or a number outside its setting's range,
+// refuses the whole save before anything is written, since the start-up
+// read stops at such a value and the screens cannot use a negative size.
 class ConfigurationSave
 {
 public:
-    // The refusal naming the box.
+    // The refusals naming the box: not a whole number, or outside what the
+    // setting can mean (a negative row height or width).
     static QString notWhole(const QString& caption);
+    static QString outOfRange(const QString& caption, int min, int max);
 
     // Empty when saved; the refusal otherwise (nothing written). A database
     // failure throws DbError; a database committed before it stays written.

@@ -1,5 +1,6 @@
 #include "app/InitDatabase.h"
 
+#include "app/DatabaseIni.h"
 #include "app/DemoShop.h"
 #include "core/LocalFiles.h"
 #include "data/DatabaseLocation.h"
@@ -9,10 +10,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace nopalia::app {
 
 namespace {
+
+// Line 1 of BaseDeDatos.ini for `location`: a folder gets its closing
+// separator and an absolute path, so the program finds it from anywhere.
+QString placeOf(const QString& location)
+{
+    QString place = location.trimmed();
+    if (data::DatabaseLocation::resolve(place).engine() == data::Engine::Postgres)
+        return place;
+    place = QFileInfo(place).absoluteFilePath();
+    if (!place.endsWith(u'/') && !place.endsWith(u'\\'))
+        place += u'/';
+    return place;
+}
 
 std::unique_ptr<data::Connection> newDatabase(const QString& location,
                                               const data::DatabaseAccess& databasePassword)
@@ -58,7 +73,7 @@ void layTemplates(const QString& programFolder)
 }
 
 int initDatabase(const QString& location, const QString& adminUser, QTextStream& in,
-                 QTextStream& err, bool demo)
+                 QTextStream& err, bool demo, QTextStream* out)
 {
     const QString password = in.readLine();
     if (adminUser.trimmed().isEmpty()) {
@@ -73,9 +88,22 @@ int initDatabase(const QString& location, const QString& adminUser, QTextStream&
         const auto deployment = data::DeploymentSettings::load(data::programFolder());
         if (!deployment.error.isEmpty())
             throw data::DbError(deployment.error);
-        createBusinessDatabase(location, {adminUser, adminUser, password}, demo,
-                               deployment.access());
-        layTemplates(data::programFolder());
+        const data::FirstUser user{adminUser, adminUser, password};
+        createBusinessDatabase(location, user, demo, deployment.access());
+        const QString folder = data::programFolder();
+        layTemplates(folder);
+        const QString ini = folder + QLatin1String(DatabaseIni::FileName);
+        if (!QFileInfo::exists(ini)) {
+            // The workstation's printing settings live in the program folder.
+            if (!QFileInfo::exists(folder + QLatin1String(data::DatabaseLocation::BusinessFile)))
+                createBusinessDatabase(folder, user, false, deployment.access());
+            DatabaseIni::writePlace(ini, placeOf(location));
+            if (out)
+                *out << QStringLiteral("Se escribió %1 con la ubicación %2\n")
+                            .arg(ini, placeOf(location));
+        } else if (out) {
+            *out << QStringLiteral("%1 ya existía y no se cambió\n").arg(ini);
+        }
     } catch (const data::DbError& e) {
         err << e.message() << '\n';
         return 1;

@@ -28,10 +28,12 @@ void layTemplates(const QString& programFolder);
 
 // `nopalia --init-db LOCATION --admin-user NAME [--demo]`: the same from the
 // command line, the password being the first line of standard input.
-// The program folder gets the report templates. Returns the process exit
-// code; errors go to `err`.
+// The program folder gets the report templates and, when it has none, its
+// own database (the workstation's printing settings) and a BaseDeDatos.ini
+// that points at LOCATION, so the program starts there ready to sign in.
+// Returns the process exit code; errors go to `err`, what was laid to `out`.
 int initDatabase(const QString& location, const QString& adminUser, QTextStream& in,
-                 QTextStream& err, bool demo = false);
+                 QTextStream& err, bool demo = false, QTextStream* out = nullptr);
 
 // `nopalia --init-db LOCATION --empty`: the database alone, with no user and
 // nothing laid in the program folder. Returns the process exit code.

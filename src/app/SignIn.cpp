@@ -23,7 +23,11 @@ SignIn::SignIn(data::Workstation& workstation, BusinessDatabase& business, SignI
     : m_workstation(workstation), m_business(business),
       m_ownThrottle(throttle == nullptr ? std::make_unique<SignInThrottle>() : nullptr),
       m_throttle(throttle == nullptr ? *m_ownThrottle : *throttle)
-{}
+{
+    // The count lives in whichever business database is open at the attempt.
+    m_throttle.setStore(
+        [&ws = m_workstation]() -> data::Connection* { return ws.hasCnn() ? &ws.cnn() : nullptr; });
+}
 
 bool SignIn::openCompany(const Company& company, SignInResult& result)
 {

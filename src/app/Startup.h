@@ -23,11 +23,17 @@ class Startup : public QObject
 public:
     static constexpr int UpdaterIntervalMs = 30 * 60 * 1000;
     static const QString ConfigurationAccessFailed;
+    // Heads a failure of a known kind of the configuration database.
+    static const QString ConfigurationProblem;
 
     Startup(data::Workstation& workstation, BusinessDatabase& business, UpdaterLauncher& updater,
             QObject* parent = nullptr);
 
+    // The problems to show, in order.
     QStringList run();
+    // What the last run() did that the administrator should know (an
+    // upgrade and where the copy from before it is).
+    const QStringList& notices() const { return m_notices; }
 
     // Started only when setting 1 is exactly "1"; repeats the launch.
     QTimer& updaterTimer() { return m_timer; }
@@ -39,6 +45,7 @@ private:
     BusinessDatabase& m_business;
     UpdaterLauncher& m_updater;
     QTimer m_timer;
+    QStringList m_notices;
 };
 
 } // namespace nopalia::app

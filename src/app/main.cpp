@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/DatabaseIni.h"
 #include "app/InitDatabase.h"
 #include "app/UpdaterLauncher.h"
@@ -25,10 +26,45 @@
 
 namespace {
 
-QString argumentAfter(const QStringList& args, const QString& flag)
+QStringList argumentsOf(int argc, char* argv[])
 {
-    const qsizetype i = args.indexOf(flag);
-    return (i >= 0 && i + 1 < args.size()) ? args[i + 1] : QString();
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+// --help, --version, --init-db and mistakes: no window.
+int runWithoutWindow(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    nopalia::app::CommandLine line;
+    const bool parsed = line.parse(app.arguments());
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (line.wantsHelp()) {
+        out << line.helpText();
+        return 0;
+    }
+    if (!parsed || !line.leftOver().isEmpty()) {
+        err << (parsed ? QStringLiteral("Sobra: %1").arg(line.leftOver().join(u' ')) : line.error())
+            << "\n\n"
+            << line.helpText();
+        return 2;
+    }
+    if (line.wantsVersion()) {
+        out << "NOPALIA Punto de Venta " << nopalia::app::CommandLine::Version << '\n';
+        return 0;
+    }
+    QTextStream in(stdin);
+    if (line.location().isEmpty()) {
+        err << line.helpText();
+        return 2;
+    }
+    if (line.empty())
+        return nopalia::app::initEmptyDatabase(line.location(), err);
+    return nopalia::app::initDatabase(line.location(), line.adminUser(), in, err, line.demo(),
+                                      &out);
 }
 
 } // namespace
@@ -36,27 +72,13 @@ QString argumentAfter(const QStringList& args, const QString& flag)
 int main(int argc, char* argv[])
 {
     nopalia::core::settleLocalTimeZone();
-    bool initDb = false;
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--init-db") == 0)
-            initDb = true;
-
-    if (initDb) {
-        QCoreApplication app(argc, argv);
-        const QStringList args = app.arguments();
-        QTextStream in(stdin);
-        QTextStream err(stderr);
-        const QString location = argumentAfter(args, QStringLiteral("--init-db"));
-        if (location.isEmpty() || location.startsWith(QLatin1String("--"))) {
-            err << "Uso: nopalia --init-db UBICACION --admin-user NOMBRE [--demo]\n"
-                   "     nopalia --init-db UBICACION --empty\n";
-            return 2;
-        }
-        if (args.contains(QStringLiteral("--empty")))
-            return nopalia::app::initEmptyDatabase(location, err);
-        return nopalia::app::initDatabase(location,
-                                          argumentAfter(args, QStringLiteral("--admin-user")), in,
-                                          err, args.contains(QStringLiteral("--demo")));
+    {
+        // Qt's own options (-platform, -style) are not known yet: only the
+        // program's decide whether a window starts.
+        nopalia::app::CommandLine line;
+        line.parse(argumentsOf(argc, argv));
+        if (!line.startsWindow())
+            return runWithoutWindow(argc, argv);
     }
 
     nopalia::ui::GuardedApplication app(argc, argv);
@@ -64,6 +86,19 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("NOPALIA Punto de Venta"));
 
     using namespace nopalia;
+    {
+        // What is left once Qt has taken its own options.
+        app::CommandLine line;
+        if (!line.parse(app.arguments()) || !line.leftOver().isEmpty()) {
+            QTextStream(stderr)
+                << (line.error().isEmpty()
+                        ? QStringLiteral("Sobra: %1").arg(line.leftOver().join(u' '))
+                        : line.error())
+                << "\n\n"
+                << line.helpText();
+            return 2;
+        }
+    }
     ui::setUpApplication(app);
     ui::QtMessages messages;
     app.setMessages(&messages);
@@ -90,6 +125,10 @@ int main(int argc, char* argv[])
 
     app::ProcessUpdaterLauncher updater(workingFolder);
     app::TFrmPrincipal principal({messages, fileDialogs, updater, workingFolder, programFolder});
+    // A database nobody may use (newer, foreign, damaged) was told once;
+    // a sign-in over it could only fail or do harm.
+    if (principal.businessDatabase().refused())
+        return 1;
     app::TFrmLogin login(principal, messages);
     principal.keepDialog(new app::TFrmCambiaUsuario(principal, messages, &principal));
     app::wireScreens(principal);

@@ -9,6 +9,15 @@ namespace nopalia::core {
 // The whole days from `first` to `last`, as every list and report selects
 // them: "yyyy-MM-dd 00:00:00" to "yyyy-MM-dd 23:59:59", compared with
 // `between` on `Fecha`.
+//
+// Dates are stored as local wall-clock text and both engines compare a bound
+// as that text, so a day is every text of its dates, whatever the zone did
+// that day: where it skipped midnight (clocks went from 23:59:59 to 01:00)
+// or ended the day early (a change from local mean time at 23:54:59), the
+// first and last instants of the day still lie inside, and so does a row a
+// register wrote with other zone data. from() and to() carry those texts as
+// date-times whose fields no zone moves (UTC); they are bounds to bind, not
+// instants to compare with a local date-time.
 struct DayRange
 {
 public:
@@ -20,22 +29,8 @@ public:
 
     QString fromText() const { return first.toString(QStringLiteral("yyyy-MM-dd")) + " 00:00:00"; }
     QString toText() const { return last.toString(QStringLiteral("yyyy-MM-dd")) + " 23:59:59"; }
-    // The first valid moment of the first day: where local midnight does not
-    // exist (a clock moved forward at 00:00) the day starts after the gap,
-    // never at an invalid time that would bind as an empty bound.
-    QDateTime from() const
-    {
-        const QDateTime midnight(first, QTime(0, 0, 0));
-        return midnight.isValid() ? midnight : wholeSeconds(first.startOfDay());
-    }
-    QDateTime to() const
-    {
-        const QDateTime last59(last, QTime(23, 59, 59));
-        return last59.isValid() ? last59 : wholeSeconds(last.endOfDay());
-    }
-
-private:
-    static QDateTime wholeSeconds(QDateTime t) { return t.addMSecs(-t.time().msec()); }
+    QDateTime from() const { return QDateTime(first, QTime(0, 0, 0), Qt::UTC); }
+    QDateTime to() const { return QDateTime(last, QTime(23, 59, 59), Qt::UTC); }
 };
 
 } // namespace nopalia::core

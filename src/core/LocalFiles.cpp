@@ -19,9 +19,13 @@ namespace {
 
 QString tooLarge(const QString& path, qint64 maxBytes)
 {
-    return QStringLiteral("El archivo %1 es demasiado grande (más de %2 MB)")
-        .arg(path)
-        .arg(maxBytes / (1024 * 1024));
+    // A limit under a megabyte is told in kilobytes, never as "0 MB".
+    constexpr qint64 Mb = 1024 * 1024;
+    const QString limit = maxBytes >= Mb && maxBytes % Mb == 0
+                              ? QStringLiteral("%1 MB").arg(maxBytes / Mb)
+                          : maxBytes >= 1024 ? QStringLiteral("%1 KB").arg(maxBytes / 1024)
+                                             : QStringLiteral("%1 bytes").arg(maxBytes);
+    return QStringLiteral("El archivo %1 es demasiado grande (más de %2)").arg(path, limit);
 }
 
 QString notRegular(const QString& path)

@@ -3,6 +3,7 @@
 #include "core/DateTimeText.h"
 #include "core/Money.h"
 #include "data/DbError.h"
+#include "data/EngineError.h"
 
 #include <libpq-fe.h>
 
@@ -47,16 +48,60 @@ QString resultMessage(const PGresult* r)
     return msg.isEmpty() ? QStringLiteral("Error de PostgreSQL") : msg;
 }
 
+// Why libpq could not connect, by its words: it gives no code for these.
+EngineError::Kind connectionKind(const QString& message)
+{
+    using Kind = EngineError::Kind;
+    const auto says = [&](const char* words) {
+        return message.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
+    if (says("password authentication failed") || says("no password supplied") ||
+        says("no pg_hba.conf entry") || says("role \"") || says("authentication failed"))
+        return Kind::SignInRefused;
+    if (says("SSL") || says("certificate") || says("GSSAPI"))
+        return Kind::Encryption;
+    if (says("database \"") && says("does not exist"))
+        return Kind::MissingDatabase;
+    if (says("Connection refused") || says("could not connect") || says("timeout expired") ||
+        says("could not translate host name") || says("No route to host") ||
+        says("Network is unreachable") || says("server closed the connection") ||
+        says("the database system is"))
+        return Kind::Unreachable;
+    return Kind::Other;
+}
+
+[[noreturn]] void throwConnectionError(const QString& message, const QString& sql = {})
+{
+    const EngineError::Kind kind = connectionKind(message);
+    if (kind == EngineError::Kind::Other)
+        throw DbError(message, sql);
+    throw EngineError(kind, message, sql);
+}
+
 // A failed statement's result as a DbError. A deadlock (40P01) or a
 // serialization failure (40001) is a conflict with another register that
 // the whole transaction may retry.
-DbError resultError(const PGresult* r, const QString& sql)
+[[noreturn]] void throwResultError(const PGresult* r, const QString& sql)
 {
+    using Kind = EngineError::Kind;
     const QString message = resultMessage(r);
-    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-    if (state && (qstrcmp(state, "40001") == 0 || qstrcmp(state, "40P01") == 0))
-        return DbError::conflict(message, sql);
-    return DbError(message, sql);
+    const QByteArray state(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    if (state == "40001" || state == "40P01")
+        throw DbError::conflict(message, sql);
+    if (state == "53100")
+        throw EngineError(Kind::DiskFull, message, sql);
+    if (state == "25006")
+        throw EngineError(Kind::ReadOnly, message, sql);
+    if (state == "XX001" || state == "XX002")
+        throw EngineError(Kind::Damaged, message, sql);
+    if (state == "42P01" || state == "42703")
+        throw EngineError(Kind::MissingTable, message, sql);
+    if (state.startsWith("08") || state.startsWith("57P"))
+        throw EngineError(Kind::Unreachable, message, sql);
+    // A connection lost on the way gives no code at all.
+    if (state.isEmpty())
+        throwConnectionError(message, sql);
+    throw DbError(message, sql);
 }
 
 pg_conn* connectTo(const PgTarget& t, const QString& password, const QString& database)
@@ -87,7 +132,7 @@ pg_conn* connectTo(const PgTarget& t, const QString& password, const QString& da
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString msg = serverMessage(conn);
         PQfinish(conn);
-        throw DbError(msg);
+        throwConnectionError(msg);
     }
     return conn;
 }
@@ -278,17 +323,19 @@ PgConnection::Result PgConnection::run(const QString& sql, const Params& params)
         const QByteArray text = numberPlaceholders(sql).toUtf8();
         ResultPtr prep(PQprepare(m_conn, name.constData(), text.constData(), int(b.types.size()),
                                  b.types.data()));
-        if (!prep || PQresultStatus(prep.get()) != PGRES_COMMAND_OK)
-            throw prep ? resultError(prep.get(), sql) : DbError(serverMessage(m_conn), sql);
+        if (!prep)
+            throwConnectionError(serverMessage(m_conn), sql);
+        if (PQresultStatus(prep.get()) != PGRES_COMMAND_OK)
+            throwResultError(prep.get(), sql);
         m_prepared.insert(QString::fromUtf8(key), name);
     }
     ResultPtr r(PQexecPrepared(m_conn, name.constData(), int(b.values.size()), b.values.data(),
                                b.lengths.data(), b.formats.data(), 0));
     if (!r)
-        throw DbError(serverMessage(m_conn), sql);
+        throwConnectionError(serverMessage(m_conn), sql);
     const auto status = PQresultStatus(r.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw resultError(r.get(), sql);
+        throwResultError(r.get(), sql);
     return Result{std::move(r)};
 }
 
@@ -331,10 +378,10 @@ void PgConnection::execScript(const QString& sql)
     const QByteArray text = sql.toUtf8();
     ResultPtr r(PQexec(m_conn, text.constData()));
     if (!r)
-        throw DbError(serverMessage(m_conn), sql);
+        throwConnectionError(serverMessage(m_conn), sql);
     const auto status = PQresultStatus(r.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw resultError(r.get(), sql);
+        throwResultError(r.get(), sql);
 }
 
 void PgConnection::beginTransaction()
@@ -347,9 +394,10 @@ void PgConnection::commitTransaction()
     // COMMIT of an aborted transaction answers ROLLBACK without an error;
     // that must not pass for success.
     ResultPtr r(PQexec(m_conn, "COMMIT"));
-    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-        throw r ? resultError(r.get(), QStringLiteral("COMMIT"))
-                : DbError(serverMessage(m_conn), QStringLiteral("COMMIT"));
+    if (r && PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+        throwResultError(r.get(), QStringLiteral("COMMIT"));
+    if (!r)
+        throwConnectionError(serverMessage(m_conn), QStringLiteral("COMMIT"));
     if (QByteArray(PQcmdStatus(r.get())) == "ROLLBACK")
         throw DbError(QStringLiteral("La transacción fue revertida por un error anterior"),
                       QStringLiteral("COMMIT"));

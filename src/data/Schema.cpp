@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
 #include "data/DbError.h"
+#include "data/EngineError.h"
 #include "data/FixedRows.h"
 #include "data/MerchandiseValue.h"
 #include "data/PasswordHash.h"
@@ -718,6 +719,19 @@ QString Schema::createTableSql(const Dialect& dialect, const TableDef& table)
         .arg(table.name, cols.join(QStringLiteral(", ")));
 }
 
+// Failed sign-ins per typed name, so the wait they cause survives closing
+// the program and counts at every register.
+void migration18SignInFailures(Connection& db)
+{
+    const TableDef failures{QStringLiteral("Tbl_App_AccesosFallidos"),
+                            {{QStringLiteral("Usuario"), ColumnType::Text, 100},
+                             {QStringLiteral("Fallas"), ColumnType::Integer},
+                             {QStringLiteral("Fecha"), ColumnType::DateTime}}};
+    db.execScript(Schema::createTableSql(db.dialect(), failures));
+    db.execScript(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_tbl_app_accesosfallidos "
+                                 "ON Tbl_App_AccesosFallidos (Usuario)"));
+}
+
 const std::vector<Schema::Migration>& Schema::migrations()
 {
     static const std::vector<Migration> list = {
@@ -738,6 +752,7 @@ const std::vector<Schema::Migration>& Schema::migrations()
         migration15InvoicingLists,
         migration16ReportDayIndexes,
         migration17FoldedNameInWords,
+        migration18SignInFailures,
     };
     return list;
 }
@@ -962,19 +977,21 @@ QStringList Schema::bringUpToDate(Connection& db)
 {
     const int found = version(db);
     if (found > latestVersion())
-        throw DbError(QStringLiteral("La base de datos es de la versión %1 y este programa sólo "
-                                     "conoce hasta la versión %2; actualiza el programa antes "
-                                     "de usarla")
-                          .arg(found)
-                          .arg(latestVersion()));
+        throw EngineError(EngineError::Kind::NewerDatabase,
+                          QStringLiteral("%1: versión %2; este programa conoce hasta la versión %3")
+                              .arg(db.description())
+                              .arg(found)
+                              .arg(latestVersion()));
     if (found == latestVersion())
         return {};
     if (found == 0 && !tableExists(db, QStringLiteral("Tbl_App_Configuracion")))
-        throw DbError(
+        throw EngineError(
+            EngineError::Kind::NotADatabase,
             QStringLiteral("%1 no tiene las tablas del punto de venta").arg(db.description()));
+    QString copy;
     if (auto* lite = dynamic_cast<SqliteConnection*>(&db)) {
         // Owner-only before the engine writes a page into it.
-        const QString copy = backupPath(lite->path(), found);
+        copy = backupPath(lite->path(), found);
         QFile file(copy);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                        QFile::ReadOwner | QFile::WriteOwner))
@@ -991,7 +1008,19 @@ QStringList Schema::bringUpToDate(Connection& db)
                               .arg(e.message()));
         }
     }
-    return upgrade(db);
+    QStringList notices = upgrade(db);
+    notices.prepend(
+        copy.isEmpty()
+            ? QStringLiteral("La base de datos %1 se actualizó a la versión %2 de este programa.")
+                  .arg(db.description())
+                  .arg(latestVersion())
+            : QStringLiteral("La base de datos %1 se actualizó a la versión %2 de este programa. "
+                             "La copia de como estaba antes quedó en %3; guárdala hasta "
+                             "comprobar que todo está bien.")
+                  .arg(db.description())
+                  .arg(latestVersion())
+                  .arg(copy));
+    return notices;
 }
 
 } // namespace nopalia::data

@@ -3,6 +3,7 @@
 #include "core/DateTimeText.h"
 #include "core/Money.h"
 #include "data/DbError.h"
+#include "data/EngineError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,14 +19,37 @@ namespace {
 
 constexpr int MaxCachedStatements = 256;
 
-// The engine's failure as a DbError; a database held by another writer
-// beyond the busy timeout is a conflict worth trying again.
-DbError engineError(int rc, const QString& message, const QString& sql)
+// The engine's failure, thrown as a DbError of its kind: a database held by
+// another writer beyond the busy timeout is a conflict worth trying again;
+// a full disk, a damaged or foreign file and the like are told in Spanish.
+[[noreturn]] void raise(int rc, const QString& message, const QString& sql)
 {
-    const int primary = rc & 0xff;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return DbError::conflict(message, sql);
-    return DbError(message, sql);
+    using Kind = EngineError::Kind;
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw DbError::conflict(message, sql);
+    case SQLITE_FULL:
+        throw EngineError(Kind::DiskFull, message, sql);
+    case SQLITE_READONLY:
+        throw EngineError(Kind::ReadOnly, message, sql);
+    case SQLITE_CORRUPT:
+        throw EngineError(Kind::Damaged, message, sql);
+    case SQLITE_NOTADB:
+        throw EngineError(Kind::NotADatabase, message, sql);
+    case SQLITE_CANTOPEN:
+        throw EngineError(Kind::CannotOpen, message, sql);
+    case SQLITE_IOERR:
+        throw EngineError(Kind::DiskFailure, message, sql);
+    case SQLITE_ERROR:
+        if (message.startsWith(QLatin1String("no such table")) ||
+            message.startsWith(QLatin1String("no such column")))
+            throw EngineError(Kind::MissingTable, message, sql);
+        break;
+    default:
+        break;
+    }
+    throw DbError(message, sql);
 }
 
 // What Dialect::fold makes of each ASCII character and of each Latin-1
@@ -219,7 +243,8 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeo
 {
     const bool existed = QFileInfo::exists(path);
     if (mode == Mode::OpenExisting && !existed)
-        throw DbError(QStringLiteral("No existe la base de datos: %1").arg(path));
+        throw EngineError(EngineError::Kind::MissingDatabase,
+                          QStringLiteral("No existe la base de datos: %1").arg(path));
     if (mode == Mode::Create && !existed) {
         // Made readable by its owner only before a single byte is written:
         // the business data is nobody else's to read.
@@ -236,7 +261,7 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeo
             m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        throw DbError(msg + QStringLiteral(": ") + path);
+        raise(rc, msg + QStringLiteral(": ") + path, {});
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
@@ -257,6 +282,8 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeo
         m_statements.clear();
         sqlite3_close(m_db);
         m_db = nullptr;
+        if (const auto* engine = dynamic_cast<const EngineError*>(&e))
+            throw engine->withDetail(QStringLiteral(": ") + path);
         throw DbError(e.message() + QStringLiteral(": ") + path, e.statement());
     }
     if (!existed) {
@@ -276,7 +303,7 @@ SqliteConnection::~SqliteConnection()
 
 void SqliteConnection::fail(const QString& sql) const
 {
-    throw engineError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+    raise(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
 }
 
 sqlite3_stmt* SqliteConnection::prepare(const QString& sql, const Params& params)
@@ -323,7 +350,7 @@ int SqliteConnection::exec(const QString& sql, const Params& params)
     if (rc != SQLITE_DONE) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
         finishStatement(stmt);
-        throw engineError(rc, msg, sql);
+        raise(rc, msg, sql);
     }
     const int changed = sqlite3_changes(m_db);
     finishStatement(stmt);
@@ -362,7 +389,7 @@ Rows SqliteConnection::query(const QString& sql, const Params& params)
     if (rc != SQLITE_DONE) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
         finishStatement(stmt);
-        throw engineError(rc, msg, sql);
+        raise(rc, msg, sql);
     }
     finishStatement(stmt);
     return rows;
@@ -382,7 +409,7 @@ void SqliteConnection::execScript(const QString& sql)
         rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        throw engineError(rc, msg, sql);
+        raise(rc, msg, sql);
     }
 }
 

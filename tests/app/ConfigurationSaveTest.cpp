@@ -1,8 +1,10 @@
 #include "TestDatabase.h"
 
 #include "app/ConfigurationSave.h"
+#include "app/ConnectionSecurity.h"
 #include "app/DiscountOffers.h"
 #include "app/UserAccounts.h"
+#include "app/UserAppearance.h"
 #include "data/DbError.h"
 #include "data/PasswordHash.h"
 #include "data/Workstation.h"
@@ -71,7 +73,7 @@ protected:
         form.pictures =
             app::PicturesPanel{QString("/srv/logo.png"),
                                {Setting::LogotipoMargenSuperior, "Margen Superior", "15"},
-                               {Setting::LogotipoMargenIzquierdo, "Margen Izquierdo", "-4"},
+                               {Setting::LogotipoMargenIzquierdo, "Margen Izquierdo", "4"},
                                true};
         form.actualizador = true;
         form.company = QList<app::SettingText>{{Setting::NombreEmpresa, "Abarrotes Lupita"},
@@ -134,7 +136,7 @@ TEST_F(ConfigurationSaveTest, EachSettingGoesToItsDatabaseAndTheRunningValuesFol
         {Setting::NoBloquearSinExistencias, "1"},
         {Setting::Logotipo, "/srv/logo.png"},
         {Setting::LogotipoMargenSuperior, "15"},
-        {Setting::LogotipoMargenIzquierdo, "-4"},
+        {Setting::LogotipoMargenIzquierdo, "4"},
         {Setting::LogotipoTransparente, "Si"},
         {Setting::Actualizador, "1"},
         {Setting::NombreEmpresa, "Abarrotes Lupita"},
@@ -233,6 +235,42 @@ TEST_F(ConfigurationSaveTest, ABoxThatIsNoWholeNumberIsNamedAndNothingIsWritten)
     }
 }
 
+TEST_F(ConfigurationSaveTest, ANumberOutsideWhatItsSettingCanMeanIsRefusedAndNothingIsWritten)
+{
+    const struct
+    {
+        Setting setting;
+        const char* caption;
+        const char* text;
+        int min;
+        int max;
+    } cases[] = {
+        {Setting::AlturaRenglon, "Altura Renglón", "-5", 0, 300},
+        {Setting::TamanoLetra, "Tamaño de Letra", "500", 0, 72},
+        {Setting::AnchoProducto, "Producto", "-1", 0, 3000},
+        {Setting::PesoEnteros, "Peso - Enteros", "-2", 0, 50},
+        {Setting::LogotipoMargenIzquierdo, "Margen Izquierdo", "-4", 0, 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ConfigurationForm form = allPanels();
+        if (c.setting == Setting::LogotipoMargenIzquierdo)
+            form.pictures->left.text = c.text;
+        else
+            form.salesScreen->boxes.append({c.setting, c.caption, c.text});
+        const auto businessBefore = stored(business);
+        EXPECT_EQ(app::ConfigurationSave::save(ws, form),
+                  app::ConfigurationSave::outOfRange(c.caption, c.min, c.max));
+        EXPECT_EQ(stored(business), businessBefore);
+    }
+    // The edges themselves are kept.
+    ConfigurationForm form = allPanels();
+    form.salesScreen->boxes.append({Setting::AlturaRenglon, "Altura Renglón", "0"});
+    form.salesScreen->boxes.append({Setting::TamanoLetra, "Tamaño de Letra", "72"});
+    EXPECT_EQ(app::ConfigurationSave::save(ws, form), QString());
+    EXPECT_EQ(stored(business, Setting::TamanoLetra), "72");
+}
+
 TEST_F(ConfigurationSaveTest, AFailingConfigurationDatabaseKeepsTheBusinessWritesOnly)
 {
     configuration.db().exec("alter table Tbl_App_Configuracion rename column Valor to Otro");
@@ -291,6 +329,55 @@ TEST_F(ConfigurationSaveTest, EveryChangeNeedsTheConfigurationRight)
     EXPECT_EQ(business.db().scalar("select count(*) from Tbl_App_Usuarios").toInt(), 2);
     EXPECT_EQ(business.db().scalar("select count(*) from Tbl_App_Descuentos").toInt(), 0);
     EXPECT_FALSE(ws.TienePermiso(data::Right::ConfiguracionGeneral));
+}
+
+TEST_F(ConfigurationSaveTest, TheUsersLookIsKeptOnlyWithItsRights)
+{
+    const int clerk = int(business.db().insertRow(
+        "Tbl_App_Usuarios",
+        {{"Nombre", "Cajero"}, {"Usuario", "cajero"}, {"Password", "x"}, {"Estilo", 0}}));
+    ws.setIdUsuario(clerk);
+    auto grant = [&](data::Right right) {
+        business.db().exec(
+            "insert into tbl_app_permisos (Usuario, Modulo, Opcion) values (?, ?, 0)",
+            {clerk, int(right)});
+    };
+    grant(data::Right::Apariencia);
+    // Without the colours' own right, and without the background's.
+    EXPECT_EQ(app::UserAppearance::saveColour(ws, 2), data::Workstation::SinPermiso);
+    EXPECT_EQ(app::UserAppearance::saveBackground(ws, "/srv/fondo.png"),
+              data::Workstation::SinPermiso);
+    EXPECT_EQ(app::UserAppearance::of(ws)->estilo, 0);
+    EXPECT_TRUE(app::UserAppearance::of(ws)->fondoPantalla.isEmpty());
+
+    grant(data::Right::Colores);
+    grant(data::Right::ImagenDeFondo);
+    EXPECT_EQ(app::UserAppearance::saveColour(ws, 2), QString());
+    EXPECT_EQ(app::UserAppearance::saveBackground(ws, "/srv/fondo.png"), QString());
+    // A path longer than its column is refused, never cut.
+    EXPECT_FALSE(app::UserAppearance::saveBackground(
+                     ws, "/" + QString(app::UserAppearance::MaxPathLength, 'a'))
+                     .isEmpty());
+    EXPECT_EQ(app::UserAppearance::of(ws)->estilo, 2);
+    EXPECT_EQ(app::UserAppearance::of(ws)->fondoPantalla, "/srv/fondo.png");
+}
+
+TEST_F(ConfigurationSaveTest, AServerWhoseCertificateIsNotCheckedIsSaidToBeUnverified)
+{
+    for (const char* mode : {"prefer", "require", "verify-full"}) {
+        SCOPED_TRACE(mode);
+        data::DatabaseAccess access(ws.databaseAccess());
+        access.sslMode = QString::fromLatin1(mode);
+        ws.setDatabaseAccess(access);
+        const QString warning = app::unverifiedConnectionWarning(ws);
+        // A local file has no connection to verify.
+        const bool unverified =
+            TestDatabase::onPostgres() && QByteArray(mode) != QByteArray("verify-full");
+        EXPECT_EQ(!warning.isEmpty(), unverified) << warning.toStdString();
+        if (unverified) {
+            EXPECT_TRUE(warning.contains(QStringLiteral("sslmode=%1").arg(mode)));
+        }
+    }
 }
 
 TEST_F(ConfigurationSaveTest, TicksThatCountAtOnceWriteOneOrZero)

@@ -1,10 +1,13 @@
 #include "TestDatabase.h"
 
+#include "app/DatabaseIni.h"
+#include "app/FirstRun.h"
 #include "data/DbError.h"
 #include "data/PasswordHash.h"
 #include "data/PgConnection.h"
 #include "data/Schema.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -84,6 +87,52 @@ TEST(InitDatabase, CreatesAWorkingDatabaseWithTheAdministratorFromStandardInput)
     if (dropAfter)
         data::PgConnection::dropDatabase(data::DatabaseLocation::resolve(place).pg(),
                                          TestDatabase::password());
+}
+
+TEST(InitDatabase, TheProgramFolderGetsAnIniPointingAtTheNewDatabaseUnlessItHasOne)
+{
+    if (TestDatabase::onPostgres())
+        GTEST_SKIP() << "a folder of the test's own";
+    const QTemporaryDir home;
+    writePassword(home);
+    const QString place = home.path() + "/tienda";
+    const InitRun r = initDb(home, {"--init-db", place, "--admin-user", "admin"}, "clave\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString ini = home.filePath("BaseDeDatos.ini");
+    EXPECT_EQ(app::DatabaseIni::readPlace(ini), place + '/');
+    EXPECT_EQ(QFileInfo(ini).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    // The program folder's own database holds this register's printing.
+    EXPECT_TRUE(QFileInfo(home.filePath("NOPALIA_PuntoDeVenta.db")).isFile());
+    EXPECT_EQ(app::FirstRun::check(home.path() + '/'), app::FirstRun::State::Installed);
+
+    // A second database leaves the place the program already uses alone.
+    const InitRun other =
+        initDb(home, {"--init-db", home.path() + "/otra/", "--admin-user", "admin"}, "clave\n");
+    ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
+    EXPECT_EQ(app::DatabaseIni::readPlace(ini), place + '/');
+}
+
+TEST(InitDatabase, HelpPrintsTheOptionsAndAMistakeIsRefusedWithoutAWindow)
+{
+    const QTemporaryDir home;
+    for (const char* help : {"--help", "-h"}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NOPALIA_HOME", home.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NOPALIA_BINARY), {QString::fromLatin1(help)});
+        ASSERT_TRUE(p.waitForFinished(30000)) << "the window started";
+        EXPECT_EQ(p.exitCode(), 0);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char* option : {"--init-db", "--admin-user", "--demo", "--empty", "--help"})
+            EXPECT_TRUE(out.contains(QLatin1String(option))) << option << out.toStdString();
+    }
+    // Nothing is made in the program folder by either.
+    EXPECT_TRUE(QDir(home.path()).isEmpty());
+
+    const InitRun wrong = initDb(home, {"--sin-esto"}, {});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.contains("sin-esto")) << wrong.err.toStdString();
 }
 
 TEST(InitDatabase, RefusesMissingArgumentsAndUnreachablePlaces)

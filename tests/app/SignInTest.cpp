@@ -5,6 +5,7 @@
 #include "app/ui/CambiaUsuario.h"
 #include "app/ui/login.h"
 #include "data/DbError.h"
+#include "data/EngineError.h"
 #include "data/PasswordHash.h"
 #include "data/PgConnection.h"
 #include "data/Schema.h"
@@ -168,6 +169,46 @@ TEST_F(SignInTest, RepeatedFailuresWaitLongerForThatNameInBothWindows)
     EXPECT_EQ(waits.last(), app::SignInThrottle::MaxDelayMs);
 }
 
+TEST_F(SignInTest, TheFailuresCountAcrossProgramStartsAndRegisters)
+{
+    // Each start of the program (or another register) has its own
+    // workstation, connection and throttle over the same database.
+    QList<int> firstWaits;
+    {
+        app::SignInThrottle counting([&](int ms) { firstWaits << ms; });
+        app::SignIn first(ws, business, &counting);
+        for (int i = 0; i < 4; ++i)
+            first.enter("admin", "mal", false, std::nullopt);
+    }
+    EXPECT_EQ(firstWaits, QList<int>({1000}));
+
+    // The program starts again: the count was kept.
+    data::Workstation again(inst.program.path() + u'/');
+    again.setDatabasePassword(TestDatabase::password());
+    app::BusinessDatabase againBusiness(again, inst.working.path(), inst.db.fileName());
+    ASSERT_TRUE(againBusiness.repointDefault());
+    QList<int> waits;
+    app::SignInThrottle restarted([&](int ms) { waits << ms; });
+    app::SignIn afterRestart(again, againBusiness, &restarted);
+    EXPECT_EQ(afterRestart.enter("admin", "mal", false, std::nullopt).outcome,
+              Outcome::WrongPassword);
+    EXPECT_EQ(waits, QList<int>({2000}));
+    // Another name is not slowed by it.
+    afterRestart.enter("nadie", "mal", false, std::nullopt);
+    EXPECT_EQ(waits, QList<int>({2000}));
+
+    // The right password, after its wait, clears the count for every start.
+    EXPECT_EQ(afterRestart.enter("admin", "secreto", false, std::nullopt).outcome,
+              Outcome::Accepted);
+    EXPECT_EQ(waits.last(), 4000);
+    waits.clear();
+    app::SignInThrottle third([&](int ms) { waits << ms; });
+    app::SignIn thirdStart(ws, business, &third);
+    thirdStart.enter("admin", "mal", false, std::nullopt);
+    EXPECT_TRUE(waits.isEmpty());
+    again.setCnn(nullptr);
+}
+
 TEST_F(SignInTest, ACompanyDatabaseNameIsCheckedAsCreatingACompanyChecksIt)
 {
     for (const char* name :
@@ -222,8 +263,10 @@ TEST_F(SignInTest, AnUnreachableCompanyIsReportedWithTheReasonAndTheUserLookedUp
     const app::SignInResult r = signIn.enter("admin", "secreto", true,
                                              app::Company{"Perdida", "NOPALIA_PuntoDeVenta_X9.db"});
     ASSERT_EQ(r.messages.size(), 2);
-    // The engine's reason beneath the message.
-    EXPECT_TRUE(r.messages[0].startsWith(app::BusinessDatabase::AccessFailed + "\n\n"));
+    // Where to look, and the engine's reason beneath it.
+    EXPECT_TRUE(r.messages[0].startsWith(
+        data::EngineError::sentence(data::EngineError::Kind::MissingDatabase) + "\n\n"))
+        << r.messages[0].toStdString();
     EXPECT_TRUE(r.messages[0].contains("NOPALIA_PuntoDeVenta_X9")) << r.messages[0].toStdString();
     EXPECT_EQ(r.messages[1], app::SignIn::WrongUser);
     EXPECT_TRUE(ws.hasCnn());

@@ -3,7 +3,10 @@
 #include "app/BusinessDatabase.h"
 #include "app/Startup.h"
 #include "app/ui/login.h"
+#include "data/EngineError.h"
+#include "data/ProgramFolder.h"
 #include "data/Schema.h"
+#include "data/SecretBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,9 +27,12 @@ namespace {
 const QString BusinessFailed = QStringLiteral(
     "No ha sido posible accesar la base de datos, por favor checa la configuración de red, "
     "gracias");
-const QString ConfigurationFailed =
-    QStringLiteral("No ha sido posible accesar la base de datos de configuración, por favor "
-                   "checa la configuración de red, gracias");
+
+// Literal: the program's own constant may not be made yet when the cases are.
+const QString ConfigurationProblem =
+    QStringLiteral("No ha sido posible usar la base de datos de configuración de este equipo");
+const QString NoDatabaseThere =
+    data::EngineError::sentence(data::EngineError::Kind::MissingDatabase);
 
 struct StartupCase
 {
@@ -93,7 +99,7 @@ TEST_P(StartupMessages, EachFailureGivesItsMessageAndTheSignInStillComes)
         ASSERT_EQ(inst.messages.shown.size(), 2);
         EXPECT_EQ(inst.messages.shown[0], app::SignIn::WrongUser);
         EXPECT_EQ(withoutReasons({inst.messages.shown[1]}),
-                  QStringList(app::BusinessDatabase::AccessFailed));
+                  QStringList(c.ini == 2 ? NoDatabaseThere : app::BusinessDatabase::AccessFailed));
     }
 }
 
@@ -101,11 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
     Startup, StartupMessages,
     ::testing::Values(StartupCase{"Reachable", 1, true, {}},
                       StartupCase{"MissingIni", 0, true, {BusinessFailed}},
-                      StartupCase{"FolderWithoutSeparator", 2, true, {BusinessFailed}},
+                      // A place of a file that is not there says where to look.
+                      StartupCase{"FolderWithoutSeparator", 2, true, {NoDatabaseThere}},
                       StartupCase{"EmptyIni", 3, true, {BusinessFailed}},
-                      StartupCase{"MissingConfiguration", 1, false, {ConfigurationFailed}},
+                      StartupCase{"MissingConfiguration", 1, false, {ConfigurationProblem}},
                       StartupCase{
-                          "NothingReachable", 0, false, {BusinessFailed, ConfigurationFailed}}),
+                          "NothingReachable", 0, false, {BusinessFailed, ConfigurationProblem}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Startup, SettingsComeFromBothDatabasesAndPrintingOnlyFromTheConfiguration)
@@ -192,21 +199,45 @@ TEST(Startup, AnEmptyIniNamesTheReasonAndOpensNoOtherDatabase)
     EXPECT_TRUE(principal->workstation().hasCnn2());
 }
 
-TEST(Startup, ANewerDatabaseIsRefusedNamingBothVersions)
+TEST(Startup, ANewerDatabaseIsRefusedOnceNamingBothVersionsAndNoSignInFollows)
 {
-    Installation inst;
-    inst.pointIniAtTestDatabase();
-    auto configuration = inst.createConfigurationDatabase();
-    const int newer = data::Schema::latestVersion() + 1;
-    inst.db.db().exec("update Tbl_App_VersionEsquema set Version = ?", {newer});
-    auto principal = inst.principal();
-    ASSERT_EQ(inst.messages.shown.size(), 1);
-    const QString shown = inst.messages.shown.first();
-    EXPECT_TRUE(shown.startsWith(app::BusinessDatabase::AccessFailed + "\n\n"));
-    EXPECT_TRUE(shown.contains(QStringLiteral("versión %1").arg(newer))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("versión %1").arg(data::Schema::latestVersion())));
-    EXPECT_FALSE(principal->workstation().hasCnn());
-    EXPECT_EQ(data::Schema::version(inst.db.db()), newer); // left as it was
+    // Shared business database, and a single register's one file.
+    for (const bool oneFile : {false, true}) {
+        SCOPED_TRACE(oneFile ? "one file" : "shared");
+        if (oneFile && TestDatabase::onPostgres())
+            continue;
+        Installation inst;
+        std::unique_ptr<data::Connection> own;
+        data::Connection* business = &inst.db.db();
+        if (oneFile) {
+            inst.writeIni(inst.program.path() + QStringLiteral("/\n"));
+            own = inst.createConfigurationDatabase();
+            business = own.get();
+        } else {
+            inst.pointIniAtTestDatabase();
+            own = inst.createConfigurationDatabase();
+        }
+        const int newer = data::Schema::latestVersion() + 1;
+        business->exec("update Tbl_App_VersionEsquema set Version = ?", {newer});
+        app::PrincipalServices services = inst.services();
+        if (oneFile)
+            services.businessFile = QString::fromLatin1(data::DatabaseLocation::BusinessFile);
+        auto principal = std::make_unique<app::TFrmPrincipal>(services);
+        ASSERT_EQ(inst.messages.shown.size(), 1) << inst.messages.shown.join("|").toStdString();
+        const QString shown = inst.messages.shown.first();
+        // Nothing about the network: the file is fine, the program is old.
+        EXPECT_TRUE(
+            shown.startsWith(data::EngineError::sentence(data::EngineError::Kind::NewerDatabase)))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("red"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("versión %1").arg(newer))) << shown.toStdString();
+        EXPECT_TRUE(
+            shown.contains(QStringLiteral("versión %1").arg(data::Schema::latestVersion())));
+        EXPECT_FALSE(principal->workstation().hasCnn());
+        // The program ends instead of offering a sign-in that cannot succeed.
+        EXPECT_TRUE(principal->businessDatabase().refused());
+        EXPECT_EQ(data::Schema::version(*business), newer); // left as it was
+    }
 }
 
 TEST(Startup, AnOlderDatabaseIsUpgradedOnOpeningAndRenamedUsersAreReported)
@@ -219,10 +250,18 @@ TEST(Startup, AnOlderDatabaseIsUpgradedOnOpeningAndRenamedUsersAreReported)
     inst.db.db().exec("update Tbl_App_VersionEsquema set Version = ?", {6});
     const int twin = inst.addUser("admin", "otra");
     auto principal = inst.principal();
-    ASSERT_EQ(inst.messages.shown.size(), 1);
+    ASSERT_EQ(inst.messages.shown.size(), 2) << inst.messages.shown.join("|").toStdString();
+    // Told once that it was upgraded, and where the copy from before is.
     EXPECT_TRUE(inst.messages.shown.first().contains(
+        QStringLiteral("versión %1").arg(data::Schema::latestVersion())));
+    if (!TestDatabase::onPostgres()) {
+        EXPECT_TRUE(inst.messages.shown.first().contains(".v6-"))
+            << inst.messages.shown.first().toStdString();
+    }
+    EXPECT_TRUE(inst.messages.shown.last().contains(
         QStringLiteral("\"admin\" (Id %1) ahora es \"admin_%1\"").arg(twin)))
-        << inst.messages.shown.first().toStdString();
+        << inst.messages.shown.last().toStdString();
+    EXPECT_FALSE(principal->businessDatabase().refused());
     ASSERT_TRUE(principal->workstation().hasCnn());
     EXPECT_EQ(data::Schema::version(inst.db.db()), data::Schema::latestVersion());
 
@@ -249,7 +288,7 @@ TEST(Startup, AnUnusableConfIsReportedAndTheBuiltInPasswordIsNotTried)
         {"Garbled", "[database]\npassword qrv507\n", "la línea 2"},
         {"NotText", QByteArray("[database]\npassword=\xff\xfe\n"), "no es texto"},
         {"TooLarge", "[database]\npassword=" + QByteArray(11 * 1024 * 1024, 'x') + "\n",
-         "demasiado grande"},
+         "demasiado grande (más de 64 KB)"},
         {"BadSslMode", "[database]\nsslmode=siempre\n", "sslmode «siempre»"},
         {"Folder", QByteArray(), "no es un archivo normal"},
     };
@@ -296,6 +335,31 @@ TEST(Startup, AConfOthersCanReadIsWarnedAboutAndStillUsed)
     EXPECT_TRUE(inst.messages.shown.first().contains("chmod 600"));
     EXPECT_EQ(principal->workstation().databasePassword(), TestDatabase::password());
     EXPECT_TRUE(principal->workstation().hasCnn());
+}
+
+TEST(Startup, ADatabasePasswordLeftInClearIsSealedAndStillWorks)
+{
+    Installation inst;
+    inst.pointIniAtTestDatabase();
+    auto configuration = inst.createConfigurationDatabase();
+    const QString path = QDir(inst.program.path()).filePath("nopalia.conf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("; la de siempre\n[database]\npassword=" + TestDatabase::password().toUtf8() + "\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    auto principal = inst.principal();
+    EXPECT_TRUE(inst.messages.shown.isEmpty()) << inst.messages.shown.join("|").toStdString();
+    EXPECT_TRUE(principal->workstation().hasCnn());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    EXPECT_FALSE(written.contains(TestDatabase::password().toUtf8())) << written.constData();
+    EXPECT_TRUE(written.contains("sbx1:")) << written.constData();
+    EXPECT_TRUE(written.startsWith("; la de siempre\n")) << written.constData();
+    // The next start reads the sealed one.
+    auto again = inst.principal();
+    EXPECT_EQ(again->workstation().databasePassword(), TestDatabase::password());
 }
 
 TEST(Startup, TheSslModeOfTheConfIsWhatTheServerIsAskedFor)

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "data/DbError.h"
+#include "data/EngineError.h"
 #include "data/FixedRows.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
@@ -189,7 +190,9 @@ TEST(Schema, OpeningUpgradesAnOlderDatabaseAfterACopyAndRefusesANewerOne)
     data::Schema::createAtVersion(t.db(), older);
     t.db().insertRow("Tbl_App_Productos", {{"Nombre", "Antes"}});
 
-    EXPECT_TRUE(data::Schema::bringUpToDate(t.db()).isEmpty());
+    // The administrator is told, once, where the copy from before is.
+    const QStringList notices = data::Schema::bringUpToDate(t.db());
+    ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
     EXPECT_EQ(data::Schema::version(t.db()), data::Schema::latestVersion());
     if (!TestDatabase::onPostgres()) {
         // The copy taken before the upgrade: the older version, owner-only.
@@ -197,6 +200,7 @@ TEST(Schema, OpeningUpgradesAnOlderDatabaseAfterACopyAndRefusesANewerOne)
         const QStringList copies = file.dir().entryList({file.fileName() + ".v*.respaldo"});
         ASSERT_EQ(copies.size(), 1);
         const QString copy = file.dir().filePath(copies.first());
+        EXPECT_TRUE(notices.first().contains(copy)) << notices.first().toStdString();
         EXPECT_TRUE(copy.contains(QStringLiteral(".v%1-").arg(older))) << copy.toStdString();
         EXPECT_FALSE(QFileInfo(copy).permissions() & (QFile::ReadGroup | QFile::ReadOther));
         data::SqliteConnection saved(copy);
@@ -212,6 +216,8 @@ TEST(Schema, OpeningUpgradesAnOlderDatabaseAfterACopyAndRefusesANewerOne)
         data::Schema::bringUpToDate(t.db());
         FAIL() << "a newer database was taken";
     } catch (const data::DbError& e) {
+        EXPECT_EQ(data::kindOf(e), data::EngineError::Kind::NewerDatabase);
+        EXPECT_TRUE(data::refusesUse(e));
         EXPECT_TRUE(e.message().contains(
             QStringLiteral("versión %1").arg(data::Schema::latestVersion() + 3)));
         EXPECT_TRUE(
@@ -220,7 +226,12 @@ TEST(Schema, OpeningUpgradesAnOlderDatabaseAfterACopyAndRefusesANewerOne)
     EXPECT_EQ(data::Schema::version(t.db()), data::Schema::latestVersion() + 3);
 
     TestDatabase empty(TestDatabase::Content::Empty);
-    EXPECT_THROW(data::Schema::bringUpToDate(empty.db()), data::DbError);
+    try {
+        data::Schema::bringUpToDate(empty.db());
+        FAIL() << "a database without our tables was taken";
+    } catch (const data::DbError& e) {
+        EXPECT_EQ(data::kindOf(e), data::EngineError::Kind::NotADatabase);
+    }
 }
 
 TEST(Schema, DuplicateUserNamesBecomeDistinctAndTheAdministratorIsTold)

@@ -103,7 +103,8 @@ TEST_F(SettingsStoreTest, RightsAreReadLiveEveryTime)
     ws.setIdUsuario(int(cajero));
     EXPECT_FALSE(ws.TienePermiso(data::Right::Productos));
     auto other = t.openAnother(); // granted from another register
-    other->exec("insert into tbl_app_permisos (Usuario, Modulo) values (?, ?)", {cajero, 45});
+    other->exec("insert into tbl_app_permisos (Usuario, Modulo) values (?, ?)",
+                {cajero, int(data::Right::Productos)});
     EXPECT_TRUE(ws.TienePermiso(data::Right::Productos));
     EXPECT_FALSE(ws.TienePermiso(data::Right::NuevoProducto));
 }

@@ -165,11 +165,10 @@ TEST_F(VentasScreenTest, RightsEnableTheButtonsEachTimeTheScreenBecomesActive)
     QTest::keyClick(code, Qt::Key_Return); // empty code box with right 91
     EXPECT_EQ(cobrar.count(), 1);
 
-    revoke(91);
-    revoke(4);
-    revoke(103);
-    revoke(104);
-    revoke(6);
+    for (data::Right right :
+         {data::Right::Cobrar, data::Right::Descuentos, data::Right::CambiarListaDePrecios,
+          data::Right::VenderDesdeAlmacen, data::Right::CorteDeCaja})
+        revoke(int(right));
     screen->FormActivate();
     for (const char* name : {"btnCobrar", "btnDescuentos", "btnCorte"})
         EXPECT_FALSE(button(name)->isEnabled()) << name;

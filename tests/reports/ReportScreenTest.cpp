@@ -56,10 +56,10 @@ protected:
 class ReportScreenTest : public ReportFixture
 {
 protected:
-    void revoke(int modulo)
+    void revoke(data::Right right)
     {
         t.db().exec(QStringLiteral("delete from tbl_app_permisos where Usuario = 1 and Modulo = ?"),
-                    {modulo});
+                    {int(right)});
     }
 };
 
@@ -104,7 +104,7 @@ TEST_F(ReportScreenTest, DesignNeedsRight90DecidedWhenMade)
         ASSERT_EQ(output.designs.size(), 1u);
         EXPECT_TRUE(output.designs[0].path.endsWith(QStringLiteral("Reportes/Prueba.fr3")));
     }
-    revoke(90);
+    revoke(data::Right::ModificarReporte);
     CountingScreen w(ws, messages, output);
     EXPECT_FALSE(w.designButton()->isEnabled());
 }

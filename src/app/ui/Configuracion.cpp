@@ -1,5 +1,6 @@
 #include "app/ui/Configuracion.h"
 
+#include "app/ConnectionSecurity.h"
 #include "app/DiscountOffers.h"
 #include "app/UserAccounts.h"
 #include "app/ui/ConfiguracionRestaurar.h"
@@ -209,6 +210,14 @@ TFrmConfiguracion::TFrmConfiguracion(data::Workstation& workstation, ui::Message
     body->addWidget(m_pages, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
+    // A PostgreSQL server whose certificate is not checked is said here.
+    if (const QString warning = unverifiedConnectionWarning(m_workstation); !warning.isEmpty()) {
+        auto* note = new QLabel(warning, this);
+        note->setObjectName(QStringLiteral("lblConexionNoVerificada"));
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("QLabel { color: #8a4b00; }"));
+        layout->addWidget(note);
+    }
     layout->addLayout(buttons);
     // Wide enough for the seven document tabs side by side.
     setMinimumSize(1060, 560);

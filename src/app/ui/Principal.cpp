@@ -3,6 +3,7 @@
 #include "app/ClosingSnapshot.h"
 #include "app/Commands.h"
 #include "app/Startup.h"
+#include "app/UserAppearance.h"
 #include "app/ui/BackgroundArea.h"
 #include "data/DbError.h"
 #include "ui/FileDialogs.h"
@@ -57,6 +58,8 @@ TFrmPrincipal::TFrmPrincipal(const PrincipalServices& services, QWidget* parent)
 
     for (const QString& text : m_startup->run())
         m_messages.error(nullptr, text);
+    for (const QString& text : m_startup->notices())
+        m_messages.info(nullptr, text);
     showSettingPicture();
 }
 
@@ -179,13 +182,11 @@ void TFrmPrincipal::chooseRibbonColour(RibbonColour colour)
 {
     applyRibbonColour(colour);
     AplicaPermisos();
-    try {
-        m_workstation.cnn().exec(
-            QStringLiteral("update Tbl_App_Usuarios set Estilo = ? where Id = ?"),
-            {int(colour), m_workstation.IdUsuario()});
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    ui::guarded(m_messages, this, [&] {
+        if (const QString refused = UserAppearance::saveColour(m_workstation, int(colour));
+            !refused.isEmpty())
+            m_messages.warning(this, refused);
+    });
 }
 
 void TFrmPrincipal::chooseBackground()
@@ -194,12 +195,12 @@ void TFrmPrincipal::chooseBackground()
                                                 ui::FileDialogs::pictureFilter());
     if (file.isEmpty())
         return;
-    try {
-        m_workstation.cnn().exec(
-            QStringLiteral("update Tbl_App_Usuarios set FondoPantalla = ? where Id = ?"),
-            {file, m_workstation.IdUsuario()});
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
+    QString refused;
+    if (!ui::guarded(m_messages, this,
+                     [&] { refused = UserAppearance::saveBackground(m_workstation, file); }))
+        return;
+    if (!refused.isEmpty()) {
+        m_messages.warning(this, refused);
         return;
     }
     m_area->loadPicture(file, m_workstation.settings().yes(data::Setting::LogotipoTransparente));
@@ -227,21 +228,15 @@ void TFrmPrincipal::activateFirstTime()
     if (m_activated)
         return;
     m_activated = true;
-    try {
-        const data::Rows rows =
-            m_workstation.cnn().query(QStringLiteral("select * from tbl_app_usuarios where id = ?"),
-                                      {m_workstation.IdUsuario()});
-        if (!rows.isEmpty()) {
-            const int estilo = rows.first().toInt("Estilo");
-            applyRibbonColour(estilo == 1   ? RibbonColour::Plata
-                              : estilo == 2 ? RibbonColour::Obsidiana
-                                            : RibbonColour::Luna);
-            m_area->loadPicture(rows.first().text("FondoPantalla"),
+    ui::guarded(m_messages, this, [&] {
+        if (const std::optional<UserAppearance> look = UserAppearance::of(m_workstation)) {
+            applyRibbonColour(look->estilo == 1   ? RibbonColour::Plata
+                              : look->estilo == 2 ? RibbonColour::Obsidiana
+                                                  : RibbonColour::Luna);
+            m_area->loadPicture(look->fondoPantalla,
                                 m_workstation.settings().yes(data::Setting::LogotipoTransparente));
         }
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
     AplicaPermisos();
     repaintBackground();
     emit signedIn();
