@@ -61,6 +61,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PROGRAMA_PACKAGE_NAME nopalia)
+set(CPACK_DEBIAN_PROGRAMA_PACKAGE_DEPENDS qt6-translations-l10n)
 set(CPACK_ARCHIVE_MEDIO_FILE_NAME nopalia-medio-${PROJECT_VERSION})
 # Each generator packs its own component (see PackagingPerGenerator.cmake).
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackagingPerGenerator.cmake)

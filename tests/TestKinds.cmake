@@ -46,7 +46,7 @@ set(NOPALIA_SCREEN_TESTS
     NumberEdit.* GuardedApplicationTest.* Instalador.*
     MessagesTest.* QtTranslationsTest.* FocusHighlightTest.* SharedMnemonicsTest.*
     # reports, inventory, customers
-    ScreensTest.* ReportScreenTest.* StockReportScreensTest.* EtiquetasScreenTest.*
+    ScreensTest.* ScreenOutputText.* ReportScreenTest.* StockReportScreensTest.* EtiquetasScreenTest.*
     SalesReportScreensTest.* GridScreens.* ProductosScreen.* Fotografia.* InventoryScreens.*
     ClientesTest.RightsGovernAddModifyAndDelete
     ClientesTest.SavingWithoutStateAsksForOneAndStoresNothing
@@ -92,7 +92,9 @@ set(NOPALIA_SCREEN_TESTS
     PrincipalTest.AppearanceCommandsNeedBothOfTheirRights
     PrincipalTest.EveryRightStillLeavesTheOnlineCatalogueCommandsOff
     PrincipalTest.ASingleScreenComesToTheFrontInsteadOfOpeningTwice
-    PrincipalTest.OnlyOneCashCutAtATime)
+    PrincipalTest.OnlyOneCashCutAtATime
+    # desktop: a virtual display with a window manager
+    Stacking.* LaserAndMini/CutPreview.*)
 
 # nopalia_discover_tests(<target>)
 # Registers every test of a GoogleTest program once, under its label.
