@@ -94,7 +94,7 @@ set(NOPALIA_SCREEN_TESTS
     PrincipalTest.ASingleScreenComesToTheFrontInsteadOfOpeningTwice
     PrincipalTest.OnlyOneCashCutAtATime
     # desktop: a virtual display with a window manager
-    Stacking.* LaserAndMini/CutPreview.*)
+    Stacking.* LaserAndMini/CutPreview.* WindowWalk.*)
 
 # nopalia_discover_tests(<target>)
 # Registers every test of a GoogleTest program once, under its label.

@@ -274,9 +274,13 @@ void TFrmPrincipal::showWindowKeys(QMdiSubWindow* sub)
     // Qt's entry names only the desktop's own close key.
     for (QAction* a : menu->actions())
         if (a->shortcut() == QKeySequence(QKeySequence::Close) ||
-            a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_W))
+            a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_W)) {
+            // Ctrl+F4 belongs to the main window's own key, which closes
+            // whichever inner window is active; two owners would cancel out.
+            a->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W)});
             a->setText(a->text().section(u'\t', 0, 0) + u'\t' +
                        CloseWindowKey.toString(QKeySequence::NativeText) + QStringLiteral(", Esc"));
+        }
     menu->addSeparator();
     const auto entry = [menu](const QString& text, const QKeySequence& keys) {
         QAction* a = menu->addAction(text + u'\t' + keys.toString(QKeySequence::NativeText));
