@@ -23,7 +23,7 @@ dev_packages=(
   clang-format sqlite3 postgresql postgresql-client
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils zbar-tools unzip python3 python3-xlwt python3-openpyxl python3-aiosmtpd openssl
-  xvfb xauth x11-utils lintian
+  xvfb xauth x11-utils lintian openbox
 )
 
 case "$set_name" in

@@ -51,7 +51,7 @@ set(NOPALIA_SCREEN_TESTS
     NumberEdit.* GuardedApplicationTest.* Instalador.* FileDialogLocks.*
     MessagesTest.* QtTranslationsTest.* FocusHighlightTest.* SharedMnemonicsTest.*
     # reports, inventory, customers
-    ScreensTest.* ReportScreenTest.* StockReportScreensTest.* EtiquetasScreenTest.*
+    ScreensTest.* ScreenOutputText.* ReportScreenTest.* StockReportScreensTest.* EtiquetasScreenTest.*
     SalesReportScreensTest.* GridScreens.* ProductosScreen.* Fotografia.* InventoryScreens.*
     ClientesTest.RightsGovernAddModifyAndDelete
     ClientesTest.SavingWithoutStateAsksForOneAndStoresNothing
@@ -97,7 +97,9 @@ set(NOPALIA_SCREEN_TESTS
     PrincipalTest.AppearanceCommandsNeedBothOfTheirRights
     PrincipalTest.EveryRightStillLeavesTheOnlineCatalogueCommandsOff
     PrincipalTest.ASingleScreenComesToTheFrontInsteadOfOpeningTwice
-    PrincipalTest.OnlyOneCashCutAtATime)
+    PrincipalTest.OnlyOneCashCutAtATime
+    # desktop: a virtual display with a window manager
+    Stacking.* LaserAndMini/CutPreview.* WindowWalk.*)
 
 # nopalia_discover_tests(<target>)
 # Registers every test of a GoogleTest program once, under its label.

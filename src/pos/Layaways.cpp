@@ -17,6 +17,8 @@ const QString Layaways::NeedCashAndCustomer =
                    "cliente. Gracias!");
 const QString Layaways::CoveredBySale =
     QStringLiteral("El pago cubre el total del ticket, por favor cobra la venta. Gracias!");
+const QString Layaways::NeedAmount =
+    QStringLiteral("Por favor introduce la cantidad a abonar, gracias!");
 const QString Layaways::MoreThanRemainder =
     QStringLiteral("El pago no puede ser mayor a lo restante, gracias");
 const QString Layaways::Deposited = QStringLiteral("El pago ha sido abonado");
@@ -178,6 +180,8 @@ Layaways::Outcome Layaways::deposit(int layawayId, Money amount)
 {
     if (QString refusal = m_ws.refusedWithout({data::Right::Apartados}); !refusal.isEmpty())
         return Outcome::refused(refusal);
+    if (amount <= Money())
+        return Outcome::refused(NeedAmount);
     return data::retryOnConflict(m_db, [&]() -> Outcome {
         data::Transaction tx(m_db);
         const std::optional<data::Row> held = hold(layawayId);

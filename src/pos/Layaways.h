@@ -68,6 +68,7 @@ public:
     static const QString PlaceholderName;
     static const QString NeedCashAndCustomer;
     static const QString CoveredBySale;
+    static const QString NeedAmount;
     static const QString MoreThanRemainder;
     static const QString Deposited;
     static const QString PaidOff;

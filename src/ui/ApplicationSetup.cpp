@@ -1,6 +1,7 @@
 #include "ui/ApplicationSetup.h"
 
 #include "ui/FocusHighlight.h"
+#include "ui/MexicanQtTexts.h"
 #include "ui/SharedMnemonics.h"
 
 #include <QApplication>
@@ -18,6 +19,22 @@ namespace nopalia::ui {
 
 namespace {
 
+// The windows shown since the user last pressed a key or a mouse button,
+// newest last: what the current action opened.
+QList<QPointer<QWidget>>& shownByThisAction()
+{
+    static QList<QPointer<QWidget>> shown;
+    return shown;
+}
+
+bool isOver(const QWidget* w, const QWidget* base)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->window() == base)
+            return true;
+    return false;
+}
+
 // Brings every new window (dialog, preview, message box) to the front and
 // gives it the keyboard, and gives it back to the window under a dialog
 // that closes: some window managers leave a window opened by a program that
@@ -31,9 +48,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+            shownByThisAction().clear();
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             const Qt::WindowType type = w->windowType();
+            if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog))
+                shownByThisAction().append(w);
             if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog) &&
                 !w->testAttribute(Qt::WA_ShowWithoutActivating)) {
                 QPointer<QWidget> shown(w);
@@ -65,6 +86,21 @@ protected:
 };
 
 } // namespace
+
+QWidget* windowInFront(QWidget* asking)
+{
+    if (!asking)
+        return nullptr;
+    QWidget* base = asking->window();
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != base && active->isVisible() && isOver(active, base))
+        return active;
+    const auto& shown = shownByThisAction();
+    for (auto it = shown.crbegin(); it != shown.crend(); ++it)
+        if (QWidget* w = it->data(); w && w != base && w->isVisible() && isOver(w, base))
+            return w;
+    return asking;
+}
 
 QIcon programIcon()
 {
@@ -98,14 +134,17 @@ bool setUpApplication(QApplication& app)
     SharedMnemonics::install(&app);
     app.installEventFilter(new FrontWindows(&app));
     QApplication::setWindowIcon(programIcon());
-    auto* translator = new QTranslator(&app);
-    const bool loaded =
-        translator->load(QLocale(QLocale::Spanish, QLocale::Mexico), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    if (loaded)
-        QApplication::installTranslator(translator);
-    else
-        delete translator;
+    // Dates, month and day names, numbers: Mexico's, in every window.
+    const QLocale mexico(QLocale::Spanish, QLocale::Mexico);
+    QLocale::setDefault(mexico);
+    auto* spanish = new QTranslator;
+    const bool loaded = spanish->load(mexico, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (!loaded) {
+        delete spanish;
+        spanish = nullptr;
+    }
+    QApplication::installTranslator(new MexicanQtTexts(spanish, &app));
     return loaded;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/Messages.h"
 
+#include "ui/ApplicationSetup.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -15,8 +17,9 @@ namespace {
 
 // Shows the box and gives the keyboard back to the window that asked, on
 // the box that had the focus there. Returns whether "Sí" was pressed.
-bool run(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool yesNo, bool noByDefault)
+bool run(QWidget* asker, QMessageBox::Icon icon, const QString& text, bool yesNo, bool noByDefault)
 {
+    QWidget* parent = windowInFront(asker);
     // The window that had the keyboard (a preview opened just before the
     // question keeps it), else the one that asked, and its focused box.
     QPointer<QWidget> asking = QApplication::activeWindow();

@@ -93,7 +93,7 @@ TEST_F(ChartsScreenTest, SalesAgainstCollectionsLabelsEachSeriesMonth)
     screen.setAttribute(Qt::WA_DeleteOnClose, false);
     screen.FormActivate();
     screen.query().waitForFinished();
-    EXPECT_EQ(screen.windowTitle(), "FrmVentasVsCobranza");
+    EXPECT_EQ(screen.windowTitle(), "Reporte de Ventas Vs Cobranza");
     EXPECT_EQ(screen.chart()->title(), "Gráfica de Ventas Vs. Cobranza");
     EXPECT_EQ(screen.months()->categories(), (QStringList{"Sep./2025", "Oct./2025"}));
     EXPECT_EQ(screen.ventasLabels(), (QStringList{"Sep./2025", "Oct./2025"}));

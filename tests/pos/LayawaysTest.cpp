@@ -83,6 +83,8 @@ TEST_F(LayawaysTest, DepositsMoveTheRemainderAndEachIsASaleOfApartados)
     // The exact remainder is refused here; paying off takes it.
     EXPECT_EQ(layaways().deposit(id, pesos(250)).refusal, Layaways::MoreThanRemainder);
     EXPECT_EQ(layaways().deposit(id, pesos(300)).refusal, Layaways::MoreThanRemainder);
+    // Nothing typed (or nothing to pay) asks for the amount.
+    EXPECT_EQ(layaways().deposit(id, pesos(0)).refusal, Layaways::NeedAmount);
     EXPECT_EQ(layaway(id).money("Cambio"), pesos(-250));
     const auto paid = layaways().payOff(id);
     ASSERT_TRUE(paid);

@@ -1,5 +1,6 @@
 #include "PurchasingFixture.h"
 
+#include "data/StoredCodes.h"
 #include "purchasing/Payables.h"
 #include "purchasing/PurchaseCancellation.h"
 #include "purchasing/PurchasePosting.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace nopalia;
 using namespace nopalia::test;
@@ -331,3 +334,52 @@ TEST_F(PurchasingScreensTest, ReprintCancelAndPaymentCancellationWindows)
 }
 
 } // namespace
+
+// Each message is a modal window that takes the keyboard as a message box
+// does, and is closed at once; the texts are kept.
+class ModalMessages final : public ui::Messages
+{
+public:
+    void info(QWidget* parent, const QString& text) override { show(parent, text); }
+    void warning(QWidget* parent, const QString& text) override { show(parent, text); }
+    void error(QWidget* parent, const QString& text) override { show(parent, text); }
+    bool question(QWidget* parent, const QString& text) override
+    {
+        show(parent, text);
+        return true;
+    }
+    bool destructiveQuestion(QWidget* parent, const QString& text) override
+    {
+        return question(parent, text);
+    }
+    QStringList shown;
+
+private:
+    void show(QWidget* parent, const QString& text)
+    {
+        shown << text;
+        QDialog box(parent);
+        QTimer::singleShot(50, &box, &QDialog::reject);
+        box.exec();
+    }
+};
+
+TEST_F(PurchasingScreensTest, OneEnterOnAnUnknownOrCompoundCodeSaysSoOnce)
+{
+    const int kit = product("Despensa armada", family("Despensas", 10), "100", "150", 1,
+                            int(data::ProductKind::Compuesto));
+    ModalMessages modal;
+    TFrmCompras compras(ws(), modal, output);
+    purchasing::TFrmOrdenDeCompra orden(ws(), modal, output);
+    for (QWidget* screen : {static_cast<QWidget*>(&compras), static_cast<QWidget*>(&orden)}) {
+        show(*screen);
+        QLineEdit* clave = screen == &compras ? child<QLineEdit>(compras, "Clave") : orden.clave();
+        for (const QString& code : {QStringLiteral("999999"), QString::number(kit)}) {
+            modal.shown.clear();
+            type(clave, code);
+            QTest::qWait(100);
+            EXPECT_EQ(modal.shown.size(), 1) << modal.shown.join(" | ").toStdString();
+        }
+        screen->hide();
+    }
+}

@@ -6,6 +6,12 @@
 #include "reports/ui/Designer.h"
 #include "reports/ui/Preview.h"
 #include "reports/ui/PrintDialogs.h"
+#include "reports/ui/ScreenOutput.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
 
 #include <QUndoStack>
 
@@ -74,6 +80,55 @@ TEST_F(ScreensTest, ThePreviewPagesZoomsSearchesAndExports)
     preview->exportTo(0);
     EXPECT_TRUE(messages.shown.isEmpty());
     preview->close();
+}
+
+TEST_F(ScreensTest, ThePreviewIsNamedForItsDocumentStartsOnThePageAndClosesWithEsc)
+{
+    const qint64 sale =
+        insertSale({{QStringLiteral("Refresco de cola 600 ml"), 3, "12.93", true}}, 0, "50");
+    setPrinting(2, {}, 2, 1);
+    ASSERT_TRUE(SaleDocumentPrinter(ws, output).printSale(sale, false).ok());
+    ASSERT_EQ(output.jobs.size(), 1u);
+    FakeDialogs dialogs;
+    QWidget owner;
+    owner.show();
+    QPointer<TFrmPreview> preview = new TFrmPreview(output.jobs[0].job, messages, dialogs, &owner);
+    preview->show();
+    QApplication::setActiveWindow(preview);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+    EXPECT_EQ(preview->windowTitle(), "Vista previa - Nota de Venta");
+    // A window of its own over the one that asked for it.
+    EXPECT_TRUE(preview->isWindow());
+    EXPECT_EQ(preview->parentWidget(), &owner);
+    // Enter on the page prints nothing: the keyboard starts on the page.
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(focused)) << focused->metaObject()->className();
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_TRUE(preview);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview);
+
+    const struct
+    {
+        const char* file;
+        const char* name;
+    } names[] = {{"CorteDeCajaMini.fr3", "Corte de Caja"},
+                 {"CorteDeCajaLaser.fr3", "Corte de Caja"},
+                 {"HistorialDePagos.fr3", "Historial de Pagos"},
+                 {"EtiquetasCB80.fr3", "Etiquetas de Código de Barras"},
+                 {"MiReporteDeTienda.fr3", "Mi Reporte De Tienda"}};
+    for (const auto& n : names)
+        EXPECT_EQ(TFrmPreview::documentName(QString::fromUtf8(n.file)), QString::fromUtf8(n.name));
+}
+
+TEST(ScreenOutputText, APrintFailureNamesThePrinterAndWhy)
+{
+    EXPECT_TRUE(ScreenOutput::printFailure({}).contains("ninguna impresora"));
+    const QString missing = ScreenOutput::printFailure("Epson TM-T20 de la caja 2");
+    EXPECT_TRUE(missing.contains("\"Epson TM-T20 de la caja 2\"")) << missing.toStdString();
+    EXPECT_TRUE(missing.contains("no está instalada")) << missing.toStdString();
 }
 
 TEST_F(ScreensTest, TheDesignerEditsWithUndoAndSavesBackToItsFile)

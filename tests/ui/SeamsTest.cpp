@@ -1,8 +1,10 @@
 #include "ui/FocusHighlight.h"
 #include "ui/Messages.h"
+#include "ui/MexicanQtTexts.h"
 #include "ui/SharedMnemonics.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -116,6 +118,34 @@ TEST(QtTranslationsTest, QtOwnTextsAreSpanish)
     // The file dialog's overwrite question and buttons come from Qt.
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "&Save"), "&Save");
     EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+}
+
+TEST(QtTranslationsTest, QtDialogsSpeakMexicanSpanishWithOrWithoutQtsOwnTranslation)
+{
+    // What the program installed: Qt's Spanish made Mexican, or its own table.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), "&Nombre del archivo:");
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Paste"), "&Pegar");
+    const QString types = QCoreApplication::translate("QFileDialog", "Files of type:");
+    EXPECT_FALSE(types.contains("ichero")) << types.toStdString();
+    // Without Qt's translations package the texts of our windows stay Spanish.
+    const ui::MexicanQtTexts alone(nullptr);
+    EXPECT_EQ(alone.translate("QLineEdit", "Select All"), "Seleccionar todo");
+    EXPECT_EQ(alone.translate("QPlatformTheme", "Cancel"), "Cancelar");
+    EXPECT_TRUE(alone.translate("QLineEdit", "a text we never show").isEmpty());
+    // Spain's word in Qt's own translation becomes Mexico's.
+    EXPECT_EQ(ui::MexicanQtTexts::mexican("Ficheros de tipo: un fichero y otros ficheros"),
+              "Archivos de tipo: un archivo y otros archivos");
+    EXPECT_EQ(ui::MexicanQtTexts::mexican("Ficheros"), "Archivos");
+}
+
+TEST(QtTranslationsTest, DatesAndCalendarsAreMexican)
+{
+    const QLocale locale;
+    EXPECT_EQ(locale.name(), "es_MX");
+    EXPECT_EQ(locale.standaloneMonthName(12), "diciembre");
+    EXPECT_EQ(locale.dayName(1, QLocale::ShortFormat).left(3), "lun");
+    QDateTimeEdit box(QDateTime(QDate(2026, 12, 17), QTime(15, 47, 29)));
+    EXPECT_TRUE(box.text().startsWith("17/12/")) << box.text().toStdString();
 }
 
 TEST(FocusHighlightTest, OnlyTheBoxWithTheFocusIsYellow)

@@ -7,6 +7,7 @@
 #include "app/ui/BackgroundArea.h"
 #include "data/DbError.h"
 #include "ui/FileDialogs.h"
+#include "ui/HelpWindow.h"
 #include "ui/Messages.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace nopalia::app {
@@ -28,6 +30,9 @@ const QString TFrmPrincipal::CloseRefused =
     QStringLiteral("Por favor cierra primero las ventanas que tienes abiertas, gracias");
 const QString TFrmPrincipal::NotAvailableYet =
     QStringLiteral("Esta opción todavía no está disponible en esta versión, gracias!");
+const QKeySequence TFrmPrincipal::CloseWindowKey(Qt::CTRL | Qt::Key_F4);
+const QKeySequence TFrmPrincipal::NextWindowKey(Qt::CTRL | Qt::Key_F6);
+const QKeySequence TFrmPrincipal::PreviousWindowKey(Qt::CTRL | Qt::SHIFT | Qt::Key_F6);
 const QString TFrmPrincipal::CashCutAlreadyOpen =
     QStringLiteral("La ventana de corte de caja ya se encuentra abierta, gracias!");
 
@@ -54,6 +59,14 @@ TFrmPrincipal::TFrmPrincipal(const PrincipalServices& services, QWidget* parent)
     auto* keyTips = new QShortcut(QKeySequence(Qt::Key_F10), this);
     keyTips->setObjectName(QStringLiteral("atajoCintaDeOpciones"));
     connect(keyTips, &QShortcut::activated, m_ribbon, &Ribbon::startKeyTips);
+    // The inner windows' keys, shown in each one's window menu.
+    const auto windowKey = [this](const QKeySequence& keys, auto slot) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, m_area, slot);
+    };
+    windowKey(CloseWindowKey, &QMdiArea::closeActiveSubWindow);
+    windowKey(NextWindowKey, &QMdiArea::activateNextSubWindow);
+    windowKey(PreviousWindowKey, &QMdiArea::activatePreviousSubWindow);
     qApp->installEventFilter(this);
 
     for (const QString& text : m_startup->run())
@@ -130,8 +143,14 @@ void TFrmPrincipal::buildCommands()
             [this] { chooseRibbonColour(RibbonColour::Luna); });
     connect(command(command::FondoSeleccionar), &QAction::triggered, this,
             &TFrmPrincipal::chooseBackground);
+    const auto help = [this] {
+        ui::HelpWindow window(m_workstation.CarpetaSistema(), this);
+        window.exec();
+    };
+    connect(command(QStringLiteral("cmdAyudaSoporte")), &QAction::triggered, this, help);
+    connect(m_ribbon->helpButton(), &QToolButton::clicked, this, help);
     for (const QString& id : {command::ColorPlata, command::ColorObsidiana, command::ColorLuna,
-                              command::FondoSeleccionar})
+                              command::FondoSeleccionar, QStringLiteral("cmdAyudaSoporte")})
         command(id)->setProperty(WiredProperty, true);
 }
 
@@ -242,8 +261,45 @@ void TFrmPrincipal::activateFirstTime()
     emit signedIn();
 }
 
+void TFrmPrincipal::showWindowKeys(QMdiSubWindow* sub)
+{
+    QMenu* menu = sub->systemMenu();
+    if (!menu)
+        return;
+    // Qt's entry names only the desktop's own close key.
+    for (QAction* a : menu->actions())
+        if (a->shortcut() == QKeySequence(QKeySequence::Close) ||
+            a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_W)) {
+            // Ctrl+F4 belongs to the main window's own key, which closes
+            // whichever inner window is active; two owners would cancel out.
+            a->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W)});
+            a->setText(a->text().section(u'\t', 0, 0) + u'\t' +
+                       CloseWindowKey.toString(QKeySequence::NativeText) + QStringLiteral(", Esc"));
+        }
+    menu->addSeparator();
+    const auto entry = [menu](const QString& text, const QKeySequence& keys) {
+        QAction* a = menu->addAction(text + u'\t' + keys.toString(QKeySequence::NativeText));
+        a->setEnabled(false);
+        a->setObjectName(QStringLiteral("teclaVentana"));
+    };
+    entry(QStringLiteral("Ventana siguiente"), NextWindowKey);
+    entry(QStringLiteral("Ventana anterior"), PreviousWindowKey);
+}
+
 bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress) {
+        // Esc that no box of the screen wanted closes it, unless it holds
+        // work not yet saved.
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (sub && sub->mdiArea() == m_area && key->key() == Qt::Key_Escape &&
+            key->modifiers() == Qt::NoModifier && sub->widget() &&
+            !sub->widget()->isWindowModified()) {
+            sub->close();
+            return true;
+        }
+    }
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(e);
         const bool mine = QApplication::activeWindow() == this &&
@@ -276,8 +332,19 @@ QMdiSubWindow* TFrmPrincipal::openNew(const ScreenFactory& make)
     screen->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = m_area->addSubWindow(screen);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    showWindowKeys(sub);
     // A screen that closes itself takes its frame with it.
     connect(screen, &QObject::destroyed, sub, &QMdiSubWindow::close);
+    // The size the screen asked for (or needs, when it asked for none), at
+    // least what its layout needs to show every box and column, within the
+    // area.
+    QSize wanted = screen->testAttribute(Qt::WA_Resized) ? screen->size() : screen->sizeHint();
+    wanted = wanted.expandedTo(screen->minimumSizeHint()).expandedTo(screen->minimumSize());
+    const QSize frame = sub->sizeHint() - screen->sizeHint();
+    wanted += frame.expandedTo(QSize(0, 0));
+    if (m_area->isVisible())
+        wanted = wanted.boundedTo(m_area->viewport()->size());
+    sub->resize(wanted);
     sub->show();
     m_area->setActiveSubWindow(sub);
     return sub;

@@ -6,6 +6,7 @@
 #include "data/Workstation.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -58,6 +59,11 @@ public:
     static const QString CashCutAlreadyOpen;
     // What a command or button whose screen is not built yet says.
     static const QString NotAvailableYet;
+    // The keys of the inner windows: close (Esc too, when the screen holds
+    // nothing unsaved: QWidget::isWindowModified), next and previous.
+    static const QKeySequence CloseWindowKey;
+    static const QKeySequence NextWindowKey;
+    static const QKeySequence PreviousWindowKey;
     // Set on a command's action once something opens its screen.
     static constexpr const char* WiredProperty = "nopaliaWired";
 
@@ -134,6 +140,7 @@ protected:
 
 private:
     void buildCommands();
+    void showWindowKeys(QMdiSubWindow* sub);
     void showSettingPicture();
     void repaintBackground();
 

@@ -51,7 +51,16 @@ void TFrmAgregarSaldos::guardarClick()
     CreditOpeningBalance::Entry entry;
     entry.cliente = m_cliente;
     entry.documento = m_documento->text().toLongLong();
-    entry.cantidad = m_cantidad->money().value_or(core::Money());
+    const std::optional<core::Money> typed = m_cantidad->money();
+    if (!typed && !m_cantidad->text().trimmed().isEmpty()) {
+        // Typed, but no amount the program can keep (too many digits).
+        m_messages.warning(this, QStringLiteral("La cantidad es demasiado grande, por favor "
+                                                "revísala, gracias!"));
+        m_cantidad->setFocus();
+        m_cantidad->selectAll();
+        return;
+    }
+    entry.cantidad = typed.value_or(core::Money());
     entry.fecha = QDateTime(m_fecha->date(), QTime::currentTime());
     try {
         const QString refusal = CreditOpeningBalance(m_ws).add(entry);

@@ -27,6 +27,8 @@ TFrmHistorialPagos::TFrmHistorialPagos(data::Workstation& ws, ui::Messages& mess
     layout->addRow(QStringLiteral("A:"), m_a);
     layout->addRow(generar);
     connect(generar, &QPushButton::clicked, this, &TFrmHistorialPagos::generarReporteClick);
+    // Wide enough for the whole title beside the frame's buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
 }
 
 void TFrmHistorialPagos::generarReporteClick()

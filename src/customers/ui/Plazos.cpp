@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace nopalia::customers {
@@ -74,12 +75,18 @@ void TFrmPlazos::store(QStandardItem* item)
     const auto text = [&](int column) {
         return m_model->item(row, column)->text();
     };
-    // A value that is not a number is not stored; the grid keeps it until
-    // the user corrects it.
-    try {
-        CreditPlans(m_ws.cnn()).store(text(0).toLongLong(), text(1), text(2), text(3), text(4));
-    } catch (const data::DbError&) {
-    }
+    bool stored = false;
+    const bool reached = ui::guarded(m_messages, this, [&] {
+        stored =
+            CreditPlans(m_ws.cnn()).store(text(0).toLongLong(), text(1), text(2), text(3), text(4));
+    });
+    if (reached && !stored)
+        m_messages.warning(this, QStringLiteral("Los meses deben ser un número entero, y los "
+                                                "intereses y el enganche números (el enganche "
+                                                "de 0 a 100). El cambio no se guardó."));
+    // A refused value does not stay painted as if it were kept.
+    if (!stored)
+        QTimer::singleShot(0, this, [this] { reload(); });
 }
 
 void TFrmPlazos::agregarClick()

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -176,7 +177,22 @@ TFrmFinanzas::TFrmFinanzas(data::Workstation& ws, ui::Messages& messages,
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    resize(900, 560);
+    // Every tab in sight, none behind scroll arrows.
+    m_tabs->setUsesScrollButtons(false);
+    resize(m_tabs->minimumSizeHint().width() + 40, 560);
+    // Ctrl+Tab changes tab from anywhere in the window, lists included
+    // (they would keep it); Ctrl+F6 is there to change window.
+    const auto tabKey = [this](const QKeySequence& keys, int step) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] {
+            m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + m_tabs->count()) %
+                                    m_tabs->count());
+        });
+    };
+    tabKey(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    tabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    tabKey(QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1);
 
     m_lists[TabMovimientos]->horizontalHeader()->setSectionsClickable(true);
     connect(m_lists[TabMovimientos]->horizontalHeader(), &QHeaderView::sectionClicked, this,

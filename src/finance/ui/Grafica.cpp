@@ -34,7 +34,7 @@ TFrmGrafica::TFrmGrafica(data::Workstation& ws, ui::Messages& messages,
       m_hours(new QChart), m_ventas(new QLineSeries), m_hourSeries(new QHorizontalBarSeries),
       m_horas(new QBarSet(QStringLiteral("Ventas")))
 {
-    setWindowTitle(QStringLiteral("FrmGrafica"));
+    setWindowTitle(QStringLiteral("Gráfica de Ventas"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_ventas->setName(QStringLiteral("Ventas"));
@@ -78,6 +78,10 @@ TFrmGrafica::TFrmGrafica(data::Workstation& ws, ui::Messages& messages,
     m_upperView = new QChartView(m_upper, this);
     m_upperView->setRenderHint(QPainter::Antialiasing);
     m_hoursView = new QChartView(m_hours, this);
+    // Charts ask for no size of their own: room for whole date labels and
+    // for the 24 hours' bars, each with its label.
+    m_upperView->setMinimumSize(760, 200);
+    m_hoursView->setMinimumSize(760, 300);
 
     m_panel = new QWidget(this);
     m_de = new QDateEdit(QDate::currentDate().addMonths(-1), m_panel);

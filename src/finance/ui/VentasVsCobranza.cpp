@@ -20,7 +20,7 @@ TFrmVentasVsCobranza::TFrmVentasVsCobranza(data::Workstation& ws, ui::Messages& 
     : QWidget(parent), m_chart(new QChart), m_ventas(new QBarSet(QStringLiteral("Ventas Totales"))),
       m_cobranza(new QBarSet(QStringLiteral("Cobranza"))), m_months(new QBarCategoryAxis)
 {
-    setWindowTitle(QStringLiteral("FrmVentasVsCobranza"));
+    setWindowTitle(QStringLiteral("Reporte de Ventas Vs Cobranza"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* series = new QBarSeries;
     series->append(m_ventas);
@@ -37,7 +37,9 @@ TFrmVentasVsCobranza::TFrmVentasVsCobranza(data::Workstation& ws, ui::Messages& 
     m_chart->legend()->setAlignment(Qt::AlignBottom);
 
     auto* view = new QChartView(m_chart, this);
-    auto* again = new QPushButton(QStringLiteral("BitBtn1"), this);
+    // A chart has no size of its own to ask for: room for the months.
+    view->setMinimumSize(760, 420);
+    auto* again = new QPushButton(QStringLiteral("&Actualizar"), this);
     m_busy = new QProgressBar(this);
     m_busy->setMaximumWidth(120);
     auto* row = new QHBoxLayout;

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace nopalia::inventory {
@@ -405,8 +406,13 @@ TFrmAsignacionMateriales::TFrmAsignacionMateriales(data::Workstation& workstatio
     connect(m_borrar, &QPushButton::clicked, this, &TFrmAsignacionMateriales::removeCurrent);
     connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         const auto typed = core::Quantity::fromText(item->text().trimmed());
-        if (!typed)
-            return; // not a number: left unsaved
+        if (!typed) {
+            m_messages.warning(this, QStringLiteral("La cantidad debe ser un número. El cambio "
+                                                    "no se guardó."));
+            // The stored quantity again, not the refused text.
+            QTimer::singleShot(0, this, [this] { reload(); });
+            return;
+        }
         const qint64 row = m_grid->item(item->row(), 0)->data(Qt::UserRole).toLongLong();
         QString refusal;
         ui::guarded(m_messages, this,

@@ -10,6 +10,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -154,7 +155,10 @@ TFrmFacturacion::TFrmFacturacion(data::Workstation& ws, ui::Messages& messages,
         loadCustomer();
     }));
     connect(m_cliente, &QLineEdit::editingFinished, this, [this] {
-        if (!m_cliente->text().trimmed().isEmpty())
+        // Only a number typed since the last look-up: not the focus going
+        // to that look-up's message, nor the window closing.
+        if (!m_cliente->text().trimmed().isEmpty() && m_cliente->isModified() && isVisible() &&
+            !QApplication::activeModalWidget())
             loadCustomer();
     });
     // The next page is read when the user scrolls to the end of a list.
@@ -313,6 +317,7 @@ void TFrmFacturacion::loadCustomer()
 {
     bool ok = false;
     const qint64 id = m_cliente->text().trimmed().toLongLong(&ok);
+    m_cliente->setModified(false);
     m_loadedCustomer = 0;
     m_nombre->clear();
     m_calle->clear();

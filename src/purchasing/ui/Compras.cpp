@@ -9,6 +9,7 @@
 #include "ui/Messages.h"
 #include "ui/NumberEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -104,6 +105,7 @@ TFrmCompras::TFrmCompras(data::Workstation& ws, ui::Messages& messages,
     m_credito = new QCheckBox(QStringLiteral("Crédito"), this);
     m_fecha = new QDateTimeEdit(m_opened, this);
     m_fecha->setCalendarPopup(true);
+    m_fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
     m_fecha->setVisible(false);
     m_principal = new QRadioButton(QStringLiteral("Principal"), this);
     m_principal->setChecked(true);
@@ -205,7 +207,9 @@ TFrmCompras::TFrmCompras(data::Workstation& ws, ui::Messages& messages,
     connect(buscar, &QPushButton::clicked, this, [this] { emit searchRequested(BuscaCompras); });
     connect(agregar, &QPushButton::clicked, this, &TFrmCompras::addLine);
     connect(m_clave, &QLineEdit::editingFinished, this, [this] {
-        if (!m_clave->text().isEmpty() && !m_found)
+        // The focus going to the refusal of that very look-up is not the
+        // user leaving the box: one Enter, one message.
+        if (!m_clave->text().isEmpty() && !m_found && !QApplication::activeModalWidget())
             lookUp();
     });
     connect(m_clave, &QLineEdit::textEdited, this, [this] { m_found.reset(); });

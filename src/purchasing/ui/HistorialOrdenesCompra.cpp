@@ -66,6 +66,12 @@ void TFrmHistorialOrdenesCompra::reload()
 {
     ui::guarded(m_messages, this,
                 [this] { m_orders->setQuery(PurchaseOrders(m_ws.cnn()).history()); });
+    // An order keeps only these; the header's sale columns stay empty.
+    static const QStringList kept{QStringLiteral("id"), QStringLiteral("total"),
+                                  QStringLiteral("fecha"), QStringLiteral("tipo")};
+    const QStringList names = m_orders->rows().columns().names();
+    for (int c = 0; c < names.size(); ++c)
+        m_list->setColumnHidden(c, !kept.contains(names.at(c).toLower()));
     if (m_orders->rowCount() > 0)
         m_list->setCurrentIndex(m_orders->index(0, 0));
     else

@@ -7,6 +7,7 @@
 #include "ui/Messages.h"
 #include "ui/NumberEdit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -95,7 +96,9 @@ TFrmOrdenDeCompra::TFrmOrdenDeCompra(data::Workstation& ws, ui::Messages& messag
     connect(m_costo, &QLineEdit::returnPressed, this, &TFrmOrdenDeCompra::addLine);
     connect(m_clave, &QLineEdit::textEdited, this, [this] { m_found.reset(); });
     connect(m_clave, &QLineEdit::editingFinished, this, [this] {
-        if (!m_clave->text().isEmpty() && !m_found)
+        // The focus going to the refusal of that very look-up is not the
+        // user leaving the box: one Enter, one message.
+        if (!m_clave->text().isEmpty() && !m_found && !QApplication::activeModalWidget())
             lookUp();
     });
     connect(m_grid, &QTableWidget::cellChanged, this, &TFrmOrdenDeCompra::lineEdited);

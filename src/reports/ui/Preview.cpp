@@ -3,36 +3,118 @@
 #include "reports/ReportExport.h"
 #include "reports/ReportPainter.h"
 #include "reports/ui/PrintDialogs.h"
+#include "reports/ui/ScreenOutput.h"
 #include "ui/Messages.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace nopalia::reports {
 
+namespace {
+
+// What the user knows each shipped document by.
+QString knownName(const QString& base)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("apartado"), QStringLiteral("Nota de Apartado")},
+        {QStringLiteral("balancegeneral"), QStringLiteral("Balance General")},
+        {QStringLiteral("cfdi"), QStringLiteral("Factura")},
+        {QStringLiteral("catclientes"), QStringLiteral("Catálogo de Clientes")},
+        {QStringLiteral("catcompletoprods"), QStringLiteral("Catálogo Completo de Productos")},
+        {QStringLiteral("catalogodeproductos"), QStringLiteral("Catálogo de Productos")},
+        {QStringLiteral("comvendedores"), QStringLiteral("Comisiones de Vendedores")},
+        {QStringLiteral("compras"), QStringLiteral("Compras")},
+        {QStringLiteral("comprobantecompra"), QStringLiteral("Comprobante de Compra")},
+        {QStringLiteral("cortedecaja"), QStringLiteral("Corte de Caja")},
+        {QStringLiteral("cortedecajasimplificado"), QStringLiteral("Corte de Caja Simplificado")},
+        {QStringLiteral("cotizacion"), QStringLiteral("Cotización")},
+        {QStringLiteral("cuentasxpagarpago"), QStringLiteral("Pago a Proveedor")},
+        {QStringLiteral("detallesnotas"), QStringLiteral("Detalle de Notas")},
+        {QStringLiteral("estadodecuenta"), QStringLiteral("Estado de Cuenta")},
+        {QStringLiteral("estadodecuentacxp"), QStringLiteral("Estado de Cuenta del Proveedor")},
+        {QStringLiteral("etiquetascb"), QStringLiteral("Etiquetas de Código de Barras")},
+        {QStringLiteral("etiquetascb80"), QStringLiteral("Etiquetas de Código de Barras")},
+        {QStringLiteral("etiquetascabezeras"), QStringLiteral("Etiquetas de Código de Barras")},
+        {QStringLiteral("facturacb"), QStringLiteral("Factura")},
+        {QStringLiteral("facturapi"), QStringLiteral("Factura")},
+        {QStringLiteral("flujodeefectivo"), QStringLiteral("Flujo de Efectivo")},
+        {QStringLiteral("historialdepagos"), QStringLiteral("Historial de Pagos")},
+        {QStringLiteral("inventarios"), QStringLiteral("Inventarios")},
+        {QStringLiteral("kardexmovimientos"), QStringLiteral("Movimientos de Inventario")},
+        {QStringLiteral("movimientofinanzas"), QStringLiteral("Movimiento de Finanzas")},
+        {QStringLiteral("notacredito"), QStringLiteral("Nota de Crédito")},
+        {QStringLiteral("nota"), QStringLiteral("Nota de Venta")},
+        {QStringLiteral("notapagocredito"), QStringLiteral("Comprobante de Pago")},
+        {QStringLiteral("ordendecompramexico"), QStringLiteral("Orden de Compra")},
+        {QStringLiteral("ordendeproduccion"), QStringLiteral("Orden de Producción")},
+        {QStringLiteral("pagoscreditos"), QStringLiteral("Pagos de Créditos")},
+        {QStringLiteral("resurtido"), QStringLiteral("Resurtido")},
+        {QStringLiteral("retiroefectivo"), QStringLiteral("Retiro de Efectivo")},
+        {QStringLiteral("saldosclientes"), QStringLiteral("Saldos de Clientes")},
+        {QStringLiteral("seguimientocot"), QStringLiteral("Seguimiento de Cotizaciones")},
+        {QStringLiteral("traspaso"), QStringLiteral("Traspaso")},
+        {QStringLiteral("traspasos"), QStringLiteral("Traspasos")},
+        {QStringLiteral("traspasosalmacenes"), QStringLiteral("Traspasos entre Almacenes")},
+        {QStringLiteral("ventas"), QStringLiteral("Ventas")},
+        {QStringLiteral("ventasxcliente"), QStringLiteral("Ventas por Cliente")},
+        {QStringLiteral("ventasxfamilia"), QStringLiteral("Ventas por Familia")},
+        {QStringLiteral("ventasxproducto"), QStringLiteral("Ventas por Producto")},
+        {QStringLiteral("ventasxproveedor"), QStringLiteral("Ventas por Proveedor")},
+        {QStringLiteral("ventasxvendedor"), QStringLiteral("Ventas por Vendedor")},
+    };
+    return names.value(base);
+}
+
+} // namespace
+
+QString TFrmPreview::documentName(const QString& templateName)
+{
+    const QString base = QFileInfo(templateName).completeBaseName();
+    QString name = knownName(base.toLower());
+    // The paper size is a setting, not part of the document's name.
+    for (const QString& paper : {QStringLiteral("Laser"), QStringLiteral("Mini")})
+        if (name.isEmpty() && base.endsWith(paper, Qt::CaseInsensitive))
+            name = knownName(base.chopped(paper.size()).toLower());
+    if (!name.isEmpty())
+        return name;
+    // A template of the shop's own: its words, split where the capitals are.
+    static const QRegularExpression words(QStringLiteral("(?<=[a-zà-ÿ])(?=[A-ZÀ-Þ])"));
+    return QString(base).replace(words, QStringLiteral(" "));
+}
+
 TFrmPreview::TFrmPreview(ReportJob job, ui::Messages& messages, PrintDialogs& dialogs,
                          QWidget* parent)
-    : QWidget(parent, Qt::Window), m_job(std::move(job)), m_messages(messages), m_dialogs(dialogs)
+    // A dialog to the window system, so it stays over the window that asked
+    // for it; it still blocks nothing and can be minimised and maximised.
+    : QWidget(parent, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      m_job(std::move(job)), m_messages(messages), m_dialogs(dialogs)
 {
     if (!m_job.report)
         m_job.report = std::make_shared<PreparedReport>();
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Vista previa - %1").arg(m_job.templateName));
-    resize(900, 760);
+    setWindowTitle(QStringLiteral("Vista previa - %1").arg(documentName(m_job.templateName)));
+    resize(900, 700);
 
     auto* bar = new QHBoxLayout;
     auto button = [&](const QString& text, auto slot) {
         auto* b = new QPushButton(text, this);
+        // Enter on the preview is not "print": printing is asked for by name.
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::TabFocus);
         connect(b, &QPushButton::clicked, this, slot);
         bar->addWidget(b);
         return b;
@@ -90,6 +172,13 @@ TFrmPreview::TFrmPreview(ReportJob job, ui::Messages& messages, PrintDialogs& di
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_scroll, 1);
+    // The keyboard starts on the page, where the arrows scroll it.
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_scroll);
+    m_scroll->setFocus();
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
     render();
 }
 
@@ -139,8 +228,7 @@ void TFrmPreview::printWithDialog()
     if (!m_dialogs.choosePrinter(this, printer))
         return;
     if (!ReportPainter::paintAll(printer, *m_job.report))
-        m_messages.error(this,
-                         QStringLiteral("No se pudo imprimir en %1").arg(printer.printerName()));
+        m_messages.error(this, ScreenOutput::printFailure(printer.printerName()));
 }
 
 void TFrmPreview::exportTo(int formatIndex)

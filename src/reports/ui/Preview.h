@@ -27,6 +27,10 @@ public:
     TFrmPreview(ReportJob job, ui::Messages& messages, PrintDialogs& dialogs,
                 QWidget* parent = nullptr);
 
+    // The title shown for a template: the document's name ("Corte de Caja"
+    // for "CorteDeCajaMini.fr3").
+    static QString documentName(const QString& templateName);
+
     int currentPage() const { return m_page; }
     int pageCount() const { return int(m_job.report->pages.size()); }
     double zoom() const { return m_zoom; }

@@ -5,6 +5,7 @@
 #include "ui/Messages.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -338,14 +339,18 @@ Labels::Options TFrmRepEtiquetasCB::options() const
 bool TFrmRepEtiquetasCB::eventFilter(QObject* watched, QEvent* event)
 {
     // Leaving the box looks the code up as Enter does.
+    // Not when the focus goes to the refusal of that very look-up (one
+    // code, one message), nor when the window is going.
     if (watched == m_codigo && event->type() == QEvent::FocusOut &&
-        !m_codigo->text().trimmed().isEmpty() && !m_found)
+        !m_codigo->text().trimmed().isEmpty() && !m_found && m_codigo->isModified() &&
+        isVisible() && !QApplication::activeModalWidget())
         lookUp();
     return QWidget::eventFilter(watched, event);
 }
 
 void TFrmRepEtiquetasCB::lookUp()
 {
+    m_codigo->setModified(false);
     std::optional<Labels::Product> product;
     if (!ui::guarded(m_messages, this,
                      [&] { product = Labels::find(m_workstation.cnn(), m_codigo->text()); }))

@@ -5,10 +5,25 @@
 #include "reports/ui/Preview.h"
 #include "ui/Messages.h"
 
+#include <QApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace nopalia::reports {
+
+QString ScreenOutput::printFailure(const QString& printerName)
+{
+    if (printerName.isEmpty())
+        return QStringLiteral("No se pudo imprimir: este equipo no tiene ninguna impresora "
+                              "instalada ni hay una elegida en la configuración");
+    if (!QPrinterInfo::availablePrinterNames().contains(printerName))
+        return QStringLiteral("No se pudo imprimir en \"%1\": esa impresora no está instalada en "
+                              "este equipo; elige otra en la configuración")
+            .arg(printerName);
+    return QStringLiteral("No se pudo imprimir en \"%1\": la impresora no aceptó el documento "
+                          "(revisa que esté encendida y conectada)")
+        .arg(printerName);
+}
 
 ScreenOutput::ScreenOutput(ui::Messages& messages, QWidget* parent)
     : m_messages(messages), m_parent(parent)
@@ -34,13 +49,18 @@ void ScreenOutput::print(const ReportJob& job)
     printer.setFullPage(true);
     printer.setDocName(job.templateName);
     if (!ReportPainter::paintAll(printer, *job.report))
-        m_messages.error(m_parent,
-                         QStringLiteral("No se pudo imprimir en %1").arg(printer.printerName()));
+        m_messages.error(m_parent, printFailure(printer.printerName()));
 }
 
 void ScreenOutput::preview(const ReportJob& job)
 {
-    auto* window = new TFrmPreview(job, m_messages, m_dialogs, m_parent);
+    // Asked for from a dialog that waits for its answer ("Historial de
+    // Pagos"): the preview goes over that dialog and holds it until closed,
+    // or the dialog would block it and cover it.
+    QWidget* waiting = QApplication::activeModalWidget();
+    auto* window = new TFrmPreview(job, m_messages, m_dialogs, waiting ? waiting : m_parent);
+    if (waiting)
+        window->setWindowModality(Qt::WindowModal);
     window->show();
     // In front and active, whatever the window manager thinks of new windows.
     window->raise();

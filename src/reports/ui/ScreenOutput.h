@@ -25,6 +25,10 @@ public:
     void preview(const ReportJob& job) override;
     bool design(const DesignRequest& request) override;
 
+    // Why a document did not print on `printerName` (empty: none chosen and
+    // none installed), in the user's words.
+    static QString printFailure(const QString& printerName);
+
 private:
     ui::Messages& m_messages;
     QWidget* m_parent;
