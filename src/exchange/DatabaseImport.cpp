@@ -89,7 +89,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<data::Connection>
+std::shared_ptr<data::Connection>
 DatabaseImport::openSource(const QString& where, const data::DatabaseAccess& access, QString* error)
 {
     const QString text = where.trimmed();
