@@ -52,7 +52,7 @@ void TFrmPlazos::reload()
     m_loading = true;
     m_model->clear();
     m_model->setHorizontalHeaderLabels(Columns);
-    try {
+    ui::guarded(m_messages, this, [&] {
         for (const data::Row& r : CreditPlans(m_ws.cnn()).all()) {
             QList<QStandardItem*> items;
             for (const QString& c : Columns)
@@ -60,9 +60,7 @@ void TFrmPlazos::reload()
             items.first()->setEditable(false);
             m_model->appendRow(items);
         }
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
     m_loading = false;
 }
 
@@ -76,20 +74,15 @@ void TFrmPlazos::store(QStandardItem* item)
     };
     // A value that is not a number is not stored; the grid keeps it until
     // the user corrects it.
-    try {
+    ui::guarded(m_messages, this, [&] {
         CreditPlans(m_ws.cnn()).store(text(0).toLongLong(), text(1), text(2), text(3), text(4));
-    } catch (const data::DbError&) {
-    }
+    });
 }
 
 void TFrmPlazos::agregarClick()
 {
-    try {
-        CreditPlans(m_ws.cnn()).append();
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
+    if (!ui::guarded(m_messages, this, [&] { CreditPlans(m_ws.cnn()).append(); }))
         return;
-    }
     reload();
     const QModelIndex last = m_model->index(m_model->rowCount() - 1, 1);
     m_grid->setCurrentIndex(last);
@@ -103,11 +96,9 @@ void TFrmPlazos::borrarClick()
         return;
     if (!m_messages.destructiveQuestion(this, CreditPlans::DeleteQuestion))
         return;
-    try {
+    ui::guarded(m_messages, this, [&] {
         CreditPlans(m_ws.cnn()).remove(m_model->item(current.row(), 0)->text().toLongLong());
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
     reload();
 }
 
