@@ -734,13 +734,13 @@ void TFrmProductos::onAddComponent()
             return;
     }
     const auto quantity = m_componentQty->quantity();
-    if (!quantity || !(*quantity > 0)) {
+    if (!quantity || *quantity <= core::Quantity()) {
         m_messages.warning(this, texts::ComponentQuantity);
         m_componentQty->setFocus();
         return;
     }
     Component c = *m_foundComponent;
-    c.cantidad = *quantity;
+    c.cantidad = quantity->toDouble();
     m_components.prepend(c);
     showComponents();
     m_foundComponent.reset();

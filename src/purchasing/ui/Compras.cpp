@@ -295,8 +295,7 @@ void TFrmCompras::addLine()
         if (!m_found)
             return;
     }
-    const std::optional<double> typed = m_cantidad->quantity();
-    const Quantity cantidad = Quantity::fromDouble(typed.value_or(0));
+    const Quantity cantidad = m_cantidad->quantity().value_or(Quantity());
     if (cantidad <= Quantity()) {
         m_messages.warning(this, QuantityRefused);
         m_cantidad->setFocus();

@@ -167,7 +167,7 @@ void TFrmOrdenDeCompra::addLine()
         if (!m_found)
             return;
     }
-    const Quantity cantidad = Quantity::fromDouble(m_cantidad->quantity().value_or(0));
+    const Quantity cantidad = m_cantidad->quantity().value_or(Quantity());
     if (cantidad <= Quantity()) {
         m_messages.warning(this, QStringLiteral("La cantidad debe de ser mayor a cero, gracias."));
         m_cantidad->setFocus();
