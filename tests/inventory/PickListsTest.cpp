@@ -92,9 +92,7 @@ TEST_F(PickListsTest, AnExceptionIsFoundByIdOrBarCode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         const std::optional<Choice> found = change.product(c.typed);
-        ASSERT_EQ(found.has_value(), c.found.has_value());
-        if (found)
-            EXPECT_EQ(found->id, *c.found);
+        EXPECT_EQ(found ? std::optional<qint64>(found->id) : std::nullopt, c.found);
     }
     EXPECT_EQ(change.product(QStringLiteral("7501"))->name, "Tornillo");
 }
