@@ -5,10 +5,34 @@
 #                      QtWidgets (nor PrintSupport, which brings them), so a
 #                      logic file that includes a widget header does not build.
 #   nopalia_<name>_ui  every .cpp of its ui/ subfolder, over the logic, the
-#                      shared widgets (nopalia_ui) and QtWidgets.
+#                      shared widgets (nopalia_ui) and QtWidgets. Built as
+#                      screens (NOPALIA_SCREEN): the statement API
+#                      (data/Connection.h, data/Transaction.h) does not
+#                      compile there, and the connection a screen hands to
+#                      logic is a name without statements
+#                      (data/ConnectionFwd.h).
 # DEPS are what the logic needs (other logic libraries, Qt6::Core/Sql/Gui);
 # UI_DEPS what only the screens need (other subsystems' _ui libraries).
 set(NOPALIA_WIDGET_TARGETS Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt6::Test nopalia_ui)
+
+# Screens that still run statements of their own, relative to src/; each
+# leaves the list when its statements move into the logic of its subsystem.
+set(NOPALIA_SCREENS_RUNNING_STATEMENTS
+    app/ui/Principal.cpp pos/ui/Cobro.cpp pos/ui/Cotizaciones.cpp pos/ui/Descuentos.cpp
+    pos/ui/Ventas.cpp)
+
+# Marks `target` as screens: see nopalia_<name>_ui above.
+function(nopalia_screen_target target)
+    target_compile_definitions(${target} PRIVATE NOPALIA_SCREEN)
+    foreach(file IN LISTS NOPALIA_SCREENS_RUNNING_STATEMENTS)
+        set(path ${PROJECT_SOURCE_DIR}/src/${file})
+        get_target_property(target_sources ${target} SOURCES)
+        if(path IN_LIST target_sources)
+            set_property(SOURCE ${path} APPEND PROPERTY COMPILE_DEFINITIONS
+                NOPALIA_SCREEN_RUNS_STATEMENTS)
+        endif()
+    endforeach()
+endfunction()
 
 function(nopalia_subsystem)
     cmake_parse_arguments(ARG "" "NAME" "DEPS;UI_DEPS" ${ARGN})
@@ -33,6 +57,7 @@ function(nopalia_subsystem)
         add_library(nopalia_${ARG_NAME}_ui STATIC ${ui_sources})
         target_link_libraries(nopalia_${ARG_NAME}_ui
             PUBLIC nopalia_${ARG_NAME} ${ARG_UI_DEPS} nopalia_ui Qt6::Widgets)
+        nopalia_screen_target(nopalia_${ARG_NAME}_ui)
     endif()
 endfunction()
 

@@ -6,6 +6,7 @@
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
 #include "data/ProgramFolder.h"
+#include "data/Schema.h"
 #include "reports/ShippedTemplates.h"
 
 #include <QDir>

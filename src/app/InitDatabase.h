@@ -1,10 +1,13 @@
 #pragma once
 
 #include "data/DatabaseLocation.h"
-#include "data/Schema.h"
 
 #include <QString>
 #include <QTextStream>
+
+namespace nopalia::data {
+struct FirstUser;
+}
 
 namespace nopalia::app {
 

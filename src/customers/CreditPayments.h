@@ -2,7 +2,7 @@
 
 #include "core/Money.h"
 #include "customers/CreditAccount.h"
-#include "data/Connection.h"
+#include "data/ConnectionFwd.h"
 
 #include <QDateTime>
 #include <QList>

@@ -51,6 +51,15 @@ const QStringList& CustomerStore::frequencies()
     return list;
 }
 
+QList<QPair<int, QString>> CustomerStore::discounts()
+{
+    QList<QPair<int, QString>> list;
+    for (const data::Row& row :
+         m_db.query(QStringLiteral("select Id, Nombre from Tbl_App_Descuentos order by Nombre")))
+        list.append({row.toInt("Id"), row.text("Nombre")});
+    return list;
+}
+
 QVector<int> CustomerStore::ids()
 {
     QVector<int> list;

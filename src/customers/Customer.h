@@ -2,6 +2,8 @@
 
 #include "core/Money.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -52,6 +54,9 @@ public:
     // Every customer number, in Id order (the order the screen walks).
     QVector<int> ids();
     std::optional<Customer> read(int id);
+    // The standing offers a customer may carry (Tbl_App_Descuentos): Id and
+    // Nombre, by name.
+    QList<QPair<int, QString>> discounts();
     // Stores the customer: a new row when id is 0 (the new Id is returned),
     // else the row with that Id. Refuses a customer without a state.
     struct Saved

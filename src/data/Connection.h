@@ -1,6 +1,16 @@
 #pragma once
 
+// The statement API: logic files only. A screen (a file of a ui/ folder,
+// built with NOPALIA_SCREEN) passes the connection on to logic and runs no
+// statement of its own; it names the class through data/ConnectionFwd.h.
+#if defined(NOPALIA_SCREEN) && !defined(NOPALIA_SCREEN_RUNS_STATEMENTS)
+#error                                                                                             \
+    "A screen may not include data/Connection.h: move the statement into the logic of its subsystem"
+#endif
+
 #include "data/Dialect.h"
+#include "data/NamePredicate.h"
+#include "data/Params.h"
 #include "data/Rows.h"
 
 #include <QHash>
@@ -16,13 +26,6 @@
 namespace nopalia::data {
 
 class Transaction;
-
-// Values bound to the `?` placeholders of a statement, in order. Accepted:
-// null QVariant, integers, double, bool, QString, QDate, QDateTime,
-// QByteArray and core::Money.
-using Params = QList<QVariant>;
-// Column name (fixed by the code, never typed by a user) and its value.
-using Fields = QList<QPair<QString, QVariant>>;
 
 // The one gateway to a database. Every statement is prepared and its values
 // bound; statement text never carries a value typed by a user. Failures throw
@@ -70,14 +73,7 @@ public:
     // engine indexes it; empty for texts under three characters): what a
     // caller uses when the walk in name order would go far for a screenful.
     // walksNames(): `sql` is the comparison a walk of the names applies.
-    struct Predicate
-    {
-        QString sql;
-        QVariant value;
-        QString matches;
-        QVariant matchValue;
-        bool walksNames() const { return matches != sql; }
-    };
+    using Predicate = NamePredicate;
     // Matches from which a text counts as common, unless the caller, whose
     // walk fills more or fewer rows, says otherwise.
     static constexpr int CommonMatches = 2000;

@@ -1,6 +1,7 @@
 #include "data/DatabaseLocation.h"
 
 #include "data/DbError.h"
+#include "data/PgConnection.h"
 #include "data/SqliteConnection.h"
 
 #include <QFileInfo>

@@ -1,26 +1,13 @@
 #pragma once
 
-#include "data/Connection.h"
-#include "data/PgConnection.h"
+#include "data/ConnectionFwd.h"
+#include "data/DatabaseAccess.h"
 
 #include <QString>
 
 #include <memory>
 
 namespace nopalia::data {
-
-// How the program signs in to a database: the deployment password and, for
-// PostgreSQL, what libpq is told about TLS. Made from a password alone where
-// only that matters.
-struct DatabaseAccess
-{
-    DatabaseAccess() = default;
-    DatabaseAccess(QString databasePassword) : password(std::move(databasePassword)) {}
-
-    QString password;
-    QString sslMode = QStringLiteral("prefer");
-    QString sslRootCert;
-};
 
 // Where a database lives, as line 1 of BaseDeDatos.ini says: a folder
 // written with its trailing separator, to which the file name is appended

@@ -1,26 +1,13 @@
 #pragma once
 
 #include "data/Connection.h"
+#include "data/DatabaseAccess.h"
 
 #include <QHash>
 
 struct pg_conn;
 
 namespace nopalia::data {
-
-// Where a PostgreSQL database is and who connects; the password travels
-// separately and is never part of a description.
-struct PgTarget
-{
-    QString host = QStringLiteral("localhost");
-    int port = 5432;
-    QString user;
-    QString database;
-    // libpq's sslmode ("prefer" asks for TLS and accepts a server without
-    // it; "verify-full" with a CA file is what a shop network should use).
-    QString sslMode = QStringLiteral("prefer");
-    QString sslRootCert; // CA file; libpq's own default when empty
-};
 
 // A business database shared by several registers on a PostgreSQL server,
 // through libpq. Statements are prepared once per connection and reused;

@@ -8,7 +8,7 @@
 
 namespace nopalia::data {
 
-std::unique_ptr<data::Connection> openReader(const data::Connection& connection,
+std::shared_ptr<data::Connection> openReader(const data::Connection& connection,
                                              const data::DatabaseAccess& access)
 {
     if (const auto* sqlite = dynamic_cast<const data::SqliteConnection*>(&connection))

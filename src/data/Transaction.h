@@ -1,5 +1,11 @@
 #pragma once
 
+// Units of work are the logic's: a screen calls one operation, which opens
+// its own.
+#if defined(NOPALIA_SCREEN) && !defined(NOPALIA_SCREEN_RUNS_STATEMENTS)
+#error "A screen may not include data/Transaction.h: the operation it calls opens its own"
+#endif
+
 namespace nopalia::data {
 
 class Connection;

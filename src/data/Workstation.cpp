@@ -1,5 +1,6 @@
 #include "data/Workstation.h"
 
+#include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/MerchandiseValue.h"
 #include "data/ProgramFolder.h"
@@ -12,6 +13,18 @@ Workstation::Workstation(QString carpetaSistema, QLocale locale)
       m_settings([this] { return m_cnn.get(); }, [this] { return m_cnn2.get(); },
                  SecretBox(m_carpetaSistema + QStringLiteral("nopalia.key")), locale)
 {}
+
+Workstation::~Workstation() = default;
+
+void Workstation::setCnn(std::unique_ptr<Connection> connection)
+{
+    m_cnn = std::move(connection);
+}
+
+void Workstation::setCnn2(std::unique_ptr<Connection> connection)
+{
+    m_cnn2 = std::move(connection);
+}
 
 Connection& Workstation::cnn() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Connection.h"
+#include "data/ConnectionFwd.h"
 #include "data/DatabaseLocation.h"
 #include "data/SettingsStore.h"
 
@@ -21,6 +21,7 @@ class Workstation
 public:
     explicit Workstation(QString carpetaSistema,
                          QLocale locale = QLocale(QLocale::Spanish, QLocale::Mexico));
+    ~Workstation();
     Workstation(const Workstation&) = delete;
     Workstation& operator=(const Workstation&) = delete;
 
@@ -30,8 +31,8 @@ public:
     Connection& cnn2() const;
     bool hasCnn() const { return m_cnn != nullptr; }
     bool hasCnn2() const { return m_cnn2 != nullptr; }
-    void setCnn(std::unique_ptr<Connection> connection) { m_cnn = std::move(connection); }
-    void setCnn2(std::unique_ptr<Connection> connection) { m_cnn2 = std::move(connection); }
+    void setCnn(std::unique_ptr<Connection> connection);
+    void setCnn2(std::unique_ptr<Connection> connection);
 
     SettingsStore& settings() { return m_settings; }
     const SettingsStore& settings() const { return m_settings; }

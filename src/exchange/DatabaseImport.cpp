@@ -123,7 +123,7 @@ QString tooWide(const data::Row& p)
 
 } // namespace
 
-std::unique_ptr<data::Connection>
+std::shared_ptr<data::Connection>
 DatabaseImport::openSource(const QString& where, const data::DatabaseAccess& access, QString* error)
 {
     const QString text = where.trimmed();

@@ -2,7 +2,7 @@
 
 #include "exchange/ProductImport.h"
 
-#include "data/Connection.h"
+#include "data/ConnectionFwd.h"
 #include "data/DatabaseLocation.h"
 #include "data/Workstation.h"
 
@@ -39,8 +39,8 @@ public:
     // The database a user chose: a SQLite file of this program, or a
     // PostgreSQL location "postgresql://user@host:port/database". Null, with
     // OpenFailed in `error`, when it cannot be opened or is not a business
-    // database.
-    static std::unique_ptr<data::Connection>
+    // database. Shared, so a screen can hold it without the statement API.
+    static std::shared_ptr<data::Connection>
     openSource(const QString& where, const data::DatabaseAccess& access, QString* error = nullptr);
 
     struct CatalogueOptions

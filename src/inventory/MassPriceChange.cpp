@@ -118,4 +118,20 @@ MassPriceChange::Outcome MassPriceChange::apply(const MassPriceRequest& request)
     return {{}, int(statements.size())};
 }
 
+std::optional<Choice> MassPriceChange::product(const QString& code)
+{
+    const QString typed = code.trimmed();
+    if (typed.isEmpty())
+        return std::nullopt;
+    bool whole = false;
+    const qint64 asId = typed.toLongLong(&whole);
+    const data::Rows found =
+        m_ws.cnn().query(QStringLiteral("select Id, Nombre from Tbl_App_Productos where Id = ? or "
+                                        "CodigoDeBarras = ? order by Id"),
+                         {whole ? asId : qint64(0), typed});
+    if (found.isEmpty())
+        return std::nullopt;
+    return Choice{found.first().integer("Id"), found.first().text("Nombre")};
+}
+
 } // namespace nopalia::inventory

@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "core/Rate.h"
+#include "inventory/PickLists.h"
 
 #include <QList>
 #include <QString>
@@ -49,6 +50,9 @@ public:
     explicit MassPriceChange(data::Workstation& ws) : m_ws(ws) {}
 
     Outcome apply(const MassPriceRequest& request);
+    // The product a typed code names, for the list of exceptions: by Id or
+    // by bar code, the lowest Id when several match; none for an empty code.
+    std::optional<Choice> product(const QString& code);
 
 private:
     data::Workstation& m_ws;

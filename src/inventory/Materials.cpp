@@ -189,6 +189,15 @@ data::Rows Materials::billOf(qint64 productId)
                       {productId});
 }
 
+data::Rows Materials::billProduct(qint64 productId)
+{
+    return m_db.query(QStringLiteral("select P.Id, P.Nombre, F.Nombre as Familia, "
+                                     "P.CodigoDeBarras, P.CodigoProveedor from Tbl_App_Productos P "
+                                     "left join Tbl_App_Familias F on F.Id = P.Familia "
+                                     "where P.Id = ?"),
+                      {productId});
+}
+
 qint64 Materials::addToBill(qint64 productId, qint64 materialId)
 {
     if (!refusal().isEmpty())

@@ -79,6 +79,9 @@ public:
 
     // The product's bill of materials.
     data::Rows billOf(qint64 productId);
+    // The product whose bill is shown: Id, Nombre, its family's name as
+    // Familia, CodigoDeBarras, CodigoProveedor; no row when it is gone.
+    data::Rows billProduct(qint64 productId);
     // Adds the material with Cantidad 0, under its current name.
     qint64 addToBill(qint64 productId, qint64 materialId);
     // Refused (NegativeQuantity) below zero.

@@ -242,15 +242,16 @@ SaveOutcome ProductStore::add(const ProductForm& form)
         if (!refusal.isEmpty())
             return {0, refusal}; // nothing written, the number not used
 
-    try {
-        data::Transaction product(m_db);
-        writeProduct(id, r, true);
-        writeComponents(id, r.components);
-        product.commit();
-    } catch (const data::DbError&) {
-        numbering.commit(); // the number is skipped, as a refused save always did
+    // A row written around the counter (an import) may hold the number: the
+    // number is skipped, as a refused save always did. Any other failure is
+    // the database's and reaches the caller with nothing written.
+    if (m_db.scalar(QStringLiteral("select count(*) from Tbl_App_Productos where Id = ?"), {id})
+            .toInt() > 0) {
+        numbering.commit();
         return {0, texts::SaveFailed};
     }
+    writeProduct(id, r, true);
+    writeComponents(id, r.components);
     numbering.commit();
     return {id, {}};
 }

@@ -2,6 +2,8 @@
 
 #include "data/Connection.h"
 #include "data/FixedRows.h"
+#include "data/MerchandiseValue.h"
+#include "data/PagedQuery.h"
 #include "data/Retry.h"
 #include "data/Transaction.h"
 #include "data/Workstation.h"
@@ -47,6 +49,16 @@ data::Rows ProductionOrders::list()
 {
     return m_db.query(
         QStringLiteral("select * from Tbl_App_SaldosOrdenesDeProduccion order by Id desc"));
+}
+
+std::unique_ptr<data::PagedQuery> ProductionOrders::pages()
+{
+    return std::make_unique<data::PagedQuery>(
+        m_db,
+        QStringLiteral("select Id, Lote, FechaInicio, QuienFabrico, Liberado from "
+                       "Tbl_App_SaldosOrdenesDeProduccion where 1 = 1"),
+        data::Params{}, QList<data::PagedQuery::Key>{{QStringLiteral("Id"), QStringLiteral("Id")}},
+        data::PagedQuery::Direction::Descending);
 }
 
 std::optional<ProductionOrder> ProductionOrders::load(qint64 id)

@@ -7,11 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace nopalia::data {
 class Connection;
 class Workstation;
+class PagedQuery;
 } // namespace nopalia::data
 
 namespace nopalia::inventory {
@@ -58,6 +60,9 @@ public:
     qint64 nextNumber();
     // Headers, highest number first.
     data::Rows list();
+    // The same a page at a time, as the order search lists them: Id, Lote,
+    // FechaInicio, QuienFabrico, Liberado.
+    std::unique_ptr<data::PagedQuery> pages();
     std::optional<ProductionOrder> load(qint64 id);
     data::Rows lines(qint64 order);
 

@@ -48,6 +48,16 @@ QString Warehouses::remove(qint64 id)
     return {};
 }
 
+QString Warehouses::removalRefusal(qint64 id)
+{
+    return m_db.scalar(QStringLiteral("select count(*) from tbl_app_existencias "
+                                      "where Almacen = ? and Existencia > 0"),
+                       {id})
+                       .toInt() > 0
+               ? HasProducts
+               : QString();
+}
+
 data::Rows Warehouses::stockOf(qint64 productId)
 {
     return m_db.query(QStringLiteral("select E.Id, E.Producto, E.Almacen, E.Existencia, "

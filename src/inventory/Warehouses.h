@@ -27,6 +27,9 @@ public:
     data::Rows list();
     qint64 add(const QString& name);
     void rename(qint64 id, const QString& name);
+    // HasProducts while any of its rows holds a positive stock, empty
+    // otherwise: what the screen says before asking to delete.
+    QString removalRefusal(qint64 id);
     // Refused (HasProducts) while any of its rows holds a positive stock;
     // rows at zero or below stay where they are. The check and the delete
     // are one statement, so goods arriving meanwhile are never orphaned.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
-#include "data/Connection.h"
+#include "data/ConnectionFwd.h"
 #include "data/Rows.h"
 #include "pos/CutPrinting.h"
 

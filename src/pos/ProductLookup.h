@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Connection.h"
+#include "data/ConnectionFwd.h"
 #include "pos/Product.h"
 #include "pos/ProductSearch.h"
 
@@ -73,6 +73,7 @@ public:
 private:
     std::optional<data::Rows> walkWords(const QString& name, qint64 family) const;
     data::Rows gatherListed(const QStringList& words, const QString& name, qint64 family) const;
+    data::Rows walkNames(const data::NamePredicate& p, qint64 family, const QString& order) const;
 
     data::Connection& m_db;
     const ProductSearch& m_search;

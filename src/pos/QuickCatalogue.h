@@ -2,7 +2,7 @@
 
 #include "core/Money.h"
 #include "core/Quantity.h"
-#include "data/Connection.h"
+#include "data/ConnectionFwd.h"
 #include "pos/ProductSearch.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
-#include "data/Connection.h"
+#include "data/ConnectionFwd.h"
 #include "data/SettingsStore.h"
 #include "pos/ProductLookup.h"
 #include "pos/TicketLine.h"

@@ -169,6 +169,14 @@ std::unique_ptr<data::PagedQuery> PurchaseOrders::history()
         data::PagedQuery::Direction::Descending);
 }
 
+data::Rows PurchaseOrders::historyLines(int orden)
+{
+    return m_db.query(QStringLiteral("select Cantidad, CodigoDeProveedor, Nombre, CodigoInterno, "
+                                     "CodigoDeBarras, Costo from Tbl_App_Kardex_OrdenesDeCompra "
+                                     "where Saldo = ? order by Id"),
+                      {orden});
+}
+
 QList<OrderLine> PurchaseOrders::orderLines(int orden)
 {
     return read(QStringLiteral("select * from Tbl_App_Kardex_OrdenesDeCompra where Saldo = ? "

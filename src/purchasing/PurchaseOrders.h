@@ -2,7 +2,7 @@
 
 #include "core/Money.h"
 #include "core/Quantity.h"
-#include "data/Connection.h"
+#include "data/ConnectionFwd.h"
 
 #include <QList>
 #include <QString>
@@ -83,6 +83,9 @@ public:
     // Stored orders, newest first, a page at a time.
     std::unique_ptr<data::PagedQuery> history();
     QList<OrderLine> orderLines(int orden);
+    // The order's lines as the history shows them: Cantidad,
+    // CodigoDeProveedor, Nombre, CodigoInterno, CodigoDeBarras, Costo.
+    data::Rows historyLines(int orden);
     // "Cargar": the capture becomes a copy of the order's lines.
     QString load(int orden);
     // "Borrar": the order and its lines.

@@ -3,8 +3,13 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 
 namespace nopalia::ui {
+
+const QString NumberEdit::TooLarge =
+    QStringLiteral("El número es demasiado grande: caben hasta %1 dígitos antes del punto.")
+        .arg(MaxWholeDigits);
 
 NumberEdit::NumberEdit(QWidget* parent, QLocale locale) : QLineEdit(parent), m_locale(locale)
 {
@@ -12,7 +17,8 @@ NumberEdit::NumberEdit(QWidget* parent, QLocale locale) : QLineEdit(parent), m_l
     // Pasted text obeys the same rule as typed text.
     const QString point = QRegularExpression::escape(m_locale.decimalPoint());
     setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^\\d*(%1\\d*)?$").arg(point)), this));
+        QRegularExpression(QStringLiteral("^\\d{0,%1}(%2\\d*)?$").arg(MaxWholeDigits).arg(point)),
+        this));
 }
 
 void NumberEdit::keyPressEvent(QKeyEvent* event)
@@ -29,6 +35,16 @@ void NumberEdit::keyPressEvent(QKeyEvent* event)
     }
     const QString point = m_locale.decimalPoint();
     if (t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128) {
+        // The whole part the key would make, with any selection replaced.
+        QString after = text();
+        const int at = hasSelectedText() ? selectionStart() : cursorPosition();
+        after.replace(at, hasSelectedText() ? selectedText().size() : 0, t);
+        if (after.section(point, 0, 0).size() > MaxWholeDigits) {
+            QToolTip::showText(mapToGlobal(rect().bottomLeft()), TooLarge, this);
+            emit refused(TooLarge);
+            event->accept();
+            return;
+        }
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -52,13 +68,14 @@ std::optional<core::Money> NumberEdit::money() const
     return core::Money::fromText(plainText());
 }
 
-std::optional<double> NumberEdit::quantity() const
+std::optional<core::Quantity> NumberEdit::quantity() const
 {
-    bool ok = false;
-    const double q = plainText().toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return q;
+    return core::Quantity::fromText(plainText());
+}
+
+std::optional<core::Rate> NumberEdit::rate() const
+{
+    return core::Rate::fromText(plainText());
 }
 
 void NumberEdit::setMoney(core::Money amount)
@@ -68,9 +85,9 @@ void NumberEdit::setMoney(core::Money amount)
     setText(t);
 }
 
-void NumberEdit::setQuantity(double quantity)
+void NumberEdit::setQuantity(core::Quantity quantity)
 {
-    QString t = QString::number(quantity, 'g', 12);
+    QString t = quantity.toText();
     t.replace(u'.', m_locale.decimalPoint());
     setText(t);
 }

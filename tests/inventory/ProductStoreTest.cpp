@@ -45,6 +45,20 @@ TEST_F(CatalogueTest, RefusedSaveSkipsItsNumberAndWritesNothingElse)
     EXPECT_EQ(next.id, 8); // 7 was skipped by the refused save
 }
 
+TEST_F(CatalogueTest, ADatabaseFailureWhileAddingIsThrownWithNothingWritten)
+{
+    const qint64 parte = add("Tornillo");
+    const qint64 before = counter();
+    db().execScript(QStringLiteral("drop table tbl_app_componentes"));
+    auto kit = form("Juego de tornillos");
+    kit.tipoProducto = int(ProductKind::Compuesto);
+    kit.components = {Component{0, parte, {}, {}, 4}};
+
+    EXPECT_THROW(store.add(kit), data::DbError);
+    EXPECT_EQ(db().scalar("select count(*) from Tbl_App_Productos").toInt(), 1);
+    EXPECT_EQ(counter(), before); // the number stays free
+}
+
 TEST_F(CatalogueTest, AProductCreatedHereIsFoundByIdBarCodeAndSupplierCode)
 {
     const qint64 id = add("Atún en agua", "7501045401234", "COS-77");

@@ -39,17 +39,41 @@ TEST(NumberEdit, BackspaceWorksAndPastedTextObeysTheSameRule)
     EXPECT_EQ(box.text(), "");
 }
 
-TEST(NumberEdit, ReadsMoneyAndQuantities)
+TEST(NumberEdit, ReadsMoneyQuantitiesAndRatesExactly)
 {
     NumberEdit box;
     QTest::keyClicks(&box, "10.12355");
     EXPECT_EQ(box.money()->raw(), 101236);
-    EXPECT_DOUBLE_EQ(*box.quantity(), 10.12355);
+    EXPECT_EQ(box.quantity()->thousandths(), 10124); // rounded to the thousandth
+    EXPECT_EQ(*box.rate(), *nopalia::core::Rate::fromText(u"10.12355"));
     box.clear();
     EXPECT_FALSE(box.money().has_value());
     EXPECT_FALSE(box.quantity().has_value());
+    EXPECT_FALSE(box.rate().has_value());
     box.setMoney(nopalia::core::Money::fromCents(15050));
     EXPECT_EQ(box.text(), "150.50");
+    box.setQuantity(nopalia::core::Quantity::fromThousandths(1500));
+    EXPECT_EQ(box.text(), "1.5");
+}
+
+TEST(NumberEdit, ADigitPastWhatTheBoxCanHoldIsRefusedWithAMessage)
+{
+    NumberEdit box;
+    QStringList said;
+    QObject::connect(&box, &NumberEdit::refused, [&](const QString& why) { said << why; });
+    // A 16-digit credit limit: the box keeps the twelve digits it can hold,
+    // says so once per refused key, and reads back exactly what it shows.
+    QTest::keyClicks(&box, "9999999999999999");
+    EXPECT_EQ(box.text(), "999999999999");
+    EXPECT_EQ(said, QStringList(4, NumberEdit::TooLarge));
+    EXPECT_EQ(*box.money(), nopalia::core::Money::fromPesos(999999999999));
+    QTest::keyClicks(&box, ".99");
+    EXPECT_EQ(box.money()->toPlainString(2), "999999999999.99");
+    // Replacing the selection with a digit keeps the length.
+    box.selectAll();
+    QTest::keyClicks(&box, "5");
+    EXPECT_EQ(box.text(), "5");
+    EXPECT_EQ(said.size(), 4);
 }
 
 } // namespace

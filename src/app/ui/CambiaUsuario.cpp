@@ -45,12 +45,10 @@ TFrmCambiaUsuario::TFrmCambiaUsuario(TFrmPrincipal& principal, ui::Messages& mes
 void TFrmCambiaUsuario::prepare()
 {
     m_users->clear();
-    try {
+    ui::guarded(m_messages, this, [&] {
         for (const UserChoice& u : m_signIn.users())
             m_users->addItem(u.usuario, u.id);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
     m_password->clear();
     m_users->setFocus();
 }
@@ -68,12 +66,10 @@ void TFrmCambiaUsuario::showEvent(QShowEvent* event)
 void TFrmCambiaUsuario::change()
 {
     QString refusal;
-    try {
-        refusal = m_signIn.changeUser(m_users->currentData().toInt(), m_password->text());
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
+    if (!ui::guarded(m_messages, this, [&] {
+            refusal = m_signIn.changeUser(m_users->currentData().toInt(), m_password->text());
+        }))
         return;
-    }
     if (!refusal.isEmpty()) {
         m_messages.warning(this, refusal);
         if (refusal == SignIn::WrongPasswordOnChange)

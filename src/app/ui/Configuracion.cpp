@@ -927,13 +927,10 @@ bool TFrmConfiguracion::saveUserRow(int row, bool quiet)
     const QString typed = password ? password->data(TypedPasswordRole).toString() : QString();
     const bool added = user.id == 0;
     QString refused;
-    try {
-        refused = UserAccounts(m_workstation).save(user, typed);
-    } catch (const data::DbError& e) {
-        if (!quiet)
-            m_messages.error(this, e.message());
+    // A database failure is said even when refusals are not: the row is lost.
+    if (!ui::guarded(m_messages, this,
+                     [&] { refused = UserAccounts(m_workstation).save(user, typed); }))
         return false;
-    }
     if (!refused.isEmpty()) {
         if (!quiet)
             m_messages.warning(this, refused);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace nopalia::app {
@@ -127,15 +128,13 @@ void TFrmFirstRun::CrearClick()
         }
         return;
     }
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        FirstRun::perform(r);
-        QApplication::restoreOverrideCursor();
-    } catch (const data::DbError& e) {
-        QApplication::restoreOverrideCursor();
-        m_messages.error(this, e.message());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!ui::guarded(m_messages, this, [&] {
+            // Restored before the message shows, whichever way this ends.
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            FirstRun::perform(r);
+        }))
         return;
-    }
     m_messages.info(this, QStringLiteral("Todo está listo. Entra con el usuario %1 y la "
                                          "contraseña que acabas de escribir.")
                               .arg(r.user.trimmed()));

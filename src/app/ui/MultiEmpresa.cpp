@@ -103,7 +103,7 @@ void TFrmMultiEmpresa::refresh()
 {
     const int keep = m_grid->currentRow();
     m_grid->setRowCount(0);
-    try {
+    ui::guarded(m_messages, this, [&] {
         const CompanyCreation companies(m_workstation.cnn(), QString(), QString());
         const QList<CompanyRow> list = companies.companies();
         m_grid->setRowCount(int(list.size()));
@@ -112,9 +112,7 @@ void TFrmMultiEmpresa::refresh()
             m_grid->setItem(i, 1, new QTableWidgetItem(list[i].name));
             m_grid->setItem(i, 2, new QTableWidgetItem(list[i].database));
         }
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
     if (m_grid->rowCount() > 0)
         m_grid->selectRow(std::clamp(keep, 0, m_grid->rowCount() - 1));
 }
@@ -145,22 +143,18 @@ void TFrmMultiEmpresa::CrearEmpresaClick()
         m_messages.error(this, NoDatabase);
         return;
     }
-    try {
-        CompanyCreation companies(m_workstation.cnn(), where, m_workstation.databaseAccess());
-        std::optional<QString> refused;
-        {
+    std::optional<QString> refused;
+    if (!ui::guarded(m_messages, this, [&] {
+            CompanyCreation companies(m_workstation.cnn(), where, m_workstation.databaseAccess());
             const WaitCursor wait;
             refused =
                 companies.create(name, {m_operations->isChecked(), m_catalogues->isChecked()});
-        }
-        if (refused) {
-            m_messages.warning(this, *refused);
-            m_name->setFocus();
-            m_name->selectAll();
-            return;
-        }
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
+        }))
+        return;
+    if (refused) {
+        m_messages.warning(this, *refused);
+        m_name->setFocus();
+        m_name->selectAll();
         return;
     }
     m_name->clear();
@@ -189,12 +183,10 @@ void TFrmMultiEmpresa::BorrarEmpresaClick()
         m_messages.error(this, NoDatabase);
         return;
     }
-    try {
-        CompanyCreation(m_workstation.cnn(), where, m_workstation.databaseAccess()).remove(id);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
+    if (!ui::guarded(m_messages, this, [&] {
+            CompanyCreation(m_workstation.cnn(), where, m_workstation.databaseAccess()).remove(id);
+        }))
         return;
-    }
     refresh();
 }
 

@@ -42,11 +42,7 @@ void TFrmSelSucursal::reload()
 {
     m_grid->setRowCount(0);
     m_branches.clear();
-    try {
-        m_branches = Branches(m_workstation.cnn()).all();
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    ui::guarded(m_messages, this, [&] { m_branches = Branches(m_workstation.cnn()).all(); });
     m_grid->setRowCount(int(m_branches.size()));
     for (int i = 0; i < m_branches.size(); ++i) {
         m_grid->setItem(i, 0, new QTableWidgetItem(QString::number(m_branches[i].id)));

@@ -92,14 +92,12 @@ void TFrmSucursales::reload()
 {
     m_loading = true;
     m_grid->setRowCount(0);
-    try {
+    ui::guarded(m_messages, this, [&] {
         const QList<Branch> list = Branches(m_workstation.cnn()).all();
         m_grid->setRowCount(int(list.size()));
         for (int i = 0; i < list.size(); ++i)
             setRow(i, list[i].id, list[i].name, list[i].folder);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
     m_loading = false;
 }
 
@@ -117,16 +115,14 @@ bool TFrmSucursales::saveRow(int row)
         m_messages.warning(this, Branches::EmptyName);
         return false;
     }
-    try {
-        Branches branches(m_workstation.cnn());
-        if (branch.id > 0)
-            branches.update(branch);
-        else
-            branch.id = branches.add(branch.name, branch.folder);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
+    if (!ui::guarded(m_messages, this, [&] {
+            Branches branches(m_workstation.cnn());
+            if (branch.id > 0)
+                branches.update(branch);
+            else
+                branch.id = branches.add(branch.name, branch.folder);
+        }))
         return false;
-    }
     m_loading = true;
     idItem->setText(QString::number(branch.id));
     idItem->setData(Qt::UserRole, branch.id);
@@ -160,12 +156,8 @@ void TFrmSucursales::BorrarSucursalClick()
         return;
     const int id = m_grid->item(row, IdColumn)->data(Qt::UserRole).toInt();
     if (id > 0) {
-        try {
-            Branches(m_workstation.cnn()).remove(id);
-        } catch (const data::DbError& e) {
-            m_messages.error(this, e.message());
+        if (!ui::guarded(m_messages, this, [&] { Branches(m_workstation.cnn()).remove(id); }))
             return;
-        }
     }
     m_loading = true;
     m_grid->removeRow(row);

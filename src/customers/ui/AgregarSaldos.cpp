@@ -28,13 +28,11 @@ TFrmAgregarSaldos::TFrmAgregarSaldos(data::Workstation& ws, ui::Messages& messag
     m_cantidad->setObjectName(QStringLiteral("cantidad"));
     m_fecha->setCalendarPopup(true);
     m_fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    try {
+    ui::guarded(m_messages, this, [&] {
         m_vencimiento->setText(CreditOpeningBalance(ws)
                                    .dueDate(cliente, QDateTime::currentDateTime())
                                    .toString(QStringLiteral("dd/MM/yyyy")));
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
     auto* guardar = new QPushButton(QStringLiteral("Guardar"), this);
     guardar->setDefault(true);
     auto* layout = new QFormLayout(this);
@@ -62,7 +60,7 @@ void TFrmAgregarSaldos::guardarClick()
     }
     entry.cantidad = typed.value_or(core::Money());
     entry.fecha = QDateTime(m_fecha->date(), QTime::currentTime());
-    try {
+    ui::guarded(m_messages, this, [&] {
         const QString refusal = CreditOpeningBalance(m_ws).add(entry);
         if (!refusal.isEmpty()) {
             m_messages.warning(this, refusal);
@@ -70,9 +68,7 @@ void TFrmAgregarSaldos::guardarClick()
         }
         m_messages.info(this, CreditOpeningBalance::Added);
         accept();
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 } // namespace nopalia::customers

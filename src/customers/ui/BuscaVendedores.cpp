@@ -45,7 +45,7 @@ TFrmBuscaVendedores::TFrmBuscaVendedores(data::Workstation& ws, ui::Messages& me
 
 void TFrmBuscaVendedores::refill()
 {
-    try {
+    ui::guarded(m_messages, this, [&] {
         const auto rows = Salespeople(m_ws.cnn()).search(m_name->text());
         m_list->setRowCount(int(rows.size()));
         for (int i = 0; i < rows.size(); ++i) {
@@ -54,9 +54,7 @@ void TFrmBuscaVendedores::refill()
         }
         if (!rows.isEmpty())
             m_list->setCurrentCell(0, 1);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 void TFrmBuscaVendedores::choose()

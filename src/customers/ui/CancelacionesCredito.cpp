@@ -43,13 +43,11 @@ TFrmCancelacionesCredito::TFrmCancelacionesCredito(data::Workstation& ws, ui::Me
 
 void TFrmCancelacionesCredito::reload()
 {
-    try {
+    ui::guarded(m_messages, this, [&] {
         m_model->setQuery(std::make_unique<data::PagedQuery>(CreditCancellation(m_ws).payments()));
         if (m_model->rowCount() > 0)
             m_grid->setCurrentIndex(m_model->index(0, 0));
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 void TFrmCancelacionesCredito::cancelarClick()
@@ -59,7 +57,7 @@ void TFrmCancelacionesCredito::cancelarClick()
         return;
     if (!m_messages.destructiveQuestion(this, CreditCancellation::Question))
         return;
-    try {
+    ui::guarded(m_messages, this, [&] {
         const auto outcome =
             CreditCancellation(m_ws).cancel(m_model->row(current.row()).integer("Id"));
         if (!outcome) {
@@ -68,9 +66,7 @@ void TFrmCancelacionesCredito::cancelarClick()
             return;
         }
         accept();
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 } // namespace nopalia::customers

@@ -144,11 +144,7 @@ TFrmCatVendedores::TFrmCatVendedores(data::Workstation& ws, ui::Messages& messag
 
 template <typename F> void TFrmCatVendedores::guarded(F&& work)
 {
-    try {
-        work();
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    ui::guarded(m_messages, this, [&] { work(); });
 }
 
 QPushButton* TFrmCatVendedores::button(const QString& caption) const

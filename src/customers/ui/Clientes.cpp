@@ -56,10 +56,9 @@ TFrmClientes::TFrmClientes(data::Workstation& ws, ui::Messages& messages, Custom
     build();
     guarded([&] {
         m_descuento->addItem(QString());
-        for (const data::Row& row : m_ws.cnn().query(
-                 QStringLiteral("select Id, Nombre from Tbl_App_Descuentos order by Nombre"))) {
-            m_descuento->addItem(row.text("Nombre"));
-            m_descuentoIds.append(row.toInt("Id"));
+        for (const auto& [id, name] : CustomerStore(m_ws.cnn()).discounts()) {
+            m_descuento->addItem(name);
+            m_descuentoIds.append(id);
         }
         reload(0);
     });
@@ -69,11 +68,7 @@ TFrmClientes::TFrmClientes(data::Workstation& ws, ui::Messages& messages, Custom
 
 template <typename F> void TFrmClientes::guarded(F&& action)
 {
-    try {
-        action();
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    ui::guarded(m_messages, this, [&] { action(); });
 }
 
 void TFrmClientes::build()

@@ -245,12 +245,10 @@ QString TFrmCredito::payNoteQuestion(int note, core::Money amount, const QLocale
 
 void TFrmCredito::FormActivate()
 {
-    try {
+    ui::guarded(m_messages, this, [&] {
         applyRights();
         showDocuments(CreditAccount::Filter::Todos);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 void TFrmCredito::numberEntered()
@@ -274,11 +272,12 @@ void TFrmCredito::searchCustomer()
 
 bool TFrmCredito::loadCustomer(int id)
 {
-    try {
+    bool loaded = false;
+    ui::guarded(m_messages, this, [&] {
         const std::optional<Customer> found = CustomerStore(m_ws.cnn()).read(id);
         if (!found) {
             m_messages.warning(this, UnknownCustomer);
-            return false;
+            return;
         }
         m_cliente = found->id;
         m_numero->setText(QString::number(found->id));
@@ -289,11 +288,9 @@ bool TFrmCredito::loadCustomer(int id)
         // No row is chosen for the cashier: paying a note takes a deliberate
         // choice, and the first rows (the overdue ones) keep their colour.
         m_grid->setFocus();
-        return true;
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-        return false;
-    }
+        loaded = true;
+    });
+    return loaded;
 }
 
 void TFrmCredito::showDocuments(CreditAccount::Filter filter)
@@ -352,13 +349,11 @@ void TFrmCredito::pagarClick()
     const auto enableAgain = qScopeGuard([this] { m_pagar->setEnabled(true); });
     if (!m_messages.question(this, CreditPayments::Question))
         return;
-    try {
+    ui::guarded(m_messages, this, [&] {
         CreditPayments payments(m_ws);
         const CreditPayments::Outcome outcome = payments.payByAmount(m_cliente, *amount, method());
         afterPayment(outcome, CreditPayments::amountText(*amount, m_ws.locale()));
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 void TFrmCredito::pagarNotaClick()
@@ -372,16 +367,14 @@ void TFrmCredito::pagarNotaClick()
     if (!m_messages.question(
             this, payNoteQuestion(note.toInt("Documento"), note.money("Saldo"), m_ws.locale())))
         return;
-    try {
+    ui::guarded(m_messages, this, [&] {
         const int credito = note.toInt("Id");
         CreditPayments payments(m_ws);
         const CreditPayments::Outcome outcome = payments.payDocument(credito, method());
         afterPayment(outcome,
                      outcome ? CreditPayments::documentAmountText(outcome.amount, m_ws.locale())
                              : std::nullopt);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 void TFrmCredito::afterPayment(const CreditPayments::Outcome& outcome,
@@ -431,11 +424,7 @@ void TFrmCredito::cancelacionesClick()
 {
     TFrmCancelacionesCredito dialog(m_ws, m_messages, this);
     dialog.exec();
-    try {
-        showDocuments(CreditAccount::Filter::Todos);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    ui::guarded(m_messages, this, [&] { showDocuments(CreditAccount::Filter::Todos); });
 }
 
 } // namespace nopalia::customers

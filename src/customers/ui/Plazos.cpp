@@ -53,7 +53,7 @@ void TFrmPlazos::reload()
     m_loading = true;
     m_model->clear();
     m_model->setHorizontalHeaderLabels(Columns);
-    try {
+    ui::guarded(m_messages, this, [&] {
         for (const data::Row& r : CreditPlans(m_ws.cnn()).all()) {
             QList<QStandardItem*> items;
             for (const QString& c : Columns)
@@ -61,9 +61,7 @@ void TFrmPlazos::reload()
             items.first()->setEditable(false);
             m_model->appendRow(items);
         }
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
     m_loading = false;
 }
 
@@ -91,12 +89,8 @@ void TFrmPlazos::store(QStandardItem* item)
 
 void TFrmPlazos::agregarClick()
 {
-    try {
-        CreditPlans(m_ws.cnn()).append();
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
+    if (!ui::guarded(m_messages, this, [&] { CreditPlans(m_ws.cnn()).append(); }))
         return;
-    }
     reload();
     const QModelIndex last = m_model->index(m_model->rowCount() - 1, 1);
     m_grid->setCurrentIndex(last);
@@ -110,11 +104,9 @@ void TFrmPlazos::borrarClick()
         return;
     if (!m_messages.destructiveQuestion(this, CreditPlans::DeleteQuestion))
         return;
-    try {
+    ui::guarded(m_messages, this, [&] {
         CreditPlans(m_ws.cnn()).remove(m_model->item(current.row(), 0)->text().toLongLong());
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
     reload();
 }
 

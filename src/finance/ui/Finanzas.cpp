@@ -449,12 +449,13 @@ void TFrmFinanzas::storeCategory(QStandardItem* item)
     if (m_loading)
         return;
     const int row = item->row();
-    try {
-        Ledger(m_ws).storeCategory(m_categorias->item(row, 0)->text().toLongLong(),
-                                   m_categorias->item(row, 1)->text().left(50));
-    } catch (const data::DbError&) {
-        // A refused save leaves the grid as typed.
-    }
+    // A refused save leaves the grid as typed.
+    ui::guarded(m_messages, this, [&] {
+        showRefusal(Ledger(m_ws)
+                        .storeCategory(m_categorias->item(row, 0)->text().toLongLong(),
+                                       m_categorias->item(row, 1)->text().left(50))
+                        .refusal);
+    });
 }
 
 void TFrmFinanzas::agregarCategoriaClick()
@@ -487,13 +488,14 @@ void TFrmFinanzas::storeAccount(QStandardItem* item)
     if (m_loading || item->column() == 3)
         return;
     const int row = item->row();
-    try {
-        Ledger(m_ws).storeAccount(m_cuentas->item(row, 0)->text().toLongLong(),
-                                  m_cuentas->item(row, 1)->text().left(50),
-                                  m_cuentas->item(row, 2)->text().left(50));
-    } catch (const data::DbError&) {
-        // A refused save leaves the grid as typed.
-    }
+    // A refused save leaves the grid as typed.
+    ui::guarded(m_messages, this, [&] {
+        showRefusal(Ledger(m_ws)
+                        .storeAccount(m_cuentas->item(row, 0)->text().toLongLong(),
+                                      m_cuentas->item(row, 1)->text().left(50),
+                                      m_cuentas->item(row, 2)->text().left(50))
+                        .refusal);
+    });
 }
 
 void TFrmFinanzas::anadirCuentaClick()

@@ -114,14 +114,8 @@ void TFrmAlmacenes::removeCurrentRow()
         return;
     }
     QString refusal;
-    if (!ui::guarded(m_messages, this, [&] {
-            const data::Rows stock = m_ws.cnn().query(
-                QStringLiteral("select sum(Existencia) as total from tbl_app_existencias "
-                               "where Existencia > 0 and Almacen = ?"),
-                {id});
-            if (stock.first().real("total") > 0)
-                refusal = Warehouses::HasProducts;
-        }))
+    if (!ui::guarded(m_messages, this,
+                     [&] { refusal = Warehouses(m_ws.cnn()).removalRefusal(id); }))
         return;
     if (!refusal.isEmpty()) {
         m_messages.warning(this, refusal);

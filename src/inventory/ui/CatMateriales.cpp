@@ -474,11 +474,7 @@ void TFrmAsignacionMateriales::reload()
     m_info->clear();
     if (m_product != 0) {
         ui::guarded(m_messages, this, [&] {
-            const data::Rows p = m_ws.cnn().query(
-                QStringLiteral("select P.Id, P.Nombre, F.Nombre as Familia, P.CodigoDeBarras, "
-                               "P.CodigoProveedor from Tbl_App_Productos P left join "
-                               "Tbl_App_Familias F on F.Id = P.Familia where P.Id = ?"),
-                {m_product});
+            const data::Rows p = Materials(m_ws.cnn()).billProduct(m_product);
             if (!p.isEmpty())
                 m_info->setText(
                     QStringLiteral("Id: %1   Nombre: %2   Familia: %3   Código de Barras: %4   "

@@ -76,7 +76,7 @@ CatalogueGrid::CatalogueGrid(ListTable table, ui::Messages& messages, Captions c
 
 void CatalogueGrid::reload()
 {
-    try {
+    ui::guarded(m_messages, this, [&] {
         const data::Rows rows = m_table.rows();
         m_grid->setRowCount(rows.size());
         for (int r = 0; r < rows.size(); ++r)
@@ -92,9 +92,7 @@ void CatalogueGrid::reload()
         // Empty columns still leave room to type in them.
         for (int c = 1; c < m_grid->columnCount(); ++c)
             m_grid->setColumnWidth(c, std::max(m_grid->columnWidth(c), c == 1 ? 220 : 100));
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 void CatalogueGrid::addRow()
@@ -120,18 +118,15 @@ bool CatalogueGrid::saveCurrentRow()
     for (int c = 1; c < m_grid->columnCount(); ++c)
         cells << (m_grid->item(row, c) ? m_grid->item(row, c)->text() : QString());
     const qint64 id = m_grid->item(row, 0) ? m_grid->item(row, 0)->text().toLongLong() : 0;
-    try {
-        const ListTable::Outcome outcome = m_table.save(id, cells);
-        if (!outcome.ok()) {
-            m_messages.warning(this, outcome.refusal);
-            return false;
-        }
-        m_grid->item(row, 0)->setText(QString::number(outcome.id));
-        return true;
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
+    ListTable::Outcome outcome;
+    if (!ui::guarded(m_messages, this, [&] { outcome = m_table.save(id, cells); }))
+        return false;
+    if (!outcome.ok()) {
+        m_messages.warning(this, outcome.refusal);
         return false;
     }
+    m_grid->item(row, 0)->setText(QString::number(outcome.id));
+    return true;
 }
 
 void CatalogueGrid::removeCurrentRow()
@@ -142,13 +137,11 @@ void CatalogueGrid::removeCurrentRow()
     const qint64 id = m_grid->item(row, 0) ? m_grid->item(row, 0)->text().toLongLong() : 0;
     if (!m_messages.destructiveQuestion(this, m_captions.confirmRemove))
         return;
-    try {
+    ui::guarded(m_messages, this, [&] {
         if (id != 0)
             m_table.remove(id);
         m_grid->removeRow(row);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 void CatalogueGrid::showMenu(const QPoint& at)

@@ -1,7 +1,6 @@
 #include "inventory/ui/OrdenProduccion.h"
 
 #include "core/Quantity.h"
-#include "data/PagedQuery.h"
 #include "data/Workstation.h"
 #include "inventory/ProductionOrderPrinting.h"
 #include "ui/Messages.h"
@@ -392,15 +391,8 @@ qint64 TFrmBuscaOrdenesProd::current() const
 
 void TFrmBuscaOrdenesProd::reload()
 {
-    ui::guarded(m_messages, this, [&] {
-        m_ordersModel->setQuery(std::make_unique<data::PagedQuery>(
-            m_ws.cnn(),
-            QStringLiteral("select Id, Lote, FechaInicio, QuienFabrico, Liberado from "
-                           "Tbl_App_SaldosOrdenesDeProduccion where 1 = 1"),
-            data::Params{},
-            QList<data::PagedQuery::Key>{{QStringLiteral("Id"), QStringLiteral("Id")}},
-            data::PagedQuery::Direction::Descending));
-    });
+    ui::guarded(m_messages, this,
+                [&] { m_ordersModel->setQuery(ProductionOrders(m_ws.cnn()).pages()); });
     if (m_ordersModel->rowCount() > 0)
         m_orders->setCurrentIndex(m_ordersModel->index(0, 0));
     else

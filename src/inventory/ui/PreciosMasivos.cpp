@@ -1,6 +1,7 @@
 #include "inventory/ui/PreciosMasivos.h"
 
 #include "data/Workstation.h"
+#include "inventory/PickLists.h"
 #include "ui/Messages.h"
 #include "ui/NumberEdit.h"
 
@@ -61,10 +62,9 @@ TFrmPreciosMasivos::TFrmPreciosMasivos(data::Workstation& workstation, ui::Messa
     m_familias = new QListWidget(familiesBox);
     (new QVBoxLayout(familiesBox))->addWidget(m_familias);
     ui::guarded(m_messages, this, [this] {
-        for (const data::Row& r : m_ws.cnn().query(
-                 QStringLiteral("select Id, Nombre from Tbl_App_Familias order by Nombre, Id"))) {
-            auto* item = new QListWidgetItem(r.text("Nombre"), m_familias);
-            item->setData(Qt::UserRole, r.integer("Id"));
+        for (const Choice& c : PickLists(m_ws.cnn()).families()) {
+            auto* item = new QListWidgetItem(c.name, m_familias);
+            item->setData(Qt::UserRole, c.id);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
@@ -163,25 +163,18 @@ MassPriceRequest TFrmPreciosMasivos::request() const
 
 bool TFrmPreciosMasivos::addException()
 {
-    const QString code = m_codigo->text().trimmed();
-    bool whole = false;
-    const qint64 asId = code.toLongLong(&whole);
-    data::Rows found;
-    if (!ui::guarded(m_messages, this, [&] {
-            found = m_ws.cnn().query(QStringLiteral("select Id, Nombre from Tbl_App_Productos "
-                                                    "where Id = ? or CodigoDeBarras = ? "
-                                                    "order by Id"),
-                                     {whole ? asId : qint64(0), code});
-        }))
+    std::optional<Choice> found;
+    if (!ui::guarded(m_messages, this,
+                     [&] { found = MassPriceChange(m_ws).product(m_codigo->text()); }))
         return false;
-    if (code.isEmpty() || found.isEmpty()) {
+    if (!found) {
         m_messages.warning(this, NotFound);
         m_codigo->setFocus();
         m_codigo->selectAll();
         return false;
     }
-    m_excepciones->appendRow({new QStandardItem(QString::number(found.first().integer("Id"))),
-                              new QStandardItem(found.first().text("Nombre"))});
+    m_excepciones->appendRow(
+        {new QStandardItem(QString::number(found->id)), new QStandardItem(found->name)});
     m_codigo->clear();
     m_codigo->setFocus();
     return true;

@@ -56,12 +56,10 @@ TFrmProductos::TFrmProductos(data::Workstation& workstation, ui::Messages& messa
     setWindowTitle(QStringLiteral("Catálogo de Productos"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildScreen();
-    try {
+    ui::guarded(m_messages, this, [&] {
         fillLists();
         step(ProductStore::Step::First);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
     setMode(Mode::Browsing);
 }
 
@@ -365,7 +363,7 @@ qint64 TFrmProductos::currentId() const
 void TFrmProductos::step(ProductStore::Step direction)
 {
     using Step = ProductStore::Step;
-    try {
+    ui::guarded(m_messages, this, [&] {
         if (m_only) {
             showNear(*m_only);
             return;
@@ -385,14 +383,12 @@ void TFrmProductos::step(ProductStore::Step direction)
         }
         if (!m_shown)
             showEmpty(); // an empty catalogue; at either end the product stays
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 void TFrmProductos::showNear(qint64 id)
 {
-    try {
+    ui::guarded(m_messages, this, [&] {
         if (const auto record = m_store.load(id)) {
             showRecord(*record);
             return;
@@ -406,9 +402,7 @@ void TFrmProductos::showNear(qint64 id)
                     return;
                 }
         showEmpty();
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 void TFrmProductos::showRecord(const ProductRecord& record)
@@ -567,15 +561,13 @@ void TFrmProductos::applyRights()
     const bool shown = m_shown.has_value();
     m_almacenes->setEnabled(shown);
     m_verFoto->setEnabled(shown);
-    try {
+    ui::guarded(m_messages, this, [&] {
         m_nuevo->setEnabled(m_ws.TienePermiso(data::Right::NuevoProducto));
         m_borrar->setEnabled(shown && m_ws.TienePermiso(data::Right::BorrarProducto));
         const bool modify = m_ws.TienePermiso(data::Right::ModificarProducto);
         m_modificar->setEnabled(shown && modify);
         m_cambiarFoto->setEnabled(shown && modify);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 void TFrmProductos::onNuevo()
@@ -611,7 +603,7 @@ void TFrmProductos::onAceptar()
 {
     if (m_mode == Mode::Browsing)
         return;
-    try {
+    ui::guarded(m_messages, this, [&] {
         const ProductForm form = readForm();
         const SaveOutcome outcome =
             m_mode == Mode::Adding ? m_store.add(form) : m_store.modify(m_shown->id, form);
@@ -624,9 +616,7 @@ void TFrmProductos::onAceptar()
             m_only.reset();
         setMode(Mode::Browsing);
         showNear(saved);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 void TFrmProductos::onCancelar()
@@ -647,15 +637,13 @@ void TFrmProductos::onBorrar()
     if (!m_messages.destructiveQuestion(this, texts::ConfirmDeleteProduct))
         return;
     const qint64 removed = m_shown->id;
-    try {
+    ui::guarded(m_messages, this, [&] {
         if (const QString refusal = m_store.remove(removed); !refusal.isEmpty()) {
             m_messages.warning(this, refusal);
             return;
         }
         m_componentes->hide();
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
     showNear(removed);
 }
 
@@ -680,14 +668,12 @@ void TFrmProductos::loadProduct(qint64 id)
 {
     if (m_mode != Mode::Browsing)
         return;
-    try {
+    ui::guarded(m_messages, this, [&] {
         if (const auto record = m_store.load(id)) {
             m_only = id;
             showRecord(*record);
         }
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 void TFrmProductos::setComponentCode(qint64 id)
@@ -704,15 +690,13 @@ void TFrmProductos::copyFromProduct(qint64 id)
 {
     if (m_mode != Mode::Adding)
         return;
-    try {
+    ui::guarded(m_messages, this, [&] {
         if (const auto source = m_store.load(id)) {
             ProductForm f = readForm();
             f.copySimilar(*source, m_ws.locale());
             writeForm(f);
         }
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
 }
 
 void TFrmProductos::onComponentCodeEntered(bool byEnter)
@@ -725,12 +709,8 @@ void TFrmProductos::onComponentCodeEntered(bool byEnter)
             emit searchRequested(ChooseComponent);
         return;
     }
-    try {
-        m_foundComponent = m_store.findComponent(code);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
+    if (!ui::guarded(m_messages, this, [&] { m_foundComponent = m_store.findComponent(code); }))
         return;
-    }
     if (!m_foundComponent) {
         m_componentName->clear();
         m_componentUnit->clear();
@@ -756,13 +736,13 @@ void TFrmProductos::onAddComponent()
             return;
     }
     const auto quantity = m_componentQty->quantity();
-    if (!quantity || !(*quantity > 0)) {
+    if (!quantity || *quantity <= core::Quantity()) {
         m_messages.warning(this, texts::ComponentQuantity);
         m_componentQty->setFocus();
         return;
     }
     Component c = *m_foundComponent;
-    c.cantidad = *quantity;
+    c.cantidad = quantity->toDouble();
     m_components.prepend(c);
     showComponents();
     m_foundComponent.reset();

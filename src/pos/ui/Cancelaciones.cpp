@@ -77,11 +77,9 @@ int TFrmCancelaciones::currentSale() const
 void TFrmCancelaciones::reloadSales()
 {
     const int keep = currentSale();
-    try {
+    ui::guarded(m_messages, this, [&] {
         m_salesModel->setQuery(std::make_unique<data::PagedQuery>(m_cancellation.sales()));
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
     // Stay on the same sale, or on the one now at that place of the list,
     // reading again only the pages down to it.
     int row = 0;
@@ -107,11 +105,7 @@ void TFrmCancelaciones::reloadSales()
 void TFrmCancelaciones::reloadLines()
 {
     const int saldo = currentSale();
-    try {
-        m_linesModel->setRows(m_cancellation.lines(saldo));
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    ui::guarded(m_messages, this, [&] { m_linesModel->setRows(m_cancellation.lines(saldo)); });
     if (m_linesModel->rowCount() > 0)
         m_lines->setCurrentIndex(m_linesModel->index(0, 0));
 }
@@ -123,12 +117,10 @@ void TFrmCancelaciones::cancelSaleClick()
         return;
     if (!m_messages.destructiveQuestion(this, Cancellation::saleQuestion(saldo)))
         return;
-    try {
+    ui::guarded(m_messages, this, [&] {
         if (const auto outcome = m_cancellation.cancelSale(saldo); !outcome)
             m_messages.warning(this, outcome.refusal);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
     reloadSales();
 }
 
@@ -142,12 +134,10 @@ void TFrmCancelaciones::cancelLineClick()
     if (!m_messages.destructiveQuestion(this,
                                         Cancellation::lineQuestion(line.text("Nombre"), saldo)))
         return;
-    try {
+    ui::guarded(m_messages, this, [&] {
         if (const auto outcome = m_cancellation.cancelLine(line.toInt("Id")); !outcome)
             m_messages.warning(this, outcome.refusal);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    });
     reloadSales();
 }
 

@@ -83,11 +83,8 @@ TFrmReimpresion::TFrmReimpresion(data::Workstation& workstation, ui::Messages& m
 
 template <typename List> void TFrmReimpresion::fill(List list)
 {
-    try {
-        m_salesModel->setQuery(std::make_unique<data::PagedQuery>(list()));
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    ui::guarded(m_messages, this,
+                [&] { m_salesModel->setQuery(std::make_unique<data::PagedQuery>(list())); });
     if (m_salesModel->rowCount() > 0)
         m_sales->setCurrentIndex(m_salesModel->index(0, 0)); // re-reads the lines
     else
@@ -102,11 +99,8 @@ int TFrmReimpresion::currentSale() const
 
 void TFrmReimpresion::reloadLines()
 {
-    try {
-        m_linesModel->setRows(m_reprinting.lines(currentSale()));
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
-    }
+    ui::guarded(m_messages, this,
+                [&] { m_linesModel->setRows(m_reprinting.lines(currentSale())); });
 }
 
 void TFrmReimpresion::reprintClick()
@@ -114,12 +108,8 @@ void TFrmReimpresion::reprintClick()
     const int saldo = currentSale();
     if (saldo == 0)
         return;
-    try {
-        m_reprinting.reprint(saldo, m_output);
-    } catch (const data::DbError& e) {
-        m_messages.error(this, e.message());
+    if (!ui::guarded(m_messages, this, [&] { m_reprinting.reprint(saldo, m_output); }))
         return;
-    }
     close();
 }
 

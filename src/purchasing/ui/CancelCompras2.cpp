@@ -1,9 +1,8 @@
 #include "purchasing/ui/CancelCompras2.h"
 
-#include "data/Connection.h"
-#include "data/PagedQuery.h"
 #include "data/Workstation.h"
 #include "purchasing/PurchaseCancellation.h"
+#include "purchasing/PurchaseHistory.h"
 #include "purchasing/ui/ScreenParts.h"
 #include "ui/Messages.h"
 #include "ui/RowsGrid.h"
@@ -36,15 +35,8 @@ TFrmCancelCompras2::TFrmCancelCompras2(data::Workstation& ws, ui::Messages& mess
 
 void TFrmCancelCompras2::reload()
 {
-    ui::guarded(m_messages, this, [this] {
-        m_model->setQuery(std::make_unique<data::PagedQuery>(
-            m_ws.cnn(),
-            QStringLiteral("select Id, Total, Fecha, Tipo, Proveedor, Documento, TipoPago "
-                           "from Tbl_App_SaldosCompras where Tipo = ?"),
-            data::Params{QStringLiteral("Compra")},
-            QList<data::PagedQuery::Key>{{QStringLiteral("Id"), QStringLiteral("Id")}},
-            data::PagedQuery::Direction::Descending));
-    });
+    ui::guarded(m_messages, this,
+                [this] { m_model->setQuery(PurchaseHistory(m_ws.cnn()).cancellable()); });
     if (m_model->rowCount() > 0)
         m_list->setCurrentIndex(m_model->index(0, 0));
 }

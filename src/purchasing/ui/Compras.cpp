@@ -1,8 +1,8 @@
 #include "purchasing/ui/Compras.h"
 
-#include "data/Connection.h"
 #include "data/FixedRows.h"
 #include "data/Workstation.h"
+#include "inventory/PickLists.h"
 #include "purchasing/PurchaseDocuments.h"
 #include "purchasing/PurchasePosting.h"
 #include "purchasing/ui/ScreenParts.h"
@@ -252,9 +252,8 @@ TFrmCompras::TFrmCompras(data::Workstation& ws, ui::Messages& messages,
 void TFrmCompras::loadSuppliers()
 {
     m_proveedor->clear();
-    for (const data::Row& r : m_ws.cnn().query(
-             QStringLiteral("select Id, Nombre from Tbl_App_Proveedores order by Nombre, Id")))
-        m_proveedor->addItem(r.text("Nombre"), r.toInt("Id"));
+    for (const inventory::Choice& c : inventory::PickLists(m_ws.cnn()).suppliers())
+        m_proveedor->addItem(c.name, int(c.id));
     m_proveedor->setCurrentIndex(-1);
 }
 
@@ -262,9 +261,8 @@ void TFrmCompras::loadWarehouses()
 {
     const QVariant chosen = m_almacenes->currentData();
     m_almacenes->clear();
-    for (const data::Row& r : m_ws.cnn().query(
-             QStringLiteral("select Id, Almacen from tbl_app_almacenes order by Almacen, Id")))
-        m_almacenes->addItem(r.text("Almacen"), r.toInt("Id"));
+    for (const inventory::Choice& c : inventory::PickLists(m_ws.cnn()).warehouses())
+        m_almacenes->addItem(c.name, int(c.id));
     m_almacenes->setCurrentIndex(chosen.isValid() ? m_almacenes->findData(chosen) : -1);
 }
 
@@ -301,8 +299,7 @@ void TFrmCompras::addLine()
         if (!m_found)
             return;
     }
-    const std::optional<double> typed = m_cantidad->quantity();
-    const Quantity cantidad = Quantity::fromDouble(typed.value_or(0));
+    const Quantity cantidad = m_cantidad->quantity().value_or(Quantity());
     if (cantidad <= Quantity()) {
         m_messages.warning(this, QuantityRefused);
         m_cantidad->setFocus();

@@ -1,8 +1,8 @@
 #include "purchasing/ui/CuentasxPagar.h"
 
-#include "data/Connection.h"
 #include "data/FixedRows.h"
 #include "data/Workstation.h"
+#include "inventory/PickLists.h"
 #include "purchasing/PurchaseDocuments.h"
 #include "ui/Messages.h"
 #include "ui/NumberEdit.h"
@@ -103,9 +103,8 @@ TFrmCuentasxPagar::TFrmCuentasxPagar(data::Workstation& ws, ui::Messages& messag
     layout->addLayout(bottom);
 
     ui::guarded(m_messages, this, [this] {
-        for (const data::Row& r : m_ws.cnn().query(
-                 QStringLiteral("select Id, Nombre from Tbl_App_Proveedores order by Nombre, Id")))
-            m_proveedor->addItem(r.text("Nombre"), r.toInt("Id"));
+        for (const inventory::Choice& c : inventory::PickLists(m_ws.cnn()).suppliers())
+            m_proveedor->addItem(c.name, int(c.id));
     });
     m_proveedor->setCurrentIndex(-1);
     connect(m_proveedor, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -1,6 +1,5 @@
 #include "purchasing/ui/HistorialOrdenesCompra.h"
 
-#include "data/Connection.h"
 #include "data/PagedQuery.h"
 #include "data/Workstation.h"
 #include "purchasing/PurchaseDocuments.h"
@@ -87,13 +86,8 @@ int TFrmHistorialOrdenesCompra::selected() const
 void TFrmHistorialOrdenesCompra::showLines()
 {
     const int orden = selected();
-    ui::guarded(m_messages, this, [&] {
-        m_lines->setRows(m_ws.cnn().query(
-            QStringLiteral("select Cantidad, CodigoDeProveedor, Nombre, CodigoInterno, "
-                           "CodigoDeBarras, Costo from Tbl_App_Kardex_OrdenesDeCompra "
-                           "where Saldo = ? order by Id"),
-            {orden}));
-    });
+    ui::guarded(m_messages, this,
+                [&] { m_lines->setRows(PurchaseOrders(m_ws.cnn()).historyLines(orden)); });
 }
 
 void TFrmHistorialOrdenesCompra::reprint()

@@ -1,7 +1,7 @@
 #include "purchasing/ui/OrdenDeCompra.h"
 
-#include "data/Connection.h"
 #include "data/Workstation.h"
+#include "inventory/PickLists.h"
 #include "purchasing/PurchaseDocuments.h"
 #include "purchasing/ui/ScreenParts.h"
 #include "ui/Messages.h"
@@ -109,9 +109,8 @@ TFrmOrdenDeCompra::TFrmOrdenDeCompra(data::Workstation& ws, ui::Messages& messag
     m_clave->installEventFilter(this);
 
     ui::guarded(m_messages, this, [this] {
-        for (const data::Row& r : m_ws.cnn().query(
-                 QStringLiteral("select Id, Nombre from Tbl_App_Proveedores order by Nombre, Id")))
-            m_proveedor->addItem(r.text("Nombre"), r.toInt("Id"));
+        for (const inventory::Choice& c : inventory::PickLists(m_ws.cnn()).suppliers())
+            m_proveedor->addItem(c.name, int(c.id));
     });
     m_proveedor->setCurrentIndex(-1);
     reload();
@@ -171,7 +170,7 @@ void TFrmOrdenDeCompra::addLine()
         if (!m_found)
             return;
     }
-    const Quantity cantidad = Quantity::fromDouble(m_cantidad->quantity().value_or(0));
+    const Quantity cantidad = m_cantidad->quantity().value_or(Quantity());
     if (cantidad <= Quantity()) {
         m_messages.warning(this, QStringLiteral("La cantidad debe de ser mayor a cero, gracias."));
         m_cantidad->setFocus();

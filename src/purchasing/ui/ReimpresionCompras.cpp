@@ -1,8 +1,7 @@
 #include "purchasing/ui/ReimpresionCompras.h"
 
-#include "data/Connection.h"
-#include "data/PagedQuery.h"
 #include "data/Workstation.h"
+#include "purchasing/PurchaseHistory.h"
 #include "purchasing/ui/ScreenParts.h"
 #include "ui/Messages.h"
 #include "ui/RowsGrid.h"
@@ -39,16 +38,8 @@ TFrmReimpresionCompras::TFrmReimpresionCompras(data::Workstation& ws, ui::Messag
     layout->addWidget(lines, 2);
     addButtonRow(layout, reimprimir);
 
-    ui::guarded(m_messages, this, [this] {
-        m_headers->setQuery(std::make_unique<data::PagedQuery>(
-            m_ws.cnn(),
-            QStringLiteral("select s.Id, s.Total, s.Fecha, s.Documento, s.TipoPago, "
-                           "p.Nombre as nomproveedor from Tbl_App_SaldosCompras s "
-                           "left join Tbl_App_Proveedores p on p.Id = s.Proveedor where 1 = 1"),
-            data::Params{},
-            QList<data::PagedQuery::Key>{{QStringLiteral("s.Id"), QStringLiteral("Id")}},
-            data::PagedQuery::Direction::Descending));
-    });
+    ui::guarded(m_messages, this,
+                [this] { m_headers->setQuery(PurchaseHistory(m_ws.cnn()).all()); });
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFrmReimpresionCompras::showLines);
     connect(reimprimir, &QPushButton::clicked, this, [this] {
@@ -70,12 +61,8 @@ int TFrmReimpresionCompras::selected() const
 void TFrmReimpresionCompras::showLines()
 {
     const int compra = selected();
-    ui::guarded(m_messages, this, [&] {
-        m_lines->setRows(m_ws.cnn().query(
-            QStringLiteral("select Codigo, Nombre, Cantidad, Precio, Subtotal, Total, Fecha "
-                           "from Tbl_App_KardexCompras where Saldo = ? order by Id"),
-            {compra}));
-    });
+    ui::guarded(m_messages, this,
+                [&] { m_lines->setRows(PurchaseHistory(m_ws.cnn()).lines(compra)); });
 }
 
 } // namespace nopalia::purchasing

@@ -1,6 +1,7 @@
 #include "reports/ui/RepCatalogoProductos.h"
 
 #include "data/Workstation.h"
+#include "inventory/PickLists.h"
 #include "ui/Messages.h"
 
 #include <QCheckBox>
@@ -30,10 +31,10 @@ TFrmRepCatalogoProductos::TFrmRepCatalogoProductos(data::Workstation& workstatio
 
     // Families are a short catalogue: read once when the screen opens.
     ui::guarded(messages, this, [this] {
-        for (const data::Row& r : this->workstation().cnn().query(
-                 QStringLiteral("select Id, Nombre from Tbl_App_Familias order by Nombre, Id"))) {
-            auto* item = new QListWidgetItem(r.value("Nombre").toString(), m_families);
-            item->setData(Qt::UserRole, r.value("Id"));
+        for (const inventory::Choice& c :
+             inventory::PickLists(this->workstation().cnn()).families()) {
+            auto* item = new QListWidgetItem(c.name, m_families);
+            item->setData(Qt::UserRole, c.id);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }

@@ -1,6 +1,7 @@
 #include "reports/ui/RepEtiquetasCB.h"
 
 #include "data/Workstation.h"
+#include "inventory/PickLists.h"
 #include "reports/ReportRunner.h"
 #include "ui/Messages.h"
 
@@ -299,13 +300,11 @@ TFrmRepEtiquetasCB::TFrmRepEtiquetasCB(data::Workstation& workstation, ui::Messa
 
 void TFrmRepEtiquetasCB::loadChoices()
 {
-    data::Connection& db = m_workstation.cnn();
-    for (const data::Row& r :
-         db.query(QStringLiteral("select Id, Nombre from Tbl_App_Familias order by Nombre, Id")))
-        m_familias->addItem(r.value("Nombre").toString(), r.value("Id"));
-    for (const data::Row& r :
-         db.query(QStringLiteral("select Id, Nombre from Tbl_App_Proveedores order by Nombre, Id")))
-        m_proveedores->addItem(r.value("Nombre").toString(), r.value("Id"));
+    inventory::PickLists lists(m_workstation.cnn());
+    for (const inventory::Choice& c : lists.families())
+        m_familias->addItem(c.name, c.id);
+    for (const inventory::Choice& c : lists.suppliers())
+        m_proveedores->addItem(c.name, c.id);
     m_familias->setCurrentIndex(-1);
     m_proveedores->setCurrentIndex(-1);
 }

@@ -1,6 +1,7 @@
 #include "reports/ui/RepInventarios.h"
 
 #include "data/Workstation.h"
+#include "inventory/PickLists.h"
 #include "ui/Messages.h"
 
 #include <QComboBox>
@@ -27,9 +28,9 @@ TFrmRepInventarios::TFrmRepInventarios(data::Workstation& workstation, ui::Messa
     connect(m_almacen, &QRadioButton::toggled, m_warehouses, &QComboBox::setEnabled);
     // Warehouses are few: the list is read once, with no warehouse chosen.
     ui::guarded(messages, this, [this] {
-        for (const data::Row& r : this->workstation().cnn().query(
-                 QStringLiteral("select Id, Almacen from tbl_app_almacenes order by Almacen")))
-            m_warehouses->addItem(r.value("Almacen").toString(), r.value("Id"));
+        for (const inventory::Choice& c :
+             inventory::PickLists(this->workstation().cnn()).warehouses())
+            m_warehouses->addItem(c.name, c.id);
     });
     m_warehouses->setCurrentIndex(-1);
 }
