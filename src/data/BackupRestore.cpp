@@ -221,3 +221,13 @@ BackupRestore::Outcome BackupRestore::restore(const QString& backup, const QStri
 }
 
 } // namespace nopalia::data
+
+namespace nopalia::data {
+
+QString BackupRestore::fileOf(const Connection& db)
+{
+    const auto* sqlite = dynamic_cast<const SqliteConnection*>(&db);
+    return sqlite == nullptr ? QString() : sqlite->path();
+}
+
+} // namespace nopalia::data

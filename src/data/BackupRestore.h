@@ -5,6 +5,8 @@
 
 namespace nopalia::data {
 
+class Connection;
+
 // Bringing a copy of an SQLite business database back: the installer's
 // backups (a copy with its journal beside it as "-wal"), the copies taken
 // before a schema upgrade, and those this restore keeps aside. The file is
@@ -47,6 +49,10 @@ public:
     static QString asidePath(const QString& database, const QDateTime& when);
     // The file filter of a dialog choosing a backup.
     static const QString DialogFilter;
+
+    // The file of the SQLite database `db` works on; empty on a server,
+    // whose backups its own tools bring back.
+    static QString fileOf(const Connection& db);
 };
 
 } // namespace nopalia::data

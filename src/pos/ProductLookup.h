@@ -73,7 +73,6 @@ public:
 private:
     std::optional<data::Rows> walkWords(const QString& name, qint64 family) const;
     data::Rows gatherListed(const QStringList& words, const QString& name, qint64 family) const;
-    data::Rows walkNames(const data::NamePredicate& p, qint64 family, const QString& order) const;
 
     data::Connection& m_db;
     const ProductSearch& m_search;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Connection.h"
+#include "data/ConnectionFwd.h"
 
 #include <QString>
 
@@ -43,8 +43,8 @@ public:
     // (of `family` when not 0) that meet `p`, ordered by `order`: a prefix
     // of the order, so they come first overall.
     virtual data::Rows walkNames(data::Connection& db, const QString& columns,
-                                 const data::Connection::Predicate& p, qint64 family,
-                                 const QString& order, int stretch) const = 0;
+                                 const data::NamePredicate& p, qint64 family, const QString& order,
+                                 int stretch) const = 0;
     // Whether a name text this short is looked for by walking the name
     // index with no bound on the name.
     virtual bool walksShortTextWhole(const QString& name) const = 0;

@@ -3,6 +3,7 @@
 #include "app/CompanyCreation.h"
 #include "app/ui/MultiEmpresa.h"
 #include "data/DbError.h"
+#include "data/PgConnection.h"
 #include "data/Workstation.h"
 #include "ui/Messages.h"
 

@@ -2,7 +2,6 @@
 
 #include "data/BackupRestore.h"
 #include "data/InstallationLock.h"
-#include "data/SqliteConnection.h"
 #include "data/Workstation.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
@@ -23,12 +22,11 @@ const QString RestaurarRespaldo::OthersOpen =
 bool RestaurarRespaldo::run(QWidget* parent, data::Workstation& workstation, ui::Messages& messages,
                             ui::FileDialogs& fileDialogs)
 {
-    const auto* db = dynamic_cast<const data::SqliteConnection*>(&workstation.cnn());
-    if (db == nullptr) {
+    const QString database = data::BackupRestore::fileOf(workstation.cnn());
+    if (database.isEmpty()) {
         messages.warning(parent, OnServer);
         return false;
     }
-    const QString database = db->path();
     const QString file =
         fileDialogs.openFile(parent, QStringLiteral("Restaurar respaldo"),
                              data::BackupRestore::DialogFilter, QFileInfo(database).path());
