@@ -18,7 +18,7 @@ set(NOPALIA_WIDGET_TARGETS Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt6::Test 
 # Screens that still run statements of their own, relative to src/; each
 # leaves the list when its statements move into the logic of its subsystem.
 set(NOPALIA_SCREENS_RUNNING_STATEMENTS
-    app/ui/Principal.cpp pos/ui/Cobro.cpp pos/ui/Cotizaciones.cpp pos/ui/Descuentos.cpp
+    pos/ui/Cobro.cpp pos/ui/Cotizaciones.cpp pos/ui/Descuentos.cpp
     pos/ui/Ventas.cpp)
 
 # Marks `target` as screens: see nopalia_<name>_ui above.
