@@ -1,7 +1,6 @@
 #include "pos/ui/SaleCounter.h"
 
 #include "customers/CustomerChooser.h"
-#include "data/DbError.h"
 #include "data/Workstation.h"
 #include "pos/TicketDraft.h"
 #include "pos/ui/BuscaClientes.h"
@@ -71,12 +70,10 @@ SaleCounter::~SaleCounter() = default;
 
 std::optional<SaleDraft> SaleCounter::draft()
 {
-    try {
-        return draftFromTicket(m_screen->ticket(), m_ws.cnn(), m_ws.locale());
-    } catch (const data::DbError& e) {
-        m_messages.error(m_screen, e.message());
-        return std::nullopt;
-    }
+    std::optional<SaleDraft> sale;
+    ui::guarded(m_messages, m_screen,
+                [&] { sale = draftFromTicket(m_screen->ticket(), m_ws.cnn(), m_ws.locale()); });
+    return sale;
 }
 
 void SaleCounter::posted()
@@ -89,7 +86,7 @@ bool SaleCounter::wirePaymentBox()
 {
     if (m_paymentBoxWired)
         return true;
-    try {
+    const bool reached = ui::guarded(m_messages, m_screen, [&] {
         TFrmCobro& box = m_actions.paymentBox();
         // A customer chosen in the box is the ticket's: the screen shows it
         // at once and its discount applies to the ticket, so the box asks
@@ -99,10 +96,9 @@ bool SaleCounter::wirePaymentBox()
             if (const auto sale = draft())
                 box.retotal(*sale);
         });
-    } catch (const data::DbError& e) {
-        m_messages.error(m_screen, e.message());
+    });
+    if (!reached)
         return false;
-    }
     m_paymentBoxWired = true;
     return true;
 }
